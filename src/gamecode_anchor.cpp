@@ -1,0 +1,1 @@
+// Anchor source so the game library always has one file.

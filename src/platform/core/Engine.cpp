@@ -1,0 +1,798 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/RoutineRecord.h"
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr int kPhaseCount = static_cast<int>(Phase::Count);
+constexpr uint32_t kPhaseHook[kPhaseCount] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookAnimatorIK,
+                                             kHookOverlay};
+
+// Pre-order walk of a subtree.
+void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (Transform* c : go->transform()->children()) CollectTree(c->gameObject(), out);
+}
+
+std::vector<Behaviour*> BehavioursOf(GameObject* go) {
+    std::vector<Behaviour*> out;
+    for (const auto& c : go->components())
+        if (Behaviour* b = c->AsBehaviour()) out.push_back(b);
+    return out;
+}
+}  // namespace
+
+Engine::Engine() {
+    if (current_) {
+        std::fprintf(stderr, "fatal: a second Engine was created while one exists\n");
+        std::abort();
+    }
+    current_ = this;
+    persistent_ = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
+    persistent_->loaded_ = true;
+    Log::SetClock([this] { return Time::ToSeconds(clock_.realTime); });
+}
+
+Engine::~Engine() {
+    Shutdown();
+    if (active_) UnloadScene(active_.get());
+    active_.reset();
+    activeScene_ = nullptr;
+    if (asyncScene_) UnloadScene(asyncScene_.get());
+    asyncScene_.reset();
+    UnloadScene(persistent_.get());
+    persistent_.reset();
+    for (auto& rec : routines_) rec->DestroyFrames();
+    routines_.clear();
+    for (auto& d : destroys_) detail::Release(d.anchor);
+    destroys_.clear();
+    invokes_.clear();
+    pendingStart_.clear();
+    Log::SetClock(nullptr);
+    current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!current_) {
+        std::fprintf(stderr, "fatal: no Engine exists (create one before using scenes, time or objects)\n");
+        std::abort();
+    }
+    return *current_;
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    auto hooks = std::move(shutdownHooks_);
+    for (auto& hook : hooks) hook();
+}
+
+void Engine::AddModule(EngineModule* module) {
+    modules_.push_back(module);
+    std::stable_sort(modules_.begin(), modules_.end(),
+                     [](EngineModule* a, EngineModule* b) { return a->order() < b->order(); });
+}
+
+void Engine::RemoveModule(EngineModule* module) { std::erase(modules_, module); }
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    if (activeScene_) out.push_back(activeScene_);
+    out.push_back(persistent_.get());
+    return out;
+}
+
+Scene* Engine::sceneForNewObjects() const {
+    if (building_) return building_;
+    if (activeScene_) return activeScene_;
+    return persistent_.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void Engine::AdvanceClocks(double realDeltaSeconds) {
+    if (!(realDeltaSeconds >= 0.0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0.0;
+    // Frame lengths round up to whole nanoseconds so that n frames of 1/n s add up to at least 1 s.
+    const int64_t real = static_cast<int64_t>(std::ceil(realDeltaSeconds * 1e9 - 1e-3));
+    const int64_t maxDelta = Time::ToTicks(Time::maximumDeltaTime);
+    const int64_t capped = std::min(real, maxDelta);
+    clock_.realTime += real;
+    clock_.unscaledDelta = capped;
+    clock_.unscaledTime += capped;
+    clock_.delta = clock_.timeScale == 1.0f ? capped
+                                            : static_cast<int64_t>(std::llround(capped * static_cast<double>(clock_.timeScale)));
+    clock_.time += clock_.delta;
+    ++clock_.frameCount;
+}
+
+void Engine::RunFrame(double realDeltaSeconds) {
+    AdvanceClocks(realDeltaSeconds);
+    for (EngineModule* m : std::vector<EngineModule*>(modules_)) m->BeginFrame();
+
+    RunFixedSteps();
+
+    FlushStarts();
+    RunPhase(Phase::Update);
+    ResumeRoutines(false);
+    RunInvokes();
+
+    const float dt = static_cast<float>(Time::ToSeconds(clock_.delta));
+    for (Scene* s : loadedScenes())
+        for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->AfterUpdate(dt);
+
+    FlushStarts();
+    RunPhase(Phase::LateUpdate);
+
+    for (Scene* s : loadedScenes())
+        for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->Render();
+    for (EngineModule* m : std::vector<EngineModule*>(modules_)) m->Render();
+
+    EndOfFrame();
+    for (EngineModule* m : std::vector<EngineModule*>(modules_)) m->EndFrame();
+}
+
+void Engine::RunFor(double seconds, double dt) {
+    const int64_t end = clock_.realTime + Time::ToTicks(seconds);
+    while (clock_.realTime < end && !quitRequested_) RunFrame(dt);
+}
+
+void Engine::RunFrames(int frames, double dt) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) RunFrame(dt);
+}
+
+void Engine::RunFixedSteps() {
+    const int64_t step = clock_.fixedDelta;
+    if (step <= 0) return;
+    // The fixed clock never runs ahead of the frame clock; it catches up by at most the longest frame.
+    const int64_t maxCatchUp = Time::ToTicks(Time::maximumDeltaTime);
+    if (clock_.time - clock_.fixedTime > maxCatchUp + step) clock_.fixedTime = clock_.time - maxCatchUp;
+    while (clock_.fixedTime + step <= clock_.time) {
+        clock_.fixedTime += step;
+        clock_.inFixedStep = true;
+        FlushStarts();
+        RunPhase(Phase::FixedUpdate);
+        ResumeRoutines(true);
+        const float dt = static_cast<float>(Time::ToSeconds(step));
+        for (Scene* s : loadedScenes())
+            for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->FixedStep(dt);
+        clock_.inFixedStep = false;
+    }
+}
+
+void Engine::FlushStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i].get();
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->callbacksEnabled_ && !b->started_ && !b->destroyRequested()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+    pendingStart_.clear();
+}
+
+void Engine::RunPhase(Phase phase) {
+    switch (phase) {
+        case Phase::FixedUpdate: ForEachInPhase(phase, [](Behaviour& b) { b.FixedUpdate(); }); break;
+        case Phase::Update: ForEachInPhase(phase, [](Behaviour& b) { b.Update(); }); break;
+        case Phase::LateUpdate: ForEachInPhase(phase, [](Behaviour& b) { b.LateUpdate(); }); break;
+        case Phase::AnimatorIK: ForEachInPhase(phase, [](Behaviour& b) { b.OnAnimatorIK(0); }); break;
+        case Phase::Overlay: ForEachInPhase(phase, [](Behaviour& b) { b.OnOverlay(); }); break;
+        case Phase::Count: break;
+    }
+}
+
+void Engine::CompactPhase(Phase phase) {
+    const int p = static_cast<int>(phase);
+    auto& list = phases_[p];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        if (!list[r]) continue;
+        list[w] = list[r];
+        list[w]->slots_[p] = static_cast<int>(w);
+        ++w;
+    }
+    list.resize(w);
+    phaseDirty_[p] = false;
+}
+
+void Engine::List(Behaviour* b) {
+    for (int p = 0; p < kPhaseCount; ++p) {
+        if (!(b->hooks_ & kPhaseHook[p]) || b->slots_[p] >= 0) continue;
+        b->slots_[p] = static_cast<int>(phases_[p].size());
+        phases_[p].push_back(b);
+    }
+}
+
+void Engine::Unlist(Behaviour* b) {
+    for (int p = 0; p < kPhaseCount; ++p) {
+        const int slot = b->slots_[p];
+        if (slot < 0) continue;
+        phases_[p][slot] = nullptr;
+        b->slots_[p] = -1;
+        phaseDirty_[p] = true;
+        if (phaseDepth_[p] == 0) CompactPhase(static_cast<Phase>(p));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::EnableCallbacks(Behaviour* b) {
+    b->callbacksEnabled_ = true;
+    List(b);
+    if (!b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        pendingStart_.emplace_back(b);
+    }
+    b->OnEnable();
+}
+
+void Engine::DisableCallbacks(Behaviour* b) {
+    if (!b->callbacksEnabled_) return;
+    b->callbacksEnabled_ = false;
+    Unlist(b);
+    b->OnDisable();
+}
+
+void Engine::OnComponentAdded(GameObject* go, Component* c) {
+    Behaviour* b = c->AsBehaviour();
+    if (!b || go->constructing_ || !go->activeInHierarchy_) return;
+    Ref<Behaviour> guard(b);
+    b->awoken_ = true;
+    b->Awake();
+    if (guard && b->enabled_ && !b->callbacksEnabled_ && go->activeInHierarchy_ && !b->destroyRequested())
+        EnableCallbacks(b);
+}
+
+void Engine::SetBehaviourEnabled(Behaviour* b, bool enabled) {
+    b->enabled_ = enabled;
+    GameObject* go = b->gameObject();
+    if (!go || go->constructing_ || !go->activeInHierarchy_ || !b->awoken_ || b->destroyRequested()) return;
+    if (enabled && !b->callbacksEnabled_) EnableCallbacks(b);
+    else if (!enabled) DisableCallbacks(b);
+}
+
+void Engine::RefreshActivation(GameObject* root) {
+    if (root->constructing_) return;
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    std::vector<Ref<GameObject>> activated, deactivated;
+    for (GameObject* go : tree) {
+        Transform* parent = go->transform()->parent();
+        const bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : true;
+        const bool want = go->activeSelf_ && parentActive && !go->constructing_;
+        if (want == go->activeInHierarchy_) continue;
+        go->activeInHierarchy_ = want;
+        (want ? activated : deactivated).emplace_back(go);
+    }
+    for (const auto& ref : deactivated) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (Behaviour* b : BehavioursOf(go)) {
+            StopRoutinesOf(b);
+            DisableCallbacks(b);
+        }
+    }
+    if (activated.empty()) return;
+    // Every component of the activated objects has Awake before any has OnEnable.
+    std::vector<Ref<Behaviour>> toEnable;
+    for (const auto& ref : activated) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (Behaviour* b : BehavioursOf(go)) {
+            Ref<Behaviour> guard(b);
+            if (!b->awoken_ && !b->destroyRequested()) {
+                b->awoken_ = true;
+                b->Awake();
+            }
+            if (guard) toEnable.push_back(guard);
+        }
+    }
+    for (const auto& ref : toEnable) {
+        Behaviour* b = ref.get();
+        if (!b || !b->enabled_ || b->callbacksEnabled_ || b->destroyRequested()) continue;
+        if (!b->gameObject()->activeInHierarchy_) continue;
+        EnableCallbacks(b);
+    }
+}
+
+void Engine::ActivateTrees(const std::vector<GameObject*>& roots) {
+    // Same two phases as RefreshActivation, across several trees at once (scene activation).
+    std::vector<Ref<GameObject>> activated;
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> tree;
+        CollectTree(root, tree);
+        for (GameObject* go : tree) {
+            go->constructing_ = false;
+            Transform* parent = go->transform()->parent();
+            const bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : true;
+            go->activeInHierarchy_ = go->activeSelf_ && parentActive;
+            if (go->activeInHierarchy_) activated.emplace_back(go);
+        }
+    }
+    std::vector<Ref<Behaviour>> toEnable;
+    for (const auto& ref : activated) {
+        GameObject* go = ref.get();
+        if (!go || !go->activeInHierarchy_) continue;
+        for (Behaviour* b : BehavioursOf(go)) {
+            Ref<Behaviour> guard(b);
+            if (!b->awoken_ && !b->destroyRequested()) {
+                b->awoken_ = true;
+                b->Awake();
+            }
+            if (guard) toEnable.push_back(guard);
+        }
+    }
+    for (const auto& ref : toEnable) {
+        Behaviour* b = ref.get();
+        if (!b || !b->enabled_ || b->callbacksEnabled_ || b->destroyRequested()) continue;
+        if (!b->gameObject()->activeInHierarchy_) continue;
+        EnableCallbacks(b);
+    }
+}
+
+void Engine::OnReparented(GameObject* go) {
+    Transform* parent = go->transform()->parent();
+    if (parent && parent->gameObject()->scene_ != go->scene_) MoveTree(go, parent->gameObject()->scene_);
+    if (go->constructing_) {
+        // A finished object put under a template that is still being built waits with it.
+        return;
+    }
+    if (parent && parent->gameObject()->constructing_) {
+        std::vector<GameObject*> tree;
+        CollectTree(go, tree);
+        for (GameObject* g : tree) g->constructing_ = true;
+        RefreshActivation(go);  // does nothing for constructing objects
+        for (GameObject* g : tree)
+            if (g->activeInHierarchy_) {
+                g->activeInHierarchy_ = false;
+                for (Behaviour* b : BehavioursOf(g)) {
+                    StopRoutinesOf(b);
+                    DisableCallbacks(b);
+                }
+            }
+        return;
+    }
+    RefreshActivation(go);
+}
+
+void Engine::MoveTree(GameObject* root, Scene* to) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    Scene* from = root->scene_;
+    if (!from || from == to) return;
+    for (GameObject* go : tree) {
+        auto& src = go->scene_->objects_;
+        auto it = std::find_if(src.begin(), src.end(), [go](const auto& p) { return p.get() == go; });
+        if (it == src.end()) continue;
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        src.erase(it);
+        owned->scene_ = to;
+        to->objects_.push_back(std::move(owned));
+        for (const auto& c : go->components()) c->OnSceneChanged();
+    }
+}
+
+void Engine::MoveToPersistent(GameObject* go) {
+    GameObject* root = go->transform()->root()->gameObject();
+    if (root != go) Debug::LogWarning("DontDestroyOnLoad only works for root objects; '", root->name(), "' kept");
+    MoveTree(root, persistent_.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instantiate
+
+GameObject* Engine::InstantiatePrefab(const PrefabRef& prefab, const GameObject* templateRoot, const Vector3* position,
+                                      const Quaternion* rotation, Transform* parent) {
+    if (!prefab || !prefab->build) {
+        Debug::LogError("Instantiate: empty prefab");
+        return nullptr;
+    }
+    Scene* scene = parent ? parent->gameObject()->scene() : sceneForNewObjects();
+    ++constructionDepth_;
+    GameObject* root = scene->CreateGameObject(prefab->name);
+    root->prefab_ = prefab;
+    prefab->build(*root);
+    --constructionDepth_;
+
+    if (templateRoot) {
+        root->name_ = templateRoot->name_ + "(Clone)";
+        root->tag_ = templateRoot->tag_;
+        root->layer_ = templateRoot->layer_;
+        root->activeSelf_ = templateRoot->activeSelf_;
+        root->transform()->SetLocalScale(templateRoot->transform()->localScale());
+    } else {
+        root->name_ = prefab->name + "(Clone)";
+    }
+    if (parent) root->transform()->SetParent(parent, position != nullptr);
+    if (position) root->transform()->SetPosition(*position);
+    if (rotation) root->transform()->SetRotation(*rotation);
+
+    const bool parentConstructing = parent && parent->gameObject()->constructing_;
+    if (constructionDepth_ == 0 && !scene->building_ && !parentConstructing) ActivateTrees({root});
+    return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Engine::RequestDestroy(Object* object, double delay) {
+    if (!object || object->destroyRequested_) return;
+    if (auto* t = dynamic_cast<Transform*>(object)) {
+        Debug::LogError("Destroying the Transform of '", t->gameObject()->name(),
+                        "' is not allowed; destroy the GameObject instead");
+        return;
+    }
+    const int64_t due = clock_.time + (delay > 0.0 ? Time::ToTicks(delay) : 0);
+    if (delay <= 0.0) object->destroyRequested_ = true;
+    destroys_.push_back({due, object->AcquireAnchor(), object});
+}
+
+void Engine::ProcessDestroys() {
+    // Destroys requested while destroying (in OnDestroy) are carried out in the same frame.
+    for (int round = 0; round < 64; ++round) {
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& d : destroys_) (d.due <= clock_.time ? due : later).push_back(d);
+        if (due.empty()) break;
+        destroys_ = std::move(later);
+        for (auto& d : due) {
+            if (d.anchor->alive) DestroyNow(d.object);
+            detail::Release(d.anchor);
+        }
+    }
+}
+
+void Engine::DestroyNow(Object* object) {
+    object->destroyRequested_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) DestroyGameObjectTree(go);
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponent(c);
+}
+
+void Engine::DestroyGameObjectTree(GameObject* root) {
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    for (GameObject* go : tree) go->destroyRequested_ = true;
+    for (const auto& ref : refs) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (Behaviour* b : BehavioursOf(go)) {
+            b->destroyRequested_ = true;
+            StopRoutinesOf(b);
+            DisableCallbacks(b);
+        }
+    }
+    for (const auto& ref : refs) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        go->activeInHierarchy_ = false;
+        for (Behaviour* b : BehavioursOf(go)) {
+            CancelInvokes(b, nullptr);
+            if (b->awoken_) b->OnDestroy();
+            StopRoutinesOf(b);  // OnDestroy must not leave routines behind
+        }
+    }
+    GameObject* r = refs.front().get();
+    if (!r) return;
+    Transform* parent = r->transform()->parent();
+    if (parent) std::erase(parent->children_, r->transform());
+    r->transform()->parent_ = nullptr;
+    Scene* scene = r->scene_;
+    std::vector<GameObject*> doomed;
+    for (const auto& ref : refs)
+        if (ref) doomed.push_back(ref.get());
+    // Free children before parents' bookkeeping is gone: erase from the scene in one pass.
+    std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& p) {
+        return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
+    });
+}
+
+void Engine::DestroyComponent(Component* c) {
+    GameObject* go = c->gameObject();
+    if (Behaviour* b = c->AsBehaviour()) {
+        Ref<Behaviour> guard(b);
+        StopRoutinesOf(b);
+        DisableCallbacks(b);
+        CancelInvokes(b, nullptr);
+        if (guard && b->awoken_) b->OnDestroy();
+        if (!guard) return;
+        StopRoutinesOf(b);
+    }
+    auto& comps = go->components_;
+    std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void Engine::UnloadScene(Scene* scene) {
+    if (!scene) return;
+    // OnDisable for everything first, then OnDestroy, then free.
+    std::vector<Ref<GameObject>> refs;
+    for (const auto& go : scene->objects_) refs.emplace_back(go.get());
+    for (const auto& ref : refs) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        go->destroyRequested_ = true;
+        for (Behaviour* b : BehavioursOf(go)) {
+            b->destroyRequested_ = true;
+            StopRoutinesOf(b);
+            DisableCallbacks(b);
+        }
+    }
+    for (const auto& ref : refs) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        go->activeInHierarchy_ = false;
+        for (Behaviour* b : BehavioursOf(go)) {
+            CancelInvokes(b, nullptr);
+            if (b->awoken_) b->OnDestroy();
+            StopRoutinesOf(b);
+        }
+    }
+    // Objects created during OnDestroy join the scene and go with it.
+    for (const auto& go : scene->objects_) {
+        go->transform()->children_.clear();
+        go->transform()->parent_ = nullptr;
+    }
+    scene->objects_.clear();
+    for (SceneSystem* sys : scene->orderedSystems_) sys->OnUnload();
+    scene->orderedSystems_.clear();
+    scene->systems_.clear();
+    scene->loaded_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::RequestLoad(int buildIndex, std::shared_ptr<AsyncOperation> async) {
+    if (!registry_.count(buildIndex)) {
+        Debug::LogError("LoadScene: no scene with build index ", buildIndex, " is registered");
+        return;
+    }
+    if (asyncScene_) {
+        Debug::LogWarning("LoadScene: a scene is already loading; the new request replaces it");
+        UnloadScene(asyncScene_.get());
+        asyncScene_.reset();
+    }
+    pendingLoad_ = buildIndex;
+    pendingAsync_ = std::move(async);
+}
+
+std::unique_ptr<Scene> Engine::BeginBuild(int buildIndex) {
+    const SceneEntry& entry = registry_.at(buildIndex);
+    auto scene = std::make_unique<Scene>(buildIndex, entry.name);
+    scene->building_ = true;
+    Scene* previous = building_;
+    building_ = scene.get();
+    if (entry.builder) entry.builder(*scene);
+    building_ = previous;
+    return scene;
+}
+
+void Engine::ActivateBuiltScene(std::unique_ptr<Scene> scene) {
+    if (active_) UnloadScene(active_.get());
+    active_ = std::move(scene);
+    activeScene_ = active_.get();
+    // Remaining load steps run now (synchronous loads run all of them here).
+    building_ = activeScene_;
+    while (activeScene_->nextLoadStep_ < activeScene_->loadSteps_.size())
+        activeScene_->loadSteps_[activeScene_->nextLoadStep_++]();
+    building_ = nullptr;
+    activeScene_->loadSteps_.clear();
+    activeScene_->building_ = false;
+    activeScene_->loaded_ = true;
+    clock_.levelLoadTime = clock_.time;
+    Debug::Log("scene loaded: ", activeScene_->buildIndex(), " ", activeScene_->name());
+    ActivateTrees(activeScene_->GetRootGameObjects());
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    if (!registry_.count(buildIndex)) {
+        Debug::LogError("LoadScene: no scene with build index ", buildIndex, " is registered");
+        return;
+    }
+    if (active_) {
+        UnloadScene(active_.get());
+        active_.reset();
+        activeScene_ = nullptr;
+    }
+    ActivateBuiltScene(BeginBuild(buildIndex));
+}
+
+void Engine::EndOfFrame() {
+    ProcessDestroys();
+    if (pendingLoad_ < 0) return;
+    if (!pendingAsync_) {
+        const int index = pendingLoad_;
+        pendingLoad_ = -1;
+        if (active_) {
+            UnloadScene(active_.get());
+            active_.reset();
+            activeScene_ = nullptr;
+        }
+        ActivateBuiltScene(BeginBuild(index));
+        return;
+    }
+    // Asynchronous: the builder in one frame, then one load step per frame, then the swap.
+    if (!asyncScene_) {
+        asyncScene_ = BeginBuild(pendingLoad_);
+    } else if (asyncScene_->nextLoadStep_ < asyncScene_->loadSteps_.size()) {
+        building_ = asyncScene_.get();
+        asyncScene_->loadSteps_[asyncScene_->nextLoadStep_++]();
+        building_ = nullptr;
+    }
+    const size_t total = asyncScene_->loadSteps_.size();
+    const size_t done = asyncScene_->nextLoadStep_;
+    pendingAsync_->progress_ = total == 0 ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
+    if (done >= total && pendingAsync_->progress_ >= 0.9f) {
+        auto op = std::move(pendingAsync_);
+        pendingLoad_ = -1;
+        ActivateBuiltScene(std::move(asyncScene_));
+        op->progress_ = 1.0f;
+        op->done_ = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
+    if (!routine.valid()) return {};
+    GameObject* go = owner ? owner->gameObject() : nullptr;
+    if (!go || !go->activeInHierarchy_ || owner->destroyRequested()) {
+        Debug::LogWarning("Coroutine couldn't be started because the game object '", go ? go->name() : "?",
+                          "' is inactive");
+        return {};
+    }
+    auto rec = std::make_unique<detail::RoutineRecord>();
+    rec->id = nextRoutineId_++;
+    rec->owner = owner;
+    Routine::Handle h = routine.Release();
+    h.promise().record = rec.get();
+    rec->stack.push_back(h);
+    detail::RoutineRecord* raw = rec.get();
+    routines_.push_back(std::move(rec));
+    ResumeRecord(raw);
+    return Coroutine{raw->id};
+}
+
+void Engine::ResumeRecord(detail::RoutineRecord* rec) {
+    if (rec->finished || rec->stack.empty()) return;
+    rec->running = true;
+    rec->wait = detail::WaitKind::None;
+    rec->passAtSuspend = routinePass_;
+    rec->fixedPassAtSuspend = fixedPass_;
+    rec->stack.back().resume();
+    rec->running = false;
+    if (rec->stopRequested) rec->DestroyFrames();
+    if (rec->finished) routinesDirty_ = true;
+}
+
+void Engine::StopRoutine(Behaviour* owner, uint64_t id) {
+    for (auto& rec : routines_) {
+        if (rec->id != id || rec->owner != owner || rec->finished) continue;
+        if (rec->running) rec->stopRequested = true;
+        else rec->DestroyFrames();
+        routinesDirty_ = true;
+    }
+}
+
+void Engine::StopRoutinesOf(Behaviour* owner) {
+    for (auto& rec : routines_) {
+        if (rec->owner != owner || rec->finished) continue;
+        if (rec->running) rec->stopRequested = true;
+        else rec->DestroyFrames();
+        routinesDirty_ = true;
+    }
+}
+
+int Engine::routineCount() const {
+    int n = 0;
+    for (const auto& rec : routines_)
+        if (!rec->finished && !rec->stopRequested) ++n;
+    return n;
+}
+
+void Engine::ResumeRoutines(bool fixedPass) {
+    if (fixedPass) ++fixedPass_;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        detail::RoutineRecord* rec = routines_[i].get();
+        if (rec->finished || rec->running || rec->stopRequested) continue;
+        bool ready = false;
+        if (fixedPass) {
+            ready = rec->wait == detail::WaitKind::FixedUpdate && rec->fixedPassAtSuspend < fixedPass_;
+        } else if (routinePass_ > rec->passAtSuspend) {
+            switch (rec->wait) {
+                case detail::WaitKind::Seconds: ready = clock_.time - rec->waitStart >= rec->waitTicks; break;
+                case detail::WaitKind::Realtime: ready = clock_.realTime - rec->waitStart >= rec->waitTicks; break;
+                case detail::WaitKind::NextFrame:
+                case detail::WaitKind::None: ready = true; break;
+                case detail::WaitKind::Until: ready = !rec->predicate || rec->predicate(); break;
+                case detail::WaitKind::FixedUpdate: ready = false; break;
+            }
+        }
+        if (ready) ResumeRecord(rec);
+    }
+    if (!fixedPass) ++routinePass_;
+    if (routinesDirty_) {
+        std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineRecord>& r) { return r->finished; });
+        routinesDirty_ = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invoke
+
+void Engine::AddInvoke(Behaviour* owner, const std::string& name, std::function<void()> fn, double delay,
+                       double repeat) {
+    if (!fn) return;
+    InvokeEntry e;
+    e.owner = owner;
+    e.ownerKey = owner;
+    e.name = name;
+    e.fn = std::move(fn);
+    e.due = clock_.time + Time::ToTicks(std::max(0.0, delay));
+    e.repeat = repeat > 0.0 ? Time::ToTicks(repeat) : 0;
+    if (repeat < 0.0 || (repeat > 0.0 && e.repeat == 0))
+        Debug::LogWarning("InvokeRepeating '", name, "': repeat rate ", repeat, " is not positive; invoking once");
+    e.seq = invokeSeq_++;
+    invokes_.push_back(std::move(e));
+}
+
+void Engine::CancelInvokes(Behaviour* owner, const std::string* name) {
+    for (auto& e : invokes_)
+        if (e.ownerKey == owner && (!name || e.name == *name)) e.cancelled = true;
+}
+
+bool Engine::HasInvoke(const Behaviour* owner, const std::string* name) const {
+    for (const auto& e : invokes_)
+        if (!e.cancelled && e.ownerKey == owner && (!name || e.name == *name)) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    if (invokes_.empty()) return;
+    // Due calls in order of due time, then of request.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < invokes_.size(); ++i)
+        if (!invokes_[i].cancelled && invokes_[i].due <= clock_.time) order.push_back(i);
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return invokes_[a].due != invokes_[b].due ? invokes_[a].due < invokes_[b].due : invokes_[a].seq < invokes_[b].seq;
+    });
+    std::vector<uint64_t> seqs;
+    for (size_t i : order) seqs.push_back(invokes_[i].seq);
+    for (uint64_t seq : seqs) {
+        auto it = std::find_if(invokes_.begin(), invokes_.end(), [seq](const InvokeEntry& e) { return e.seq == seq; });
+        if (it == invokes_.end() || it->cancelled) continue;
+        if (!it->owner) {
+            it->cancelled = true;
+            continue;
+        }
+        std::function<void()> fn = it->fn;
+        if (it->repeat > 0) it->due += it->repeat;
+        else it->cancelled = true;
+        fn();
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.owner; });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    std::vector<Ref<Behaviour>> targets;
+    for (Scene* s : loadedScenes())
+        for (const auto& go : s->objects())
+            if (go->activeInHierarchy())
+                for (Behaviour* b : BehavioursOf(go.get()))
+                    if (b->HasHook(kHookApplicationPause) && b->callbacksEnabled_) targets.emplace_back(b);
+    for (const auto& t : targets)
+        if (t) t->OnApplicationPause(paused);
+}

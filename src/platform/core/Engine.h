@@ -1,0 +1,240 @@
+#pragma once
+// Engine: owns the loaded scenes, the clocks, the per-phase component lists, the routine scheduler
+// and the frame loop. One exists per run (tests make one per test); the static game-facing calls
+// (Time, SceneManager, GameObject::Find...) act on the current one.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+/// Engine-wide module with hooks at fixed points of the frame (input, rendering, audio).
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    /// First thing in a frame (input polling).
+    virtual void BeginFrame() {}
+    /// After every scene's render hook and the overlays.
+    virtual void Render() {}
+    /// Last thing in a frame, after destroys and scene switches.
+    virtual void EndFrame() {}
+    /// Lower runs first.
+    virtual int order() const { return 0; }
+};
+
+namespace detail {
+struct RoutineRecord;
+}
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this run; aborts with a message when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent() { return current_; }
+
+    // ---- frame loop ----
+    /// Runs one whole frame whose real length was `realDeltaSeconds` (simulated when headless).
+    void RunFrame(double realDeltaSeconds);
+    /// Runs frames of `dt` seconds until `seconds` of real time have passed (tests, headless).
+    void RunFor(double seconds, double dt);
+    void RunFrames(int frames, double dt);
+
+    void AddModule(EngineModule* module);
+    void RemoveModule(EngineModule* module);
+
+    /// Ends the run at the end of the frame (the runner stops).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    /// Called once when the engine shuts down cleanly, before scenes are unloaded.
+    void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+    /// Runs the shutdown hooks now (once).
+    void Shutdown();
+    /// Delivers OnApplicationPause(paused) to every behaviour that handles it.
+    void SetApplicationPaused(bool paused);
+    bool headless() const { return headless_; }
+    void SetHeadless(bool headless) { headless_ = headless; }
+
+    // ---- scenes ----
+    Scene* activeScene() const { return activeScene_; }
+    Scene* persistentScene() const { return persistent_.get(); }
+    /// Loaded scenes, the persistent one first.
+    std::vector<Scene*> loadedScenes() const;
+    /// The scene new objects go to: the one being built, else the active one.
+    Scene* sceneForNewObjects() const;
+    /// Loads a scene immediately (outside the frame loop: start-up and tests).
+    void LoadSceneNow(int buildIndex);
+
+    // ---- per-phase dispatch (engine modules use these) ----
+    /// Calls fn on every active, enabled, started behaviour listed for the phase, in listing order.
+    template <class Fn>
+    void ForEachInPhase(Phase phase, Fn&& fn);
+
+    // ---- internals used by the core classes ----
+    void OnComponentAdded(GameObject* go, Component* c);
+    /// Brings the subtree's activeInHierarchy up to date and runs Awake/OnEnable/OnDisable.
+    void RefreshActivation(GameObject* root);
+    void OnReparented(GameObject* go);
+    /// True while a prefab builder runs.
+    bool constructing() const { return constructionDepth_ > 0; }
+    uint64_t routinePassNumber() const { return routinePass_; }
+    uint64_t fixedPassNumber() const { return fixedPass_; }
+    void SetBehaviourEnabled(Behaviour* b, bool enabled);
+    void RequestDestroy(Object* object, double delay);
+    void MoveToPersistent(GameObject* go);
+    GameObject* InstantiatePrefab(const PrefabRef& prefab, const GameObject* templateRoot, const Vector3* position,
+                                  const Quaternion* rotation, Transform* parent);
+    void RequestLoad(int buildIndex, std::shared_ptr<AsyncOperation> async);
+
+    // Routines and invokes.
+    Coroutine StartRoutine(Behaviour* owner, Routine routine);
+    void StopRoutine(Behaviour* owner, uint64_t id);
+    void StopRoutinesOf(Behaviour* owner);
+    void AddInvoke(Behaviour* owner, const std::string& name, std::function<void()> fn, double delay,
+                   double repeat);
+    void CancelInvokes(Behaviour* owner, const std::string* name);
+    bool HasInvoke(const Behaviour* owner, const std::string* name) const;
+    int routineCount() const;
+
+    // Clocks (ticks).
+    struct Clock {
+        int64_t time = 0, unscaledTime = 0, realTime = 0, fixedTime = 0;
+        int64_t delta = 0, unscaledDelta = 0, fixedDelta = 20'000'000;
+        int64_t levelLoadTime = 0;
+        float timeScale = 1.0f;
+        int frameCount = 0;
+        bool inFixedStep = false;
+    };
+    Clock& clock() { return clock_; }
+
+    // Scene registry.
+    struct SceneEntry {
+        std::string name;
+        SceneManager::Builder builder;
+    };
+    std::map<int, SceneEntry>& sceneRegistry() { return registry_; }
+
+private:
+    friend struct detail::RoutineRecord;
+    void AdvanceClocks(double realDeltaSeconds);
+    void RunFixedSteps();
+    void FlushStarts();
+    void RunPhase(Phase phase);
+    void ResumeRoutines(bool fixedPass);
+    void RunInvokes();
+    void EndOfFrame();
+    void ProcessDestroys();
+    void DestroyNow(Object* object);
+    void DestroyGameObjectTree(GameObject* go);
+    void DestroyComponent(Component* c);
+    void Unlist(Behaviour* b);
+    void List(Behaviour* b);
+    void EnableCallbacks(Behaviour* b);
+    void DisableCallbacks(Behaviour* b);
+    void UnloadScene(Scene* scene);
+    void ActivateBuiltScene(std::unique_ptr<Scene> scene);
+    void ActivateTrees(const std::vector<GameObject*>& roots);
+    void MoveTree(GameObject* root, Scene* to);
+    void ResumeRecord(detail::RoutineRecord* rec);
+    std::unique_ptr<Scene> BeginBuild(int buildIndex);
+    void CompactPhase(Phase phase);
+    void RemoveFromScene(GameObject* go);
+
+    static Engine* current_;
+
+    Clock clock_;
+    bool headless_ = true;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    std::map<int, SceneEntry> registry_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    Scene* activeScene_ = nullptr;
+    Scene* building_ = nullptr;  // scene whose builder is running
+    int constructionDepth_ = 0;
+    std::vector<EngineModule*> modules_;
+    std::vector<std::function<void()>> shutdownHooks_;
+
+    // Phase lists (null entries are removed behaviours, compacted after each pass).
+    std::vector<Behaviour*> phases_[static_cast<int>(Phase::Count)];
+    bool phaseDirty_[static_cast<int>(Phase::Count)] = {};
+    int phaseDepth_[static_cast<int>(Phase::Count)] = {};
+    std::vector<Ref<Behaviour>> pendingStart_;
+
+    // Deferred destruction.
+    struct PendingDestroy {
+        int64_t due;              // game time; immediate ones use the current time
+        detail::Anchor* anchor;   // retained: tells whether the object still exists
+        Object* object;
+    };
+    std::vector<PendingDestroy> destroys_;
+
+    // Pending scene load.
+    int pendingLoad_ = -1;
+    std::shared_ptr<AsyncOperation> pendingAsync_;
+    std::unique_ptr<Scene> asyncScene_;
+
+    // Routines.
+    std::vector<std::unique_ptr<detail::RoutineRecord>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t routinePass_ = 0;
+    uint64_t fixedPass_ = 0;
+    bool routinesDirty_ = false;
+
+    struct InvokeEntry {
+        Ref<Behaviour> owner;
+        const Behaviour* ownerKey;
+        std::string name;
+        std::function<void()> fn;
+        int64_t due;
+        int64_t repeat;  // 0: once
+        uint64_t seq;
+        bool cancelled = false;
+    };
+    std::vector<InvokeEntry> invokes_;
+    uint64_t invokeSeq_ = 0;
+};
+
+template <class Fn>
+void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
+    const int p = static_cast<int>(phase);
+    ++phaseDepth_[p];
+    auto& list = phases_[p];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b && b->started_) fn(*b);
+    }
+    if (--phaseDepth_[p] == 0 && phaseDirty_[p]) CompactPhase(phase);
+}
+
+template <class T>
+T* Object::FindObjectOfType(bool includeInactive) {
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (const auto& go : s->objects()) {
+            if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (const auto& go : s->objects()) {
+            if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (T* t : go->GetComponents<T>()) out.push_back(t);
+        }
+    return out;
+}

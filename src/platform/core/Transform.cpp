@@ -1,0 +1,210 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+void Transform::MarkDirty() {
+    // A dirty transform's descendants are dirty already and had their versions bumped when they
+    // became dirty; a clean one has clean ancestors, so every change above it reaches it.
+    if (dirty_) {
+        ++version_;
+        return;
+    }
+    ++version_;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Recompute() const {
+    if (parent_) {
+        parent_->Refresh();
+        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+    } else {
+        localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldRotation_ = localRotation_;
+    }
+    worldPosition_ = {localToWorld_.at(0, 3), localToWorld_.at(1, 3), localToWorld_.at(2, 3)};
+    dirty_ = false;
+}
+
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return Vector3::Scale(parent_->lossyScale(), localScale_);
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    if (parent_) localPosition_ = parent_->InverseTransformPoint(p);
+    else localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    if (parent_) localRotation_ = (Quaternion::Inverse(parent_->rotation()) * q).normalized();
+    else localRotation_ = q.normalized();
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetRotation(q);
+    SetPosition(p);
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    // Fast path without scale: rotate the offset back.
+    Refresh();
+    const Vector3 s = lossyScale();
+    if (s == Vector3::one()) return Quaternion::Inverse(worldRotation_) * (p - worldPosition_);
+    return worldToLocalMatrix().MultiplyPoint3x4(p);
+}
+
+void Transform::Translate(const Vector3& delta, Space relativeTo) {
+    if (relativeTo == Space::World) SetPosition(position() + delta);
+    else SetPosition(position() + TransformDirection(delta));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+    const Quaternion r = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * r);
+    else SetRotation(r * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+    const Quaternion q = Quaternion::AngleAxis(angle, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    const Vector3 d = worldPosition - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->IsChildOf(this))) {
+        Debug::LogError("SetParent: '", gameObject()->name(), "' cannot become a child of itself or its descendant");
+        return;
+    }
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(worldPos);
+            localRotation_ = (Quaternion::Inverse(parent_->rotation()) * worldRot).normalized();
+            const Vector3 ps = parent_->lossyScale();
+            localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0};
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    MarkDirty();
+    Engine::Current().OnReparented(gameObject());
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform child out of bounds: ", index, " of ", childCount());
+        return nullptr;
+    }
+    return children_[index];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject()->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->gameObject()->name() == name) return c;
+        if (Transform* t = c->FindDeep(name)) return t;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* parent) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == parent) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    std::erase(sib, this);
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+void Transform::DetachChildren() {
+    const auto kids = children_;
+    for (Transform* c : kids) c->SetParent(nullptr, true);
+}
