@@ -1,0 +1,11 @@
+#pragma once
+// MeleeHit: the melee entry of anything a punch can hurt.
+#include <string>
+
+#include "platform/core/Core.h"
+
+class MeleeHit : public Behaviour {
+public:
+    /// A blow of `damage` from the attacker `name` standing at `pos`, with the attacker's weapon id.
+    virtual void IaAmHited(float damage, const std::string& name, const Vector3& pos, int weaponID) = 0;
+};

@@ -1,0 +1,7 @@
+#include "content/GroundStart.h"
+
+#include "match/GameController.h"
+
+void GroundStart::Start() {
+    if (controller) controller->PlayerJumped = true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// GameController: the hub of one match. Loads the profile, names and spawns the bots, gives one bot
+// its think step per physics step, counts the living and the dead, decides victory or defeat, plays
+// the end sequences and pays the rewards.
+#include <string>
+#include <vector>
+
+#include "bots/KdTree.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Core.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+class AIController;
+class PlayerHealthManager;
+class RewerdMsg;
+class adManager;
+class MapController;
+class WeaponItemSpawner;
+class Zone;
+class Killer;
+class SavePlayerData;
+
+class GameController : public Behaviour {
+public:
+    // Interface objects.
+    Ref<Text> EnemyCounter;
+    Ref<Text> coin;
+    Ref<Text> level;
+    Ref<Text> Kill;
+    Ref<GameObject> levelFinished;
+    Ref<GameObject> levelLose;
+    AudioClipPtr LevelFinish;
+    AudioClipPtr LoseClip;
+    Ref<RewerdMsg> RMSG;
+    Ref<GameObject> PickViewRoot;
+    Ref<GameObject> ButtomSample;
+    Ref<GameObject> EditableControl;
+    std::vector<SpritePtr> LevelSprite;
+
+    // Scene references.
+    Ref<PlayerHealthManager> player;
+    Ref<GameObject> EnemysGroup;
+    Ref<GameObject> EnemySample;
+    Ref<Transform> AirCraft;
+    std::vector<Ref<Transform>> SpawnP;
+
+    // Found at start.
+    Ref<AudioSource> audio;
+    Ref<adManager> myAd;
+    Ref<MapController> map;
+    Ref<WeaponItemSpawner> ItemSpawner;
+    Ref<Zone> zone;
+    Ref<Killer> killFeed;
+    Ref<SavePlayerData> playerData;
+    Ref<Transform> camera;
+
+    // Match state.
+    std::vector<Ref<AIController>> enemy;
+    KdTree<Transform> allPlayers{false};
+    std::vector<std::string> array;
+    int TotalEnemyCount = 49;
+    int live = 0;
+    int Killed = 0;
+    int KILL = 0;
+    int levelUp = 100;
+    bool playerAlive = true;
+    bool enemyAlive = true;
+    bool SpawnEnemy = true;
+    bool SpwnFromPlan = false;
+    bool PlayerJumped = false;
+    bool SpawnFinished = false;
+    bool CanDie = false;
+    bool NoCount = false;
+    int HardMode = 0;
+    int i = 0;
+    int A = 0;
+
+    // Team deathmatch.
+    bool TDM_Mode = false;
+    float TDMTimer = 5.0f;
+    int TDM_TimeSec = 900;
+    int TDM_Objective = 40;
+    int RedCount = 0;
+    int BlueCount = 0;
+    std::vector<Ref<AIController>> team1;
+    std::vector<Ref<AIController>> team2;
+    bool tdmFinished = false;
+    bool customWeapon = false;
+    int customWeaponID = 0;
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // Match events.
+    void killledEnemy(int team, const std::string& Ename);
+    void addCoin(int C);
+    void EnemyKilledByPlayer();
+    void playerDie();
+    std::string getRandomName();
+    SpritePtr getLevelSprite(int Rank) const;
+    Vector3 RandomNearItem(float lessDistance, float Distance);
+    void ClickLobby();
+    SavePlayerData* getPlayerData() const { return playerData.get(); }
+    MapController* getMap() const { return map.get(); }
+    Zone* GetZone() const { return zone.get(); }
+    WeaponItemSpawner* getItemSpawner() const { return ItemSpawner.get(); }
+
+    /// Fills `array` with the 86 bot display names.
+    void fillName();
+    /// `levelUp` from the profile's rank.
+    void SetLevelUPValue();
+    /// Victory check: every spawned bot dead while the player lives.
+    void CheckWin();
+    /// Refreshes the counter of the living out of all participants.
+    void RefreshCounter();
+
+    /// The built-in bot names.
+    static const std::vector<std::string>& BotNames();
+
+private:
+    Routine EnemySpawner();
+    Routine GiveWeaponLater(Ref<AIController> bot);
+    Routine win();
+    Routine lose();
+    void StopZone();
+};

@@ -1,0 +1,6 @@
+#include "match/Zone.h"
+
+void Zone::StopDamage() {
+    RUN = false;
+    StopAllCoroutines();
+}

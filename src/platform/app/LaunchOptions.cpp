@@ -1,0 +1,101 @@
+#include "platform/app/LaunchOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+bool ToDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && !s.empty() && std::isfinite(out);
+}
+bool ToLong(const std::string& s, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0' && !s.empty();
+}
+}  // namespace
+
+std::string LaunchOptions::Usage() {
+    return "usage: game [options]\n"
+           "  --headless            no window, no sound device; time is simulated\n"
+           "  --autoplay            the autopilot plays the human player's part\n"
+           "  --scene N             start at scene N (0 start-up, 1 menu, 2..7 matches)\n"
+           "  --seed N              seed of the run's random numbers\n"
+           "  --data-dir DIR        folder of the saves and settings\n"
+           "  --config FILE         settings file (default: settings.json in the data folder)\n"
+           "  --sim-seconds S       headless: stop after S simulated seconds\n"
+           "  --frame-dt S          headless: frame length in seconds (default 1/60)\n"
+           "  --screenshot FILE     windowed: save a screenshot to FILE ...\n"
+           "  --at S                ... after S seconds\n"
+           "  --log-level L         debug, info, warning or error\n"
+           "  --start-on-ground     matches start with the player on the ground (skips the drop)\n"
+           "  --stats               print frame time and draw calls\n"
+           "  --help                this text\n";
+}
+
+bool LaunchOptions::Parse(int argc, const char* const* argv, LaunchOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--start-on-ground") o.startOnGround = true;
+        else if (a == "--stats") o.stats = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--scene") {
+            long long n = 0;
+            if (!value(v) || !ToLong(v, n) || n < 0 || n > 1000) {
+                if (error.empty()) error = "--scene needs a scene number, got '" + v + "'";
+                return false;
+            }
+            o.scene = static_cast<int>(n);
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v) || !ToLong(v, n)) {
+                if (error.empty()) error = "--seed needs an integer, got '" + v + "'";
+                return false;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+            o.seedGiven = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configFile)) return false;
+        } else if (a == "--sim-seconds") {
+            if (!value(v) || !ToDouble(v, o.simSeconds) || o.simSeconds < 0) {
+                if (error.empty()) error = "--sim-seconds needs a non-negative number, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--frame-dt") {
+            if (!value(v) || !ToDouble(v, o.frameDt) || o.frameDt <= 0 || o.frameDt > 1) {
+                if (error.empty()) error = "--frame-dt needs a number in (0, 1], got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return false;
+        } else if (a == "--at") {
+            if (!value(v) || !ToDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
+                if (error.empty()) error = "--at needs a non-negative number, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--log-level") {
+            if (!value(o.logLevel)) return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}

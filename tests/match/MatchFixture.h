@@ -1,0 +1,62 @@
+#pragma once
+// A match on the flat test island, with the preferences store in a temporary folder.
+#include <gtest/gtest.h>
+
+#include "bots/AIController.h"
+#include "combat/PlayerHealthManager.h"
+#include "content/TestIslandScene.h"
+#include "match/GameController.h"
+#include "platform/core/Core.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/SavePlayerData.h"
+#include "support/TempDir.h"
+
+class MatchFixture : public ::testing::Test {
+protected:
+    static constexpr double kDt = 1.0 / 60.0;
+
+    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(dir.path())); }
+    void TearDown() override { PlayerPrefs::Close(); }
+
+    /// A returning player (first start done) with this graphics quality and profile.
+    void Profile(int quality, int rank = 0, int coin = 0, int gold = 0, const std::string& name = "Hero") {
+        PlayerPrefs::SetInt("InitValuesA", 1);
+        PlayerPrefs::SetInt("GQ", quality);
+        PlayerPrefs::SetInt("Rank", rank);
+        PlayerPrefs::SetInt("Coin", coin);
+        PlayerPrefs::SetInt("GoldCoin", gold);
+        PlayerPrefs::SetString("NAME", name);
+        PlayerPrefs::Save();
+    }
+
+    void StartMatch(int bots, bool startOnGround) {
+        content::TestIslandSettings s;
+        s.gridSide = 4;
+        s.totalEnemyCount = bots;
+        s.startOnGround = startOnGround;
+        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) { scene.CreateGameObject("MenuCanvas"); });
+        SceneManager::RegisterScene(2, "Island", [s](Scene& scene) { content::BuildTestIsland(scene, s); });
+        engine.LoadSceneNow(2);
+        gc = GameObject::Find("GameController")->GetComponent<GameController>();
+        ASSERT_NE(gc, nullptr);
+        engine.RunFrame(kDt);  // Start
+    }
+
+    void Run(double seconds) { engine.RunFor(seconds, kDt); }
+
+    /// Kills one listed bot with a shot from `killer`.
+    void KillBot(AIController* bot, const std::string& killer) {
+        bot->TakeDamage(bot->transform()->position(), Vector3::forward(), 101.0f, killer, 3);
+    }
+
+    int AliveBots() const {
+        int n = 0;
+        for (auto* bot : Object::FindObjectsOfType<AIController>())
+            if (bot->HEALTH >= 0) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    Engine engine;
+    GameController* gc = nullptr;
+};
