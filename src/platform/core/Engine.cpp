@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/RoutineRecord.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int kPhaseCount = static_cast<int>(Phase::Count);
 constexpr uint32_t kPhaseHook[kPhaseCount] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookAnimatorIK,
                                              kHookOverlay};
+// Rounds of OnDisable/OnDestroy given to objects spawned by those very calls while a scene unloads.
+constexpr int kUnloadRounds = 4;
 
 // Pre-order walk of a subtree.
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
@@ -114,6 +117,9 @@ void Engine::AdvanceClocks(double realDeltaSeconds) {
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {
+    // Waits begun before this point (in an earlier frame or between frames) may end in this frame's
+    // routine pass; waits begun from here on wait for the next frame.
+    ++routinePass_;
     AdvanceClocks(realDeltaSeconds);
     for (EngineModule* m : std::vector<EngineModule*>(modules_)) m->BeginFrame();
 
@@ -140,6 +146,10 @@ void Engine::RunFrame(double realDeltaSeconds) {
 }
 
 void Engine::RunFor(double seconds, double dt) {
+    if (!(dt > 0.0) || !std::isfinite(dt)) {
+        Debug::LogError("RunFor: frame length ", dt, " s must be positive; no frames run");
+        return;
+    }
     const int64_t end = clock_.realTime + Time::ToTicks(seconds);
     while (clock_.realTime < end && !quitRequested_) RunFrame(dt);
 }
@@ -211,6 +221,15 @@ void Engine::List(Behaviour* b) {
         b->slots_[p] = static_cast<int>(phases_[p].size());
         phases_[p].push_back(b);
     }
+}
+
+Engine::BatchUnlist::BatchUnlist(Engine& e) : engine(e) {
+    for (int p = 0; p < kPhaseCount; ++p) ++engine.phaseDepth_[p];
+}
+
+Engine::BatchUnlist::~BatchUnlist() {
+    for (int p = 0; p < kPhaseCount; ++p)
+        if (--engine.phaseDepth_[p] == 0 && engine.phaseDirty_[p]) engine.CompactPhase(static_cast<Phase>(p));
 }
 
 void Engine::Unlist(Behaviour* b) {
@@ -410,7 +429,11 @@ GameObject* Engine::InstantiatePrefab(const PrefabRef& prefab, const GameObject*
         root->tag_ = templateRoot->tag_;
         root->layer_ = templateRoot->layer_;
         root->activeSelf_ = templateRoot->activeSelf_;
-        root->transform()->SetLocalScale(templateRoot->transform()->localScale());
+        // The copy starts where the template is: its local pose under a given parent, else its world pose.
+        const Transform* from = templateRoot->transform();
+        if (parent) root->transform()->SetLocalPositionAndRotation(from->localPosition(), from->localRotation());
+        else root->transform()->SetLocalPositionAndRotation(from->position(), from->rotation());
+        root->transform()->SetLocalScale(from->localScale());
     } else {
         root->name_ = prefab->name + "(Clone)";
     }
@@ -418,9 +441,25 @@ GameObject* Engine::InstantiatePrefab(const PrefabRef& prefab, const GameObject*
     if (position) root->transform()->SetPosition(*position);
     if (rotation) root->transform()->SetRotation(*rotation);
 
-    const bool parentConstructing = parent && parent->gameObject()->constructing_;
-    if (constructionDepth_ == 0 && !scene->building_ && !parentConstructing) ActivateTrees({root});
+    if (constructionDepth_ > 0) return root;  // an outer builder is still running
+    // Activate the copy together with any other objects its builder (or nested builders) made outside
+    // it: free-standing roots and objects put under finished parents. Objects of a scene being built
+    // wait for that scene instead.
+    std::vector<Ref<GameObject>> made = std::move(constructed_);
+    constructed_.clear();
+    std::vector<GameObject*> roots;
+    for (const auto& ref : made) {
+        GameObject* go = ref.get();
+        if (!go || !go->constructing_ || go->scene_->building_) continue;
+        Transform* up = go->transform()->parent();
+        if (!up || !up->gameObject()->constructing_) roots.push_back(go);
+    }
+    if (!roots.empty()) ActivateTrees(roots);
     return root;
+}
+
+void Engine::NoteConstructed(GameObject* go) {
+    if (constructionDepth_ > 0) constructed_.emplace_back(go);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,7 +498,16 @@ void Engine::DestroyNow(Object* object) {
     else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponent(c);
 }
 
+void Engine::Forget(Behaviour* b) {
+    StopRoutinesOf(b);
+    CancelInvokes(b, nullptr);
+    b->destroyRequested_ = true;
+    b->callbacksEnabled_ = false;
+    Unlist(b);
+}
+
 void Engine::DestroyGameObjectTree(GameObject* root) {
+    BatchUnlist batch(*this);
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
     std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
@@ -483,19 +531,31 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
             StopRoutinesOf(b);  // OnDestroy must not leave routines behind
         }
     }
-    GameObject* r = refs.front().get();
-    if (!r) return;
-    Transform* parent = r->transform()->parent();
-    if (parent) std::erase(parent->children_, r->transform());
-    r->transform()->parent_ = nullptr;
-    Scene* scene = r->scene_;
+    // Everything below the doomed objects now goes, including children and components made by the
+    // callbacks above; nothing the engine keeps may point at them afterwards.
     std::vector<GameObject*> doomed;
-    for (const auto& ref : refs)
-        if (ref) doomed.push_back(ref.get());
-    // Free children before parents' bookkeeping is gone: erase from the scene in one pass.
-    std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& p) {
-        return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end();
-    });
+    std::unordered_set<GameObject*> isDoomed;
+    for (const auto& ref : refs) {
+        if (!ref) continue;
+        std::vector<GameObject*> below;
+        CollectTree(ref.get(), below);
+        for (GameObject* go : below)
+            if (isDoomed.insert(go).second) doomed.push_back(go);
+    }
+    if (doomed.empty()) return;
+    std::unordered_set<Scene*> scenes;
+    for (GameObject* go : doomed) {
+        go->destroyRequested_ = true;
+        go->activeInHierarchy_ = false;
+        for (Behaviour* b : BehavioursOf(go)) Forget(b);
+        Transform* parent = go->transform()->parent_;
+        if (parent && !isDoomed.count(parent->gameObject())) std::erase(parent->children_, go->transform());
+        go->transform()->parent_ = nullptr;
+        scenes.insert(go->scene_);
+    }
+    for (Scene* scene : scenes)
+        std::erase_if(scene->objects_,
+                      [&](const std::unique_ptr<GameObject>& p) { return isDoomed.count(p.get()) > 0; });
 }
 
 void Engine::DestroyComponent(Component* c) {
@@ -507,7 +567,7 @@ void Engine::DestroyComponent(Component* c) {
         CancelInvokes(b, nullptr);
         if (guard && b->awoken_) b->OnDestroy();
         if (!guard) return;
-        StopRoutinesOf(b);
+        Forget(b);
     }
     auto& comps = go->components_;
     std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -515,31 +575,41 @@ void Engine::DestroyComponent(Component* c) {
 
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
-    // OnDisable for everything first, then OnDestroy, then free.
-    std::vector<Ref<GameObject>> refs;
-    for (const auto& go : scene->objects_) refs.emplace_back(go.get());
-    for (const auto& ref : refs) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        go->destroyRequested_ = true;
-        for (Behaviour* b : BehavioursOf(go)) {
-            b->destroyRequested_ = true;
-            StopRoutinesOf(b);
-            DisableCallbacks(b);
+    BatchUnlist batch(*this);
+    // OnDisable for everything first, then OnDestroy, then free. Objects made during those calls
+    // (effects spawned on death) join the scene and are taken down the same way, for a few rounds.
+    std::unordered_set<const GameObject*> handled;
+    for (int round = 0; round < kUnloadRounds; ++round) {
+        std::vector<Ref<GameObject>> refs;
+        for (const auto& go : scene->objects_)
+            if (handled.insert(go.get()).second) refs.emplace_back(go.get());
+        if (refs.empty()) break;
+        for (const auto& ref : refs) {
+            GameObject* go = ref.get();
+            if (!go) continue;
+            go->destroyRequested_ = true;
+            for (Behaviour* b : BehavioursOf(go)) {
+                b->destroyRequested_ = true;
+                StopRoutinesOf(b);
+                DisableCallbacks(b);
+            }
+        }
+        for (const auto& ref : refs) {
+            GameObject* go = ref.get();
+            if (!go) continue;
+            go->activeInHierarchy_ = false;
+            for (Behaviour* b : BehavioursOf(go)) {
+                CancelInvokes(b, nullptr);
+                if (b->awoken_) b->OnDestroy();
+                StopRoutinesOf(b);
+            }
         }
     }
-    for (const auto& ref : refs) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        go->activeInHierarchy_ = false;
-        for (Behaviour* b : BehavioursOf(go)) {
-            CancelInvokes(b, nullptr);
-            if (b->awoken_) b->OnDestroy();
-            StopRoutinesOf(b);
-        }
-    }
-    // Objects created during OnDestroy join the scene and go with it.
+    // Whatever is left goes without further calls.
     for (const auto& go : scene->objects_) {
+        go->destroyRequested_ = true;
+        go->activeInHierarchy_ = false;
+        for (Behaviour* b : BehavioursOf(go.get())) Forget(b);
         go->transform()->children_.clear();
         go->transform()->parent_ = nullptr;
     }
@@ -633,7 +703,7 @@ void Engine::EndOfFrame() {
     const size_t total = asyncScene_->loadSteps_.size();
     const size_t done = asyncScene_->nextLoadStep_;
     pendingAsync_->progress_ = total == 0 ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
-    if (done >= total && pendingAsync_->progress_ >= 0.9f) {
+    if (done >= total) {
         auto op = std::move(pendingAsync_);
         pendingLoad_ = -1;
         ActivateBuiltScene(std::move(asyncScene_));
@@ -723,7 +793,6 @@ void Engine::ResumeRoutines(bool fixedPass) {
         }
         if (ready) ResumeRecord(rec);
     }
-    if (!fixedPass) ++routinePass_;
     if (routinesDirty_) {
         std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineRecord>& r) { return r->finished; });
         routinesDirty_ = false;

@@ -68,7 +68,7 @@ public:
     // ---- scenes ----
     Scene* activeScene() const { return activeScene_; }
     Scene* persistentScene() const { return persistent_.get(); }
-    /// Loaded scenes, the persistent one first.
+    /// Loaded scenes: the active one first, then the persistent one.
     std::vector<Scene*> loadedScenes() const;
     /// The scene new objects go to: the one being built, else the active one.
     Scene* sceneForNewObjects() const;
@@ -87,6 +87,8 @@ public:
     void OnReparented(GameObject* go);
     /// True while a prefab builder runs.
     bool constructing() const { return constructionDepth_ > 0; }
+    /// Records an object made while a prefab builder runs, to be activated when the outermost build ends.
+    void NoteConstructed(GameObject* go);
     uint64_t routinePassNumber() const { return routinePass_; }
     uint64_t fixedPassNumber() const { return fixedPass_; }
     void SetBehaviourEnabled(Behaviour* b, bool enabled);
@@ -137,6 +139,9 @@ private:
     void DestroyNow(Object* object);
     void DestroyGameObjectTree(GameObject* go);
     void DestroyComponent(Component* c);
+    /// Takes a behaviour out of the phase lists, routines and invokes without calling it (it is
+    /// about to be freed).
+    void Forget(Behaviour* b);
     void Unlist(Behaviour* b);
     void List(Behaviour* b);
     void EnableCallbacks(Behaviour* b);
@@ -148,6 +153,12 @@ private:
     void ResumeRecord(detail::RoutineRecord* rec);
     std::unique_ptr<Scene> BeginBuild(int buildIndex);
     void CompactPhase(Phase phase);
+    /// Holds back phase-list compaction while many behaviours are unlisted at once.
+    struct BatchUnlist {
+        explicit BatchUnlist(Engine& e);
+        ~BatchUnlist();
+        Engine& engine;
+    };
     void RemoveFromScene(GameObject* go);
 
     static Engine* current_;
@@ -162,6 +173,7 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* building_ = nullptr;  // scene whose builder is running
     int constructionDepth_ = 0;
+    std::vector<Ref<GameObject>> constructed_;  // objects made by the running prefab builders
     std::vector<EngineModule*> modules_;
     std::vector<std::function<void()>> shutdownHooks_;
 

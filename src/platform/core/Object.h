@@ -33,8 +33,10 @@ public:
     static GameObject* Instantiate(const std::shared_ptr<const Prefab>& prefab, const Vector3& position,
                                    const Quaternion& rotation, Transform* parent = nullptr);
     static GameObject* Instantiate(const std::shared_ptr<const Prefab>& prefab, Transform* parent = nullptr);
-    /// Copy of an object made from a prefab (a template object kept in the scene); null, with a log
-    /// line, when the object was not made from one.
+    /// Copy of an object made from a prefab (a template object kept in the scene): rebuilt by the
+    /// prefab, then given the template root's name + "(Clone)", tag, layer, active flag, scale and pose
+    /// (local pose under `parent`, else world pose). Null, with a log line, when the object was not
+    /// made from a prefab.
     static GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation,
                                    Transform* parent = nullptr);
     static GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);

@@ -62,7 +62,11 @@ float Random::value() {
     return static_cast<float>(Gen().Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    const float v = min + (max - min) * value();
+    // Rounding can step just past an end when value() is exactly 0 or 1.
+    return min <= max ? Mathf::Clamp(v, min, max) : Mathf::Clamp(v, max, min);
+}
 
 Vector2 Random::insideUnitCircle() {
     // Polar form with a square-root radius is uniform over the disc.

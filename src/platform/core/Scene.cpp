@@ -20,6 +20,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     raw->scene_ = this;
     Engine& engine = Engine::Current();
     raw->constructing_ = building_ || engine.constructing();
+    engine.NoteConstructed(raw);
     auto transform = std::unique_ptr<Transform>(new Transform());
     raw->transform_ = transform.get();
     transform->gameObject_ = raw;

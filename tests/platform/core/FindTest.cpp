@@ -1,0 +1,144 @@
+// Looking objects and components up: Find, tags, FindObjectOfType, hierarchy queries, Broadcast.
+#include "CoreTestSupport.h"
+
+using namespace coretest;
+
+namespace {
+
+class Health : public Behaviour {
+public:
+    int hits = 0;
+    void Hit(int n) { hits += n; }
+};
+class BossHealth : public Health {};
+class Armor : public Behaviour {};
+
+// A small hierarchy with an inactive branch:
+//   player (Health)
+//     body (Armor)
+//       hand (Health)
+//     hidden [inactive] (BossHealth)
+//       deep (Armor)
+//   enemy [tag Enemy] (BossHealth)
+//   sleeper [inactive, tag Enemy] (Health)
+class FindTest : public EngineTest {
+public:
+    FindTest() {
+        player = GameObject::Create("player");
+        playerHealth = player->AddComponent<Health>();
+        body = GameObject::Create("body", player->transform());
+        bodyArmor = body->AddComponent<Armor>();
+        hand = GameObject::Create("hand", body->transform());
+        handHealth = hand->AddComponent<Health>();
+        hidden = GameObject::Create("hidden", player->transform());
+        hiddenBoss = hidden->AddComponent<BossHealth>();
+        deep = GameObject::Create("deep", hidden->transform());
+        deepArmor = deep->AddComponent<Armor>();
+        hidden->SetActive(false);
+        enemy = GameObject::Create("enemy");
+        enemy->SetTag("Enemy");
+        enemyBoss = enemy->AddComponent<BossHealth>();
+        sleeper = GameObject::Create("sleeper");
+        sleeper->SetTag("Enemy");
+        sleeperHealth = sleeper->AddComponent<Health>();
+        sleeper->SetActive(false);
+    }
+    GameObject *player, *body, *hand, *hidden, *deep, *enemy, *sleeper;
+    Health *playerHealth, *handHealth, *sleeperHealth;
+    BossHealth *hiddenBoss, *enemyBoss;
+    Armor *bodyArmor, *deepArmor;
+};
+
+TEST_F(FindTest, FindReturnsActiveObjectsByNameOrPath) {
+    struct Case {
+        const char* query;
+        GameObject* FindTest::*expected;  // null member: not found
+    };
+    const Case cases[] = {
+        {"player", &FindTest::player},
+        {"hand", &FindTest::hand},
+        {"player/body", &FindTest::body},
+        {"player/body/hand", &FindTest::hand},
+        {"hidden", nullptr},
+        {"player/hidden", nullptr},
+        {"player/hidden/deep", nullptr},
+        {"deep", nullptr},
+        {"sleeper", nullptr},
+        {"body/hand", nullptr},  // a path starts at a root
+        {"player/nobody", nullptr},
+        {"nobody", nullptr},
+    };
+    for (const Case& c : cases) {
+        GameObject* expected = c.expected ? this->*c.expected : nullptr;
+        EXPECT_EQ(GameObject::Find(c.query), expected) << c.query;
+    }
+}
+
+TEST_F(FindTest, FindSkipsObjectsWaitingForDestruction) {
+    Object::Destroy(enemy);
+    EXPECT_EQ(GameObject::Find("enemy"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), nullptr);
+}
+
+TEST_F(FindTest, TagsMatchActiveObjectsOnly) {
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), enemy);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{enemy}));
+    EXPECT_EQ(GameObject::FindWithTag("Untagged"), player);
+    EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+    EXPECT_TRUE(enemyBoss->CompareTag("Enemy"));
+    sleeper->SetActive(true);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{enemy, sleeper}));
+}
+
+TEST_F(FindTest, FindObjectOfTypeSearchesLoadedScenesInCreationOrder) {
+    EXPECT_EQ(Object::FindObjectOfType<Health>(), playerHealth);
+    EXPECT_EQ(Object::FindObjectOfType<BossHealth>(), enemyBoss) << "the inactive one is skipped";
+    EXPECT_EQ(Object::FindObjectOfType<BossHealth>(true), hiddenBoss);
+    EXPECT_EQ(Object::FindObjectsOfType<Health>(), (std::vector<Health*>{playerHealth, handHealth, enemyBoss}));
+    EXPECT_EQ(Object::FindObjectsOfType<Health>(true).size(), 5u);
+    EXPECT_EQ(Object::FindObjectOfType<LifecycleOnly>(true), nullptr);
+}
+
+TEST_F(FindTest, GetComponentInChildrenSkipsInactiveObjectsUnlessAsked) {
+    EXPECT_EQ(player->GetComponentInChildren<Armor>(), bodyArmor);
+    EXPECT_EQ(player->GetComponentInChildren<BossHealth>(), nullptr);
+    EXPECT_EQ(player->GetComponentInChildren<BossHealth>(true), hiddenBoss);
+    EXPECT_EQ(hidden->GetComponentInChildren<Armor>(), nullptr) << "an inactive object finds nothing";
+    EXPECT_EQ(hidden->GetComponentInChildren<Armor>(true), deepArmor);
+    EXPECT_EQ(player->GetComponentInChildren<Health>(), playerHealth) << "the object itself comes first";
+    EXPECT_EQ(bodyArmor->GetComponentInChildren<Health>(), handHealth);
+    EXPECT_EQ(player->GetComponentsInChildren<Armor>(), (std::vector<Armor*>{bodyArmor}));
+    EXPECT_EQ(player->GetComponentsInChildren<Armor>(true), (std::vector<Armor*>{bodyArmor, deepArmor}));
+    EXPECT_EQ(player->GetComponentsInChildren<Health>(true),
+              (std::vector<Health*>{playerHealth, handHealth, hiddenBoss}));
+}
+
+TEST_F(FindTest, GetComponentInParentLooksAtTheObjectThenItsAncestors) {
+    EXPECT_EQ(hand->GetComponentInParent<Health>(), handHealth);
+    EXPECT_EQ(hand->GetComponentInParent<Armor>(), bodyArmor);
+    EXPECT_EQ(handHealth->GetComponentInParent<Armor>(), bodyArmor);
+    EXPECT_EQ(body->GetComponentInParent<Health>(), playerHealth);
+    EXPECT_EQ(player->GetComponentInParent<Armor>(), nullptr);
+}
+
+TEST_F(FindTest, GetComponentSkipsComponentsWaitingForDestruction) {
+    auto* second = player->AddComponent<Health>();
+    EXPECT_EQ(player->GetComponents<Health>(), (std::vector<Health*>{playerHealth, second}));
+    Object::Destroy(playerHealth);
+    EXPECT_EQ(player->GetComponent<Health>(), second);
+    EXPECT_EQ(player->GetComponents<Health>(), (std::vector<Health*>{second}));
+}
+
+TEST_F(FindTest, BroadcastCallsEveryMatchingComponentBelow) {
+    player->Broadcast<Health>([](Health& h) { h.Hit(1); });
+    EXPECT_EQ(playerHealth->hits, 1);
+    EXPECT_EQ(handHealth->hits, 1);
+    EXPECT_EQ(hiddenBoss->hits, 0);
+    player->Broadcast<Health>([](Health& h) { h.Hit(10); }, true);
+    EXPECT_EQ(hiddenBoss->hits, 10);
+    EXPECT_EQ(enemyBoss->hits, 0) << "other roots are not reached";
+    body->Broadcast<BossHealth>([](BossHealth& h) { h.Hit(100); }, true);
+    EXPECT_EQ(hiddenBoss->hits, 10);
+}
+
+}  // namespace
