@@ -1,0 +1,44 @@
+#pragma once
+// HumanPose: what a state does to the humanoid bones at one moment: per bone a local rotation
+// applied on top of the bone's rest rotation and an offset added to its rest local position.
+// Rotations and offsets a pose leaves unset keep whatever the layers below gave them.
+#include <array>
+
+#include "platform/anim/HumanBodyBones.h"
+#include "platform/math/Quaternion.h"
+
+struct BonePose {
+    Quaternion rotation = Quaternion::identity();  // parent space, after the rest rotation
+    Vector3 offset;                                 // metres, parent space, added to the rest position
+    bool hasRotation = false;
+    bool hasOffset = false;
+};
+
+class HumanPose {
+public:
+    /// Every bone unset.
+    void Clear() { bones_.fill(BonePose{}); }
+
+    /// Sets the bone's rotation (parent space, relative to rest).
+    void SetRotation(HumanBodyBones bone, const Quaternion& rotation);
+    /// Sets the bone's rotation from Euler degrees (applied z, then x, then y).
+    void SetEuler(HumanBodyBones bone, float xDeg, float yDeg, float zDeg) {
+        SetRotation(bone, Quaternion::Euler(xDeg, yDeg, zDeg));
+    }
+    /// Turns a bone that points down at rest (arms, legs) so that it points along `direction`
+    /// (parent space); keeps the rotation when the direction is zero.
+    void PointDown(HumanBodyBones bone, const Vector3& direction);
+    /// Sets the offset from the rest position (metres, parent space).
+    void SetOffset(HumanBodyBones bone, const Vector3& offset);
+
+    const BonePose& operator[](HumanBodyBones bone) const { return bones_[Index(bone)]; }
+    BonePose& operator[](HumanBodyBones bone) { return bones_[Index(bone)]; }
+    bool IsSet(HumanBodyBones bone) const { return (*this)[bone].hasRotation || (*this)[bone].hasOffset; }
+
+private:
+    static int Index(HumanBodyBones bone) {
+        const int i = static_cast<int>(bone);
+        return i >= 0 && i < kHumanBoneCount ? i : 0;
+    }
+    std::array<BonePose, kHumanBoneCount> bones_{};
+};
