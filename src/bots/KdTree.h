@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <utility>
+#include <utility>  // std::move
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -13,7 +13,10 @@
 #include "platform/math/Vector3.h"
 
 /// How the tree reads an element's current world position. Specialise it for elements that are
-/// not components.
+/// not components. A specialisation may also offer `static void Prefetch(const T*)`, a cache hint
+/// for the memory Get() is about to read; the search issues it a few nodes ahead. Mark it
+/// always-inline: an out-of-line function holding only prefetches counts as free of side effects,
+/// and the compiler drops the call.
 template <class T>
 struct KdTreePosition {
     static Vector3 Get(const T* item) { return item->transform()->position(); }
@@ -22,6 +25,13 @@ struct KdTreePosition {
 template <>
 struct KdTreePosition<Transform> {
     static Vector3 Get(const Transform* item) { return item->position(); }
+    /// The cached world pose sits around the middle of a Transform; the two lines cover it
+    /// wherever the object starts. A wrong guess only wastes a prefetch.
+    [[gnu::always_inline]] static inline void Prefetch(const Transform* item) {
+        const char* at = reinterpret_cast<const char*>(item) + sizeof(Transform) / 2;
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 24);
+    }
 };
 
 /// Unbalanced k-d tree over T* (components with a world position). Nodes also form a singly linked
@@ -197,14 +207,17 @@ private:
     static constexpr float kMaxDistance = 3.4028235e38f;
     // _open holds Count entries plus room for the search's stores past the last queued node.
     static constexpr int32_t kOpenSlack = 2;
+    // How far ahead in the queue the search warms nodes and element positions.
+    static constexpr int32_t kPrefetchNode = 8;
+    static constexpr int32_t kPrefetchItem = 4;
 
     /// One per element. Links are indices into _nodes, -1 for none.
     struct KdNode {
         T* component = nullptr;
-        int32_t level = 0;   // depth: root 0
-        int32_t left = -1;   // split coordinate less than this node's
-        int32_t right = -1;  // split coordinate greater than or equal to this node's
-        int32_t next = -1;   // next in insertion order
+        int32_t level = 0;     // depth: root 0
+        int32_t left = -1;     // split coordinate less than this node's
+        int32_t right = -1;    // split coordinate greater than or equal to this node's
+        int32_t next = -1;     // next in insertion order
         int32_t _oldRef = -1;  // next saved while the tree is rebuilt
     };
 
@@ -234,8 +247,10 @@ private:
         }
         KdNode& p = _nodes[parent];
         node.level = p.level + 1;
-        if (_getSplitValue(p) > _getSplitValue(p.level, position)) p.left = n;
-        else p.right = n;
+        if (_getSplitValue(p) > _getSplitValue(p.level, position))
+            p.left = n;
+        else
+            p.right = n;
     }
 
     /// The node a new element at position would hang from, or -1 when empty.
@@ -254,27 +269,79 @@ private:
         if (_root < 0) return nullptr;
         if (static_cast<int32_t>(_open.size()) < _count + kOpenSlack)
             _open.assign(static_cast<size_t>(_count + kOpenSlack), -1);
-        return _just2D ? _search<true>(position, traversed) : _search<false>(position, traversed);
+        if (traversed)
+            return _just2D ? _search<true, true>(position, traversed) : _search<false, true>(position, traversed);
+        return _just2D ? _search<true, false>(position, nullptr) : _search<false, false>(position, nullptr);
     }
 
     /// Breadth-first search along the surviving branches. The queue holds each node at most once,
     /// so it never outgrows Count; entries past the write cursor are never read, which is why the
     /// queue is not wiped before each search.
-    template <bool Just2D>
-    T* _search(const Vector3& position, std::vector<T*>* traversed) {
+    ///
+    /// A FIFO queue over a tree visits it level by level, and when the first node of a level is
+    /// visited every node of that level is already queued. So the queue is read in runs of one
+    /// level: inside a run the split axis is fixed and the run's end is known before it starts,
+    /// which keeps the loop free of data-dependent exits. Kept out of line: inlined into a large
+    /// caller, the compiler keeps the running best in memory around the rare Recompute() call.
+    template <bool Just2D, bool Record>
+    [[gnu::noinline]] T* _search(const Vector3& position, std::vector<T*>* traversed) {
         const KdNode* nodes = _nodes.data();
         int32_t* open = _open.data();
-        const Vector3 q = position;  // a local copy stays in registers across position reads
-        const float query[3] = {q.x, q.y, q.z};
+        const Vector3 q = position;
         open[0] = _root;
-        int32_t write = 1;
-        float best = kMaxDistance;
-        int32_t nearest = -1;
+        SearchState st{1, kMaxDistance, -1};
         int32_t j = 0;
-        for (; j < write; ++j) {
-            const int32_t index = open[j];
+        for (int32_t level = 0; j < st.write; ++level) {
+            const int32_t end = st.write;
+            const int axis = _axisOf<Just2D>(level);
+            if (axis == 0) {
+                _visitRun<0, Just2D, Record>(nodes, open, q, j, end, st, traversed);
+            } else if constexpr (Just2D) {
+                _visitRun<2, Just2D, Record>(nodes, open, q, j, end, st, traversed);
+            } else if (axis == 1) {
+                _visitRun<1, Just2D, Record>(nodes, open, q, j, end, st, traversed);
+            } else {
+                _visitRun<2, Just2D, Record>(nodes, open, q, j, end, st, traversed);
+            }
+            j = end;
+        }
+        AverageSearchLength = (AverageSearchLength * 99.0f + static_cast<float>(j)) / 100.0f;
+        // Only positions at infinity or NaN leave no best node.
+        if (st.nearest < 0) return nullptr;
+        AverageSearchDeep = (AverageSearchDeep * 99.0f + static_cast<float>(nodes[st.nearest].level)) / 100.0f;
+        return nodes[st.nearest].component;
+    }
+
+    struct SearchState {
+        int32_t write;    // queue write cursor
+        float best;       // best squared distance so far
+        int32_t nearest;  // node at that distance, -1 for none
+    };
+
+    [[gnu::always_inline]] static inline void _prefetchPosition(const T* item) {
+        if constexpr (requires { KdTreePosition<T>::Prefetch(item); }) KdTreePosition<T>::Prefetch(item);
+    }
+
+    /// Visits queue entries [from, end): one level, split on Axis (0 x, 1 y, 2 z).
+    template <int Axis, bool Just2D, bool Record>
+    [[gnu::always_inline]] static inline void _visitRun(const KdNode* nodes, int32_t* open, const Vector3& q,
+                                                        int32_t from, int32_t end, SearchState& st,
+                                                        std::vector<T*>* traversed) {
+        intptr_t write = st.write;
+        float best = st.best;
+        int32_t nearest = st.nearest;
+        const intptr_t lastInRun = end - 1;
+        for (intptr_t j = from; j < end; ++j) {
+            // Warm the node kPrefetchNode entries ahead and its element's position kPrefetchItem
+            // entries ahead (clamped to the run, so only queued entries are read).
+            const intptr_t nodeAhead = j + kPrefetchNode < lastInRun ? j + kPrefetchNode : lastInRun;
+            const intptr_t itemAhead = j + kPrefetchItem < lastInRun ? j + kPrefetchItem : lastInRun;
+            __builtin_prefetch(&nodes[open[nodeAhead]]);
+            _prefetchPosition(nodes[open[itemAhead]].component);
+
+            const intptr_t index = open[j];
             const KdNode& node = nodes[index];
-            if (traversed) traversed->push_back(node.component);
+            if constexpr (Record) traversed->push_back(node.component);
             const Vector3 p = _position(node);
             const float d = _distanceIn<Just2D>(q, p);
             // Branch-free from here on: which way these go is close to a coin toss. Children are
@@ -282,45 +349,49 @@ private:
             // at the end of _open takes the stores that do not).
             const bool better = d < best;
             best = better ? d : best;
-            nearest = better ? index : nearest;
-            const int axis = _axisOf<Just2D>(node.level);
-            const float coords[3] = {p.x, p.y, p.z};
-            const float s = coords[axis];
-            const float v = query[axis];
+            nearest = better ? static_cast<int32_t>(index) : nearest;
+            const float s = Axis == 0 ? p.x : (Axis == 1 ? p.y : p.z);  // the node's split value
+            const float v = Axis == 0 ? q.x : (Axis == 1 ? q.y : q.z);
+            // (s - v)² written as (v - s)², which is bit for bit the same (v - s is exactly -(s - v)),
+            // so the compiler reuses this axis' term of d.
+            const float gap = v - s;
+            const float gapSq = gap * gap;
             const int32_t leftMask = -static_cast<int32_t>(v < s);  // all ones: the near side is left
             const int32_t nearChild = (node.left & leftMask) | (node.right & ~leftMask);
             const int32_t farChild = (node.right & leftMask) | (node.left & ~leftMask);
             open[write] = nearChild;
-            write += static_cast<int32_t>(nearChild >= 0);
-            const float gap = s - v;
+            write += static_cast<intptr_t>(nearChild >= 0);
             open[write] = farChild;
-            write += static_cast<int32_t>((gap * gap < best) & (farChild >= 0));
+            write += static_cast<intptr_t>((gapSq < best) & (farChild >= 0));
         }
-        AverageSearchLength = (AverageSearchLength * 99.0f + static_cast<float>(j)) / 100.0f;
-        // Only positions at infinity or NaN leave no best node.
-        if (nearest < 0) return nullptr;
-        AverageSearchDeep = (AverageSearchDeep * 99.0f + static_cast<float>(nodes[nearest].level)) / 100.0f;
-        return nodes[nearest].component;
+        st.write = static_cast<int32_t>(write);
+        st.best = best;
+        st.nearest = nearest;
     }
 
     template <bool Just2D>
     static int _axisOf(int32_t level) {
-        if constexpr (Just2D) return (level & 1) ? 2 : 0;
-        else return level % 3;
+        if constexpr (Just2D)
+            return (level & 1) ? 2 : 0;
+        else
+            return level % 3;
     }
 
     float _getSplitValue(int32_t level, const Vector3& position) const {
         if (_just2D) return (level % 2 == 0) ? position.x : position.z;
         switch (level % 3) {
-            case 0: return position.x;
-            case 1: return position.y;
-            default: return position.z;
+            case 0:
+                return position.x;
+            case 1:
+                return position.y;
+            default:
+                return position.z;
         }
     }
     float _getSplitValue(const KdNode& node) const { return _getSplitValue(node.level, _position(node)); }
 
     template <bool Just2D>
-    static float _distanceIn(const Vector3& a, const Vector3& b) {
+    [[gnu::always_inline]] static inline float _distanceIn(const Vector3& a, const Vector3& b) {
         const float dx = a.x - b.x;
         const float dz = a.z - b.z;
         if constexpr (Just2D) {
@@ -330,7 +401,7 @@ private:
             return dx * dx + dy * dy + dz * dz;
         }
     }
-    /// Squared distance (ground plane only in 2D mode).
+    /// Squared distance (ground plane only in 2D mode), never square-rooted.
     float _distance(const Vector3& a, const Vector3& b) const {
         return _just2D ? _distanceIn<true>(a, b) : _distanceIn<false>(a, b);
     }
@@ -358,7 +429,7 @@ private:
     int32_t _last = -1;  // list tail
     int32_t _count = 0;
     bool _just2D = false;
-    float _LastUpdate = -1.0f;  // level time of the last throttled rebuild
+    float _LastUpdate = -1.0f;   // level time of the last throttled rebuild
     std::vector<int32_t> _open;  // search queue, kept between searches
 
 public:
