@@ -1,0 +1,137 @@
+#include "platform/render/GpuDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/render/ShaderSources.h"
+#include "platform/render/SpriteBatch.h"
+
+namespace {
+GpuDevice* gCurrent = nullptr;
+}
+
+GpuDevice::GpuDevice(bool es) : es_(es) {
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteBuffer_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    const GLsizei stride = sizeof(SpriteBatch::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteBatch::Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteBatch::Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(SpriteBatch::Vertex, r)));
+    glBindVertexArray(0);
+}
+
+GpuDevice::~GpuDevice() {
+    if (gCurrent == this) gCurrent = nullptr;
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteBuffer_);
+}
+
+GpuDevice* GpuDevice::current() { return gCurrent; }
+
+bool GpuDevice::Init() {
+    const std::string h = shaders::Header(es_);
+    using namespace shaders;
+    const bool ok = standard_.Build("standard", h, kStandardVertex, kStandardFragment) &&
+                    dissolve_.Build("dissolve", h + kDissolveDefine, kStandardVertex, kStandardFragment) &&
+                    water_.Build("water", h, kStandardVertex, kWaterFragment) &&
+                    sky_.Build("sky", h, kSkyVertex, kSkyFragment) &&
+                    copy_.Build("copy", h, kFullscreenVertex, kCopyFragment) &&
+                    downsample_.Build("downsample", h, kFullscreenVertex, kDownsampleFragment) &&
+                    blur_.Build("blur", h, kFullscreenVertex, kBlurFragment) &&
+                    composite_.Build("composite", h, kFullscreenVertex, kCompositeFragment) &&
+                    sprite_.Build("sprite", h, kSpriteVertex, kSpriteFragment);
+    if (!ok) return false;
+    gCurrent = this;
+    return true;
+}
+
+void GpuDevice::DrawFullscreen() {
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw(1);
+}
+
+int GpuDevice::DrawSprites(const SpriteBatch& batch) {
+    if (batch.vertices().empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, batch.width(), batch.height());
+    sprite_.Use();
+    glUniform2f(sprite_.Uniform("u_invSize"), 1.0f / static_cast<float>(batch.width()),
+                1.0f / static_cast<float>(batch.height()));
+    glUniform1i(sprite_.Uniform("u_texture"), 0);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(SpriteBatch::Vertex)),
+                 batch.vertices().data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    int calls = 0;
+    for (const SpriteBatch::Run& run : batch.runs()) {
+        if (run.vertexCount == 0) continue;
+        if (run.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(run.clip.x), static_cast<GLint>(run.clip.y),
+                      static_cast<GLsizei>(run.clip.width > 0 ? run.clip.width : 0),
+                      static_cast<GLsizei>(run.clip.height > 0 ? run.clip.height : 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, resources_.Texture(run.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
+        CountDraw(run.vertexCount / 3);
+        ++calls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return calls;
+}
+
+void GpuDevice::Present(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (!targets_.ready()) return;
+    copy_.Use();
+    glUniform1i(copy_.Uniform("u_src"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, targets_.colorTexture());
+    DrawFullscreen();
+}
+
+bool GpuDevice::ReadFrame(int width, int height, std::vector<uint8_t>& rgba) {
+    if (width < 1 || height < 1) return false;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) {
+        Debug::LogError("Screenshot: the frame could not be read back");
+        return false;
+    }
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + row * y, raw.data() + row * (height - 1 - y), row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// GpuDevice: everything that lives with the GL context: the programs, the mesh and texture
+// copies, the off-screen surfaces, 2D quad drawing and the draw counters. Exists only while the
+// windowed loop runs; headless runs never make one.
+#include <memory>
+#include <vector>
+
+#include "platform/render/FrameTargets.h"
+#include "platform/render/GpuResources.h"
+#include "platform/render/ShaderProgram.h"
+
+class SpriteBatch;
+
+class GpuDevice {
+public:
+    /// `es`: the context speaks OpenGL ES 3.0 (else 3.3 core). Needs the context current.
+    explicit GpuDevice(bool es);
+    ~GpuDevice();
+    GpuDevice(const GpuDevice&) = delete;
+    GpuDevice& operator=(const GpuDevice&) = delete;
+
+    /// Builds the programs; false (with the compiler's log) when one does not compile.
+    bool Init();
+    /// The device of the running window, or null.
+    static GpuDevice* current();
+    bool es() const { return es_; }
+
+    GpuResources& resources() { return resources_; }
+    FrameTargets& targets() { return targets_; }
+    ShaderProgram& standard() { return standard_; }
+    /// The standard program that also cuts away dissolving fragments (slower: no early depth test).
+    ShaderProgram& dissolve() { return dissolve_; }
+    ShaderProgram& water() { return water_; }
+    ShaderProgram& sky() { return sky_; }
+    ShaderProgram& copy() { return copy_; }
+    ShaderProgram& downsample() { return downsample_; }
+    ShaderProgram& blur() { return blur_; }
+    ShaderProgram& composite() { return composite_; }
+
+    /// Draws a full-screen triangle with the bound program (fragment shaders read v_uv).
+    void DrawFullscreen();
+    /// Draws the batch's quads into the bound framebuffer; returns the draw calls made.
+    int DrawSprites(const SpriteBatch& batch);
+    /// Shows the current off-screen colour buffer in the window's framebuffer.
+    void Present(int width, int height);
+    /// The window framebuffer's pixels, RGBA8 rows from the top (opaque).
+    bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
+
+    void CountDraw(long long triangles) {
+        ++drawCalls_;
+        triangles_ += triangles;
+    }
+    void ResetCounters() {
+        drawCalls_ = 0;
+        triangles_ = 0;
+    }
+    int drawCalls() const { return drawCalls_; }
+    long long triangles() const { return triangles_; }
+
+private:
+    bool es_;
+    GpuResources resources_;
+    FrameTargets targets_;
+    ShaderProgram standard_, dissolve_, water_, sky_, copy_, downsample_, blur_, composite_, sprite_;
+    unsigned emptyVao_ = 0;
+    unsigned spriteVao_ = 0;
+    unsigned spriteBuffer_ = 0;
+    int drawCalls_ = 0;
+    long long triangles_ = 0;
+};

@@ -1,0 +1,123 @@
+#include "platform/render/RenderWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/DecalSystem.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+constexpr uint32_t kSeedMultiplier = 2654435761u;
+}
+
+RenderWorld::RenderWorld(Scene& scene) : scene_(scene) {}
+
+RenderWorld::~RenderWorld() {
+    // Whatever is still listed (a fallback: objects normally go before their scene) forgets us.
+    for (Renderer* r : renderers_) {
+        r->world_ = nullptr;
+        r->slot_ = -1;
+    }
+    for (Camera* c : cameras_) c->world_ = nullptr;
+    for (Light* l : lights_) l->world_ = nullptr;
+}
+
+RenderWorld& RenderWorld::Of(GameObject* go) { return go->scene()->GetSystem<RenderWorld>(); }
+
+void RenderWorld::Add(Renderer* r) {
+    if (r->world_ == this) return;
+    if (r->world_) r->world_->Remove(r);
+    r->world_ = this;
+    r->slot_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(r);
+}
+
+void RenderWorld::Remove(Renderer* r) {
+    if (r->world_ != this || r->slot_ < 0) return;
+    const int slot = r->slot_;
+    Renderer* last = renderers_.back();
+    renderers_[slot] = last;
+    last->slot_ = slot;
+    renderers_.pop_back();
+    r->world_ = nullptr;
+    r->slot_ = -1;
+}
+
+void RenderWorld::Add(Camera* c) {
+    if (c->world_ == this) return;
+    if (c->world_) c->world_->Remove(c);
+    c->world_ = this;
+    cameras_.push_back(c);
+}
+
+void RenderWorld::Remove(Camera* c) {
+    if (c->world_ != this) return;
+    std::erase(cameras_, c);
+    c->world_ = nullptr;
+}
+
+void RenderWorld::Add(Light* l) {
+    if (l->world_ == this) return;
+    if (l->world_) l->world_->Remove(l);
+    l->world_ = this;
+    lights_.push_back(l);
+}
+
+void RenderWorld::Remove(Light* l) {
+    if (l->world_ != this) return;
+    std::erase(lights_, l);
+    l->world_ = nullptr;
+}
+
+void RenderWorld::Collect(const CameraView& view, DrawList& out) {
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        ++out.counts.considered;
+        switch (r->Cull(view)) {
+            case CullResult::Visible:
+                ++out.counts.visible;
+                r->SetVisible(true);
+                r->Submit(view, out);
+                break;
+            case CullResult::Layer: ++out.counts.culledByLayer; break;
+            case CullResult::Distance: ++out.counts.culledByDistance; break;
+            case CullResult::Lod: ++out.counts.culledByLod; break;
+            case CullResult::Frustum: ++out.counts.culledByFrustum; break;
+            case CullResult::Empty: break;
+        }
+    }
+    if (DecalSystem* decals = scene_.FindSystem<DecalSystem>()) decals->Submit(view, out);
+}
+
+uint32_t RenderWorld::NextSeed() {
+    ++seedCounter_;
+    return (seedCounter_ * kSeedMultiplier) ^ static_cast<uint32_t>(scene_.buildIndex() + 1);
+}
+
+void RenderWorld::AfterUpdate(float dt) {
+    // By index: a simulation step never adds or removes renderers, but stay safe if one does.
+    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->Simulate(dt);
+}
+
+void RenderWorld::Render() {
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        renderers_[i]->SetVisible(false);
+        renderers_[i]->LateSample();
+    }
+}
+
+void RenderWorld::OnUnload() {
+    for (Renderer* r : renderers_) {
+        r->world_ = nullptr;
+        r->slot_ = -1;
+    }
+    renderers_.clear();
+    for (Camera* c : cameras_) c->world_ = nullptr;
+    cameras_.clear();
+    for (Light* l : lights_) l->world_ = nullptr;
+    lights_.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// SceneDrawer: draws one camera's draw list into the frame target: clear, opaque items in instanced
+// batches near to far, the sky behind them, water, transparent items far to near, debug lines.
+#include <vector>
+
+#include "platform/render/CameraView.h"
+#include "platform/render/DrawList.h"
+
+class Camera;
+class GpuDevice;
+class Material;
+class ShaderProgram;
+
+class SceneDrawer {
+public:
+    explicit SceneDrawer(GpuDevice& device);
+    ~SceneDrawer();
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+    /// Draws the camera; `time` drives the water's waves (seconds of game time).
+    void Draw(const CameraView& view, const Camera& camera, const DrawList& list, float time);
+
+private:
+    struct Lighting;
+    void SetFrameUniforms(ShaderProgram& program, const CameraView& view, const Lighting& light);
+    void SetMaterialState(const Material& material);
+    void SetStandardMaterial(ShaderProgram& program, const Material& material);
+    void SetWaterMaterial(ShaderProgram& program, const Material& material, const CameraView& view, float time,
+                          bool depthReadable);
+    void DrawSky(const CameraView& view, const Lighting& light);
+    void DrawLines(const CameraView& view, const Lighting& light);
+    void DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view, float time,
+                   bool& depthCopied);
+
+    GpuDevice& device_;
+    struct Batch {
+        size_t first, end;  // range of opaque_
+        int queue;
+        float nearest;          // distance of the batch's nearest item (the first after sorting)
+        float materialNearest;  // the nearest of all batches with the same material
+    };
+    std::vector<const DrawItem*> opaque_;
+    std::vector<const DrawItem*> sorted_;
+    std::vector<Batch> batches_;
+    std::vector<const DrawItem*> transparent_;
+    std::vector<float> matrices_;
+    unsigned lineVao_ = 0;
+    unsigned lineBuffer_ = 0;
+    std::vector<float> lineScratch_;
+};

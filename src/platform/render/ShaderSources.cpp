@@ -1,0 +1,357 @@
+#include "platform/render/ShaderSources.h"
+
+namespace shaders {
+
+std::string Header(bool es) {
+    if (es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+#define GLSL(...) #__VA_ARGS__ "\n"
+
+// Fog and sky pieces shared by the scene programs.
+#define COMMON_SCENE                                                                                   \
+    "uniform int u_fogMode;\n"                                                                         \
+    "uniform vec3 u_fogParams;\n"                                                                      \
+    "uniform vec3 u_fogColor;\n"                                                                       \
+    "uniform vec3 u_skyTop;\n"                                                                         \
+    "uniform vec3 u_skyHorizon;\n"                                                                     \
+    "uniform vec3 u_skyGround;\n"                                                                      \
+    "uniform vec3 u_sunDir;\n"                                                                         \
+    "uniform vec3 u_sunColor;\n"                                                                       \
+    "uniform float u_sunCos;\n"                                                                        \
+    GLSL(                                                                                              \
+    float FogFactor(float d) {                                                                         \
+        if (u_fogMode == 1) return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0); \
+        if (u_fogMode == 2) return clamp(exp(-u_fogParams.z * d), 0.0, 1.0);                           \
+        if (u_fogMode == 3) { float x = u_fogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }       \
+        return 1.0;                                                                                    \
+    }                                                                                                  \
+    vec3 SkyColor(vec3 dir) {                                                                          \
+        float y = dir.y;                                                                               \
+        vec3 c = y >= 0.0 ? mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.6))                 \
+                          : mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.4));             \
+        float s = dot(dir, u_sunDir);                                                                  \
+        c += u_sunColor * (smoothstep(u_sunCos, mix(u_sunCos, 1.0, 0.35), s) + 0.2 * pow(max(s, 0.0), 48.0)); \
+        if (u_fogMode != 0) c = mix(u_fogColor, c, smoothstep(0.0, 0.22, abs(y)));                     \
+        return c;                                                                                      \
+    })
+
+const char* const kStandardVertex = GLSL(
+    layout(location = 0) in vec3 a_position;
+    layout(location = 1) in vec3 a_normal;
+    layout(location = 2) in vec4 a_color;
+    layout(location = 3) in vec2 a_uv;
+    layout(location = 4) in vec4 a_model0;
+    layout(location = 5) in vec4 a_model1;
+    layout(location = 6) in vec4 a_model2;
+    layout(location = 7) in vec4 a_model3;
+    uniform mat4 u_viewProj;
+    uniform vec4 u_uvTransform;
+    out vec3 v_world;
+    out vec3 v_normal;
+    out vec4 v_color;
+    out vec2 v_uv;
+    out vec3 v_local;
+    void main() {
+        mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+        vec4 world = model * vec4(a_position, 1.0);
+        // Inverse transpose without shear: divide by the squared axis scales.
+        vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+        v_normal = mat3(model) * (a_normal / max(s2, vec3(1e-12)));
+        v_world = world.xyz;
+        v_color = a_color;
+        v_uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
+        v_local = a_position;
+        gl_Position = u_viewProj * world;
+    });
+
+// Cutting fragments away keeps the GPU from testing depth before shading, so only the variant built
+// with GAME_DISSOLVE (for dissolving materials) has it.
+const char* const kStandardFragment = COMMON_SCENE GLSL(
+    in vec3 v_world;
+    in vec3 v_normal;
+    in vec4 v_color;
+    in vec2 v_uv;
+    in vec3 v_local;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_texture;
+    uniform vec4 u_color;
+    uniform vec3 u_emission;
+    uniform int u_lit;
+    uniform int u_flat;
+    uniform int u_fog;
+    uniform int u_additive;
+    uniform int u_opaque;
+    uniform vec3 u_cameraPos;
+    uniform vec3 u_lightDir;
+    uniform vec3 u_lightColor;
+    uniform vec3 u_ambient;
+    uniform int u_pointCount;
+    uniform vec4 u_pointPos[4];
+    uniform vec3 u_pointColor[4];
+    uniform float u_dissolve;
+    uniform float u_dissolveEdge;
+    uniform float u_dissolveScale;
+    uniform vec3 u_dissolveColor;
+
+    float Hash(vec3 p) {
+        p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+        p *= 17.0;
+        return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+    }
+    float Noise(vec3 x) {
+        vec3 i = floor(x);
+        vec3 f = fract(x);
+        f = f * f * (3.0 - 2.0 * f);
+        return mix(mix(mix(Hash(i), Hash(i + vec3(1.0, 0.0, 0.0)), f.x),
+                       mix(Hash(i + vec3(0.0, 1.0, 0.0)), Hash(i + vec3(1.0, 1.0, 0.0)), f.x), f.y),
+                   mix(mix(Hash(i + vec3(0.0, 0.0, 1.0)), Hash(i + vec3(1.0, 0.0, 1.0)), f.x),
+                       mix(Hash(i + vec3(0.0, 1.0, 1.0)), Hash(i + vec3(1.0, 1.0, 1.0)), f.x), f.y), f.z);
+    }
+
+    void main() {
+        vec4 base = u_color * v_color * texture(u_texture, v_uv);
+        vec3 glow = u_emission;)
+    "#ifdef GAME_DISSOLVE\n" GLSL(
+        if (u_dissolve > 0.0) {
+            float n = Noise(v_local * u_dissolveScale) * 0.7 + Noise(v_local * u_dissolveScale * 2.9) * 0.3;
+            if (n < u_dissolve) discard;
+            float edge = 1.0 - smoothstep(0.0, max(u_dissolveEdge, 1e-4), n - u_dissolve);
+            glow += u_dissolveColor * edge;
+        })
+    "#endif\n" GLSL(
+        vec3 rgb = base.rgb;
+        vec3 toCam = u_cameraPos - v_world;
+        if (u_lit == 1) {
+            vec3 n;
+            if (u_flat == 1) {
+                n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+                if (dot(n, toCam) < 0.0) n = -n;
+            } else {
+                n = normalize(v_normal);
+                if (!gl_FrontFacing) n = -n;
+            }
+            vec3 light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+            for (int i = 0; i < 4; ++i) {
+                if (i >= u_pointCount) break;
+                vec3 d = u_pointPos[i].xyz - v_world;
+                float dist = length(d);
+                float att = clamp(1.0 - dist / u_pointPos[i].w, 0.0, 1.0);
+                light += u_pointColor[i] * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
+            }
+            rgb *= light;
+        }
+        rgb += glow;
+        if (u_fog == 1) {
+            float f = FogFactor(length(toCam));
+            rgb = u_additive == 1 ? rgb * f : mix(u_fogColor, rgb, f);
+        }
+        o_color = vec4(rgb, u_opaque == 1 ? 1.0 : base.a);
+    });
+
+const char* const kWaterFragment = COMMON_SCENE GLSL(
+    in vec3 v_world;
+    in vec3 v_normal;
+    in vec4 v_color;
+    in vec2 v_uv;
+    in vec3 v_local;
+    layout(location = 0) out vec4 o_color;
+    uniform vec3 u_cameraPos;
+    uniform vec3 u_lightDir;
+    uniform vec3 u_lightColor;
+    uniform vec3 u_ambient;
+    uniform int u_fog;
+    uniform sampler2D u_sceneDepth;
+    uniform vec2 u_invScreen;
+    uniform vec2 u_nearFar;
+    uniform float u_time;
+    uniform vec4 u_color;
+    uniform vec3 u_deep;
+    uniform int u_quality;
+    uniform float u_opacity;
+    uniform float u_depthFalloff;
+    uniform float u_waveStrength;
+    uniform float u_waveLength;
+    uniform float u_waveSpeed;
+
+    vec2 WaveSlope(vec2 p, float t) {
+        float k = 6.2831853 / max(u_waveLength, 0.01);
+        float w = k * u_waveSpeed * t;
+        vec2 d1 = vec2(0.857, 0.514);
+        vec2 d2 = vec2(-0.573, 0.819);
+        vec2 d3 = vec2(0.196, -0.981);
+        vec2 s = d1 * cos(dot(d1, p) * k + w) + d2 * (0.6 * cos(dot(d2, p) * k * 1.7 + w * 1.3)) +
+                 d3 * (0.35 * cos(dot(d3, p) * k * 3.1 + w * 1.9));
+        return s * u_waveStrength;
+    }
+    float LinearDepth(float d) {
+        float z = d * 2.0 - 1.0;
+        return 2.0 * u_nearFar.x * u_nearFar.y / (u_nearFar.y + u_nearFar.x - z * (u_nearFar.y - u_nearFar.x));
+    }
+    void main() {
+        vec3 toCam = u_cameraPos - v_world;
+        float dist = length(toCam);
+        vec3 view = toCam / max(dist, 1e-4);
+        vec2 slope = WaveSlope(v_world.xz, u_time);
+        vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
+        n = normalize(mix(n, vec3(0.0, 1.0, 0.0), clamp(dist / 800.0, 0.0, 0.85)));
+        if (view.y < 0.0) n.y = -n.y;
+        vec3 light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+        vec3 water = mix(u_color.rgb, u_deep, 0.35) * light;
+        float alpha = u_opacity;
+        if (u_quality >= 2) {
+            float scene = LinearDepth(texture(u_sceneDepth, gl_FragCoord.xy * u_invScreen).r);
+            float surface = LinearDepth(gl_FragCoord.z);
+            float t = 1.0 - exp(-max(scene - surface, 0.0) * u_depthFalloff);
+            water = mix(u_color.rgb, u_deep, t) * light;
+            alpha = mix(0.2, 1.0, t);
+        }
+        if (u_quality >= 1) {
+            vec3 r = reflect(-view, n);
+            r.y = abs(r.y);
+            float fresnel = 0.02 + 0.98 * pow(1.0 - clamp(abs(dot(n, view)), 0.0, 1.0), 5.0);
+            water = mix(water, SkyColor(r), fresnel);
+            water += u_lightColor * (2.0 * pow(max(dot(r, u_sunDir), 0.0), 180.0));
+            alpha = max(alpha, fresnel);
+        }
+        if (u_fog == 1) water = mix(u_fogColor, water, FogFactor(dist));
+        o_color = vec4(water, alpha);
+    });
+
+const char* const kSkyVertex = GLSL(
+    out vec2 v_ndc;
+    void main() {
+        vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+        v_ndc = p * 2.0 - 1.0;
+        gl_Position = vec4(v_ndc, 1.0, 1.0);
+    });
+
+const char* const kSkyFragment = COMMON_SCENE GLSL(
+    in vec2 v_ndc;
+    layout(location = 0) out vec4 o_color;
+    uniform mat4 u_invViewProj;
+    uniform vec3 u_cameraPos;
+    void main() {
+        vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+        vec4 near = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
+        vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+        o_color = vec4(SkyColor(dir), 1.0);
+    });
+
+const char* const kFullscreenVertex = GLSL(
+    out vec2 v_uv;
+    void main() {
+        vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+        v_uv = p;
+        gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    });
+
+const char* const kCopyFragment = GLSL(
+    in vec2 v_uv;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_src;
+    void main() { o_color = vec4(texture(u_src, v_uv).rgb, 1.0); });
+
+const char* const kDownsampleFragment = GLSL(
+    in vec2 v_uv;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_src;
+    uniform vec2 u_texel;
+    uniform float u_threshold;
+    void main() {
+        vec3 c = texture(u_src, v_uv + u_texel * vec2(-1.0, -1.0)).rgb + texture(u_src, v_uv + u_texel * vec2(1.0, -1.0)).rgb +
+                 texture(u_src, v_uv + u_texel * vec2(-1.0, 1.0)).rgb + texture(u_src, v_uv + u_texel * vec2(1.0, 1.0)).rgb;
+        c *= 0.25;
+        if (u_threshold > 0.0) c = max(c - vec3(u_threshold), vec3(0.0)) / max(1.0 - u_threshold, 1e-3);
+        o_color = vec4(c, 1.0);
+    });
+
+const char* const kBlurFragment = GLSL(
+    in vec2 v_uv;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_src;
+    uniform vec2 u_step;
+    void main() {
+        vec3 c = texture(u_src, v_uv).rgb * 0.227027;
+        c += (texture(u_src, v_uv + u_step).rgb + texture(u_src, v_uv - u_step).rgb) * 0.1945946;
+        c += (texture(u_src, v_uv + 2.0 * u_step).rgb + texture(u_src, v_uv - 2.0 * u_step).rgb) * 0.1216216;
+        c += (texture(u_src, v_uv + 3.0 * u_step).rgb + texture(u_src, v_uv - 3.0 * u_step).rgb) * 0.054054;
+        c += (texture(u_src, v_uv + 4.0 * u_step).rgb + texture(u_src, v_uv - 4.0 * u_step).rgb) * 0.016216;
+        o_color = vec4(c, 1.0);
+    });
+
+const char* const kCompositeFragment = GLSL(
+    in vec2 v_uv;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_scene;
+    uniform sampler2D u_bloom;
+    uniform sampler2D u_blur;
+    uniform sampler2D u_depth;
+    uniform vec4 u_rect;
+    uniform int u_bloomOn;
+    uniform float u_bloomIntensity;
+    uniform int u_dofOn;
+    uniform vec3 u_dof;
+    uniform vec2 u_nearFar;
+    uniform int u_ortho;
+    uniform float u_exposure;
+    uniform float u_saturation;
+    uniform float u_contrast;
+    uniform vec3 u_tint;
+    uniform int u_vignetteOn;
+    uniform float u_vignette;
+    float LinearDepth(float d) {
+        float z = d * 2.0 - 1.0;
+        if (u_ortho == 1) return u_nearFar.x + d * (u_nearFar.y - u_nearFar.x);
+        return 2.0 * u_nearFar.x * u_nearFar.y / (u_nearFar.y + u_nearFar.x - z * (u_nearFar.y - u_nearFar.x));
+    }
+    void main() {
+        vec3 c = texture(u_scene, v_uv).rgb;
+        vec2 q = (v_uv - u_rect.xy) / u_rect.zw;
+        if (q.x < 0.0 || q.y < 0.0 || q.x > 1.0 || q.y > 1.0) {
+            o_color = vec4(c, 1.0);
+            return;
+        }
+        if (u_dofOn == 1) {
+            float d = LinearDepth(texture(u_depth, v_uv).r);
+            float coc = clamp(abs(d - u_dof.x) / max(u_dof.y, 1e-3), 0.0, 1.0) * u_dof.z;
+            c = mix(c, texture(u_blur, v_uv).rgb, coc);
+        }
+        if (u_bloomOn == 1) c += texture(u_bloom, v_uv).rgb * u_bloomIntensity;
+        c *= u_exposure;
+        float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+        c = mix(vec3(l), c, u_saturation);
+        c = (c - 0.5) * u_contrast + 0.5;
+        c *= u_tint;
+        if (u_vignetteOn == 1) {
+            float v = smoothstep(0.35, 0.95, length(q - 0.5) * 1.4142);
+            c *= 1.0 - u_vignette * v;
+        }
+        o_color = vec4(clamp(c, 0.0, 1.0), 1.0);
+    });
+
+const char* const kSpriteVertex = GLSL(
+    layout(location = 0) in vec2 a_position;
+    layout(location = 1) in vec2 a_uv;
+    layout(location = 2) in vec4 a_color;
+    uniform vec2 u_invSize;
+    out vec2 v_uv;
+    out vec4 v_color;
+    void main() {
+        v_uv = a_uv;
+        v_color = a_color;
+        gl_Position = vec4(a_position * u_invSize * 2.0 - 1.0, 0.0, 1.0);
+    });
+
+const char* const kSpriteFragment = GLSL(
+    in vec2 v_uv;
+    in vec4 v_color;
+    layout(location = 0) out vec4 o_color;
+    uniform sampler2D u_texture;
+    void main() { o_color = v_color * texture(u_texture, v_uv); });
+
+#undef COMMON_SCENE
+#undef GLSL
+
+}  // namespace shaders

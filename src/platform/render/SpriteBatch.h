@@ -1,0 +1,64 @@
+#pragma once
+// SpriteBatch: textured and coloured quads in screen pixels (origin at the lower-left corner),
+// collected between Begin and End and drawn in as few draw calls as the textures allow. The
+// interface and the overlay draw through it; without a GPU End only empties the batch.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Geometry.h"
+#include "platform/math/Vector2.h"
+
+class Texture;
+
+class SpriteBatch {
+public:
+    struct Vertex {
+        float x, y;  // pixels
+        float u, v;  // texture coordinates (v = 0 at the picture's bottom)
+        uint8_t r, g, b, a;
+    };
+    /// Consecutive quads sharing a texture and clip rectangle: one draw call.
+    struct Run {
+        const Texture* texture = nullptr;  // null: plain colour
+        uint32_t firstVertex = 0;
+        uint32_t vertexCount = 0;
+        bool clipped = false;
+        Rect clip;  // pixels, when clipped
+    };
+
+    /// Starts a batch for a target of width x height pixels (drops anything not yet ended).
+    void Begin(int width, int height);
+    /// An axis-aligned quad; `uv` is the part of the texture shown (x, y, width, height in 0..1).
+    /// The texture must stay alive until End. Ignored (with one warning) outside Begin/End.
+    void Quad(const Rect& rect, const Rect& uv, const Texture* texture, const Color& color);
+    /// Any four corners in order lower-left, upper-left, upper-right, lower-right of the texture.
+    void Quad(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color);
+    /// Following quads are cut to the rectangle (pixels) until ClearClip.
+    void SetClip(const Rect& rect);
+    void ClearClip();
+    /// Draws everything (when a window is running) and empties the batch.
+    void End();
+
+    bool begun() const { return begun_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int quadCount() const { return static_cast<int>(vertices_.size() / 6); }
+    /// Six vertices (two triangles) per quad, in the order quads were added.
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    /// Draw calls the last End issued (0 without a GPU).
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    void Push(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color);
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    int width_ = 0;
+    int height_ = 0;
+    bool begun_ = false;
+    bool clipped_ = false;
+    Rect clip_;
+    int lastDrawCalls_ = 0;
+    bool warned_ = false;
+};

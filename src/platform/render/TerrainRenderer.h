@@ -1,0 +1,52 @@
+#pragma once
+// TerrainRenderer: low-poly ground from a grid of heights, split into chunks that are culled one by
+// one; faceted, coloured by height and slope (sand, grass, rock).
+#include <functional>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+
+class TerrainRenderer : public Renderer {
+public:
+    TerrainRenderer();
+
+    /// Colour of a triangle from its centre's height (metres, local) and steepness (0 flat .. 1
+    /// vertical). Null uses the bands below.
+    std::function<Color(float height, float steepness)> colorFunction;
+    Color sandColor{0.86f, 0.80f, 0.58f, 1.0f};
+    Color grassColor{0.36f, 0.58f, 0.26f, 1.0f};
+    Color rockColor{0.48f, 0.46f, 0.44f, 1.0f};
+    /// Below this height the ground is sand; steeper than rockSteepness it is rock.
+    float sandHeight = 1.5f;
+    float rockSteepness = 0.3f;
+    /// Cells per chunk side.
+    int chunkCells = 32;
+
+    /// Builds the ground: samplesX * samplesZ heights (x varies fastest), cellSize metres apart,
+    /// from the object's position along +x and +z. Bad sizes log an error and leave it empty.
+    void SetHeights(int samplesX, int samplesZ, float cellSize, std::vector<float> heights);
+    /// World height of the ground under a world point (bilinear); the object's height outside.
+    float SampleHeight(const Vector3& worldPosition) const;
+    int samplesX() const { return samplesX_; }
+    int samplesZ() const { return samplesZ_; }
+    float cellSize() const { return cellSize_; }
+    const std::vector<MeshPtr>& chunks() const { return chunks_; }
+
+    Bounds bounds() const override;
+    bool HasContent() const override { return !chunks_.empty(); }
+    void Submit(const CameraView& view, DrawList& out) override;
+
+private:
+    Color ColorFor(float height, float steepness) const;
+    float HeightAt(int x, int z) const { return heights_[static_cast<size_t>(z) * samplesX_ + x]; }
+    void Build();
+
+    int samplesX_ = 0;
+    int samplesZ_ = 0;
+    float cellSize_ = 1.0f;
+    std::vector<float> heights_;
+    std::vector<MeshPtr> chunks_;
+    Bounds localBounds_;
+};

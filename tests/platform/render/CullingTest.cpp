@@ -1,0 +1,178 @@
+// What a camera decides to draw: frustum, layers, distances, levels of detail, and how renderers
+// join and leave their scene's render world.
+#include "RenderTestSupport.h"
+#include "platform/render/CameraView.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/LODGroup.h"
+#include "platform/render/RenderWorld.h"
+
+using namespace rendertest;
+
+namespace {
+
+using CullingTest = RenderTest;
+
+TEST_F(CullingTest, FrustumKeepsBoxesThatTouchTheView) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->nearClipPlane = 0.3f;
+    cam->farClipPlane = 100.0f;
+    const CameraView view = CameraView::From(*cam);
+    struct Case {
+        const char* what;
+        Vector3 centre;
+        float size;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, 1, true},
+        {"behind", {0, 0, -10}, 1, false},
+        {"beyond the far plane", {0, 0, 105}, 1, false},
+        {"straddling the far plane", {0, 0, 100}, 4, true},
+        {"far to the left", {-40, 0, 10}, 1, false},
+        {"poking in from the left", {-11.5f, 0, 10}, 4, true},
+        {"above the top edge", {0, 30, 20}, 2, false},
+        {"around the camera", {0, 0, 0}, 2, true},
+        {"between camera and near plane only", {0, 0, 0.1f}, 0.05f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view.frustum.Intersects(Bounds(c.centre, Vector3::one() * c.size)), c.visible) << c.what;
+    EXPECT_TRUE(view.frustum.Contains({0, 0, 50}));
+    EXPECT_FALSE(view.frustum.Contains({0, 0, 0}));
+}
+
+TEST_F(CullingTest, LayersAndDistancesCullBeforeTheFrustum) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->farClipPlane = 1000.0f;
+    MeshRenderer* near = MakeCube({0, 0, 20});
+    MeshRenderer* far = MakeCube({0, 0, 300});
+    MeshRenderer* onLayer9 = MakeCube({0, 0, 50}, 1.0f, 9);
+    MeshRenderer* behind = MakeCube({0, 0, -20});
+
+    CameraView view = CameraView::From(*cam);
+    EXPECT_EQ(near->Cull(view), CullResult::Visible);
+    EXPECT_EQ(far->Cull(view), CullResult::Visible);
+    EXPECT_EQ(behind->Cull(view), CullResult::Frustum);
+
+    far->maxDrawDistance = 250.0f;  // to the nearest face: 299.5 m
+    EXPECT_EQ(far->Cull(view), CullResult::Distance);
+    far->maxDrawDistance = 299.6f;
+    EXPECT_EQ(far->Cull(view), CullResult::Visible);
+
+    cam->layerCullDistances[9] = 40.0f;
+    view = CameraView::From(*cam);
+    EXPECT_EQ(onLayer9->Cull(view), CullResult::Distance);
+    EXPECT_EQ(near->Cull(view), CullResult::Visible) << "other layers keep the far plane";
+
+    cam->cullingMask = ~(1u << 9);
+    view = CameraView::From(*cam);
+    EXPECT_EQ(onLayer9->Cull(view), CullResult::Layer);
+
+    // A culled renderer adds nothing; the counts say why.
+    DrawList list;
+    RenderWorld::Of(cam->gameObject()).Collect(view, list);
+    EXPECT_EQ(list.counts.considered, 4);
+    EXPECT_EQ(list.counts.visible, 2);
+    EXPECT_EQ(list.counts.culledByLayer, 1);
+    EXPECT_EQ(list.counts.culledByFrustum, 1);
+    EXPECT_EQ(list.size(), 2);
+}
+
+TEST_F(CullingTest, LevelOfDetailFollowsScreenHeight) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->fieldOfView = 60.0f;
+    GameObject* tree = GameObject::Create("Tree");
+    auto* group = tree->AddComponent<LODGroup>();
+    auto add = [&](const char* name) {
+        GameObject* go = GameObject::Create(name, tree->transform());
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = MeshBuilder::Cube();
+        return r;
+    };
+    MeshRenderer* detailed = add("LOD0");
+    MeshRenderer* coarse = add("LOD1");
+    MeshRenderer* shared = add("Trunk");
+    group->size = 2.0f;
+    group->SetLODs({{0.5f, {detailed, shared}}, {0.1f, {coarse, shared}}});
+
+    // Relative height of a 2 m object: 2 / (2 d tan 30deg) = 1.732 / d.
+    struct Case {
+        float distance;
+        int level;
+    };
+    const Case cases[] = {{2.0f, 0}, {3.4f, 0}, {3.5f, 1}, {17.0f, 1}, {17.5f, -1}, {500.0f, -1}};
+    for (const Case& c : cases) {
+        tree->transform()->SetPosition({0, 0, c.distance});
+        const CameraView view = CameraView::From(*cam);
+        EXPECT_EQ(group->SelectLevel(view), c.level) << "at " << c.distance << " m";
+        EXPECT_EQ(detailed->Cull(view) == CullResult::Visible, c.level == 0) << "at " << c.distance << " m";
+        EXPECT_EQ(coarse->Cull(view) == CullResult::Visible, c.level == 1) << "at " << c.distance << " m";
+        EXPECT_EQ(shared->Cull(view) == CullResult::Visible, c.level >= 0) << "at " << c.distance << " m";
+    }
+
+    // The bias keeps detail longer; scaling the object makes it count as bigger.
+    tree->transform()->SetPosition({0, 0, 5.0f});
+    EXPECT_EQ(group->SelectLevel(CameraView::From(*cam)), 1);
+    LODGroup::lodBias = 2.0f;
+    EXPECT_EQ(group->SelectLevel(CameraView::From(*cam)), 0);
+    LODGroup::lodBias = 1.0f;
+    tree->transform()->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(group->SelectLevel(CameraView::From(*cam)), 0);
+
+    // A disabled group switches nothing; a destroyed renderer leaves the group.
+    tree->transform()->SetLocalScale({1, 1, 1});
+    group->SetEnabled(false);
+    EXPECT_EQ(detailed->Cull(CameraView::From(*cam)), CullResult::Visible);
+    EXPECT_EQ(coarse->Cull(CameraView::From(*cam)), CullResult::Visible);
+    group->SetEnabled(true);
+    Object::Destroy(coarse->gameObject());
+    engine.RunFrame(0.01);
+    EXPECT_EQ(group->GetLODs()[1].renderers.size(), 1u);
+    group->ForceLOD(1);
+    EXPECT_EQ(shared->Cull(CameraView::From(*cam)), CullResult::Visible);
+    EXPECT_EQ(detailed->Cull(CameraView::From(*cam)), CullResult::Lod);
+}
+
+TEST_F(CullingTest, RenderersJoinAndLeaveTheirScenesWorld) {
+    MeshRenderer* a = MakeCube({0, 0, 5});
+    MeshRenderer* b = MakeCube({0, 0, 6});
+    MeshRenderer* c = MakeCube({0, 0, 7});
+    RenderWorld& world = RenderWorld::Of(a->gameObject());
+    EXPECT_EQ(world.renderers().size(), 3u);
+
+    b->SetEnabled(false);
+    EXPECT_EQ(world.renderers().size(), 2u);
+    c->gameObject()->SetActive(false);
+    EXPECT_EQ(world.renderers().size(), 1u);
+    c->gameObject()->SetActive(true);
+    b->SetEnabled(true);
+    EXPECT_EQ(world.renderers().size(), 3u);
+
+    Object::Destroy(a->gameObject());
+    engine.RunFrame(0.01);
+    ASSERT_EQ(world.renderers().size(), 2u);
+    for (Renderer* r : world.renderers()) EXPECT_TRUE(r == b || r == c);
+
+    // Kept across scene loads: the renderer moves to the persistent scene's world and survives.
+    Object::DontDestroyOnLoad(b->gameObject());
+    RenderWorld& persistent = engine.persistentScene()->GetSystem<RenderWorld>();
+    EXPECT_EQ(persistent.renderers().size(), 1u);
+    EXPECT_EQ(world.renderers().size(), 1u);
+    engine.LoadSceneNow(0);
+    EXPECT_EQ(persistent.renderers().size(), 1u);
+    EXPECT_EQ(persistent.renderers()[0], b);
+}
+
+TEST_F(CullingTest, BoundsFollowTheTransformAndTheMesh) {
+    MeshRenderer* r = MakeCube({10, 0, 0}, 2.0f);
+    EXPECT_EQ(r->bounds().center, Vector3(10, 0, 0));
+    EXPECT_EQ(r->bounds().extents, Vector3(1, 1, 1));
+    r->transform()->SetEulerAngles({0, 45, 0});
+    EXPECT_NEAR(r->bounds().extents.x, std::sqrt(2.0f), 1e-4f);
+    r->transform()->SetLocalScale({1, 3, 1});
+    EXPECT_NEAR(r->bounds().extents.y, 3.0f, 1e-4f);
+    r->mesh->SetVertices({{0, 0, 0}, {0, 10, 0}, {1, 0, 0}});
+    EXPECT_NEAR(r->bounds().max().y, 30.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Screen-space quads for the interface and the overlay, without a GPU.
+#include "RenderTestSupport.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Overlay.h"
+#include "platform/render/SpriteBatch.h"
+#include "platform/render/Texture.h"
+
+using namespace rendertest;
+
+namespace {
+
+TEST(SpriteBatchTest, QuadsBecomeTrianglesGroupedByTextureAndClip) {
+    TexturePtr atlas = Texture::Solid(4, 4, Color::white());
+    TexturePtr icon = Texture::Solid(2, 2, Color::red());
+    SpriteBatch batch;
+    batch.Begin(800, 600);
+    batch.Quad({10, 20, 100, 50}, {0, 0, 1, 1}, atlas.get(), Color::red());
+    batch.Quad({0, 0, 5, 5}, {0.5f, 0.5f, 0.5f, 0.5f}, atlas.get(), Color::white());
+    batch.Quad({0, 0, 5, 5}, {0, 0, 1, 1}, icon.get(), Color::white());
+    batch.SetClip({0, 0, 100, 100});
+    batch.Quad({0, 0, 5, 5}, {0, 0, 1, 1}, icon.get(), Color::white());
+    batch.ClearClip();
+    batch.Quad({0, 0, 5, 5}, {0, 0, 1, 1}, nullptr, Color::white());
+
+    EXPECT_EQ(batch.quadCount(), 5);
+    ASSERT_EQ(batch.vertices().size(), 30u);
+    ASSERT_EQ(batch.runs().size(), 4u) << "atlas x2, icon, clipped icon, plain colour";
+    EXPECT_EQ(batch.runs()[0].vertexCount, 12u);
+    EXPECT_TRUE(batch.runs()[2].clipped);
+    EXPECT_EQ(batch.runs()[3].texture, nullptr);
+
+    // The first quad: corners from the lower left, uv 0..1, colour in bytes.
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (int i = 0; i < 6; ++i) {
+        const SpriteBatch::Vertex& v = batch.vertices()[i];
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+        EXPECT_EQ(v.r, 255);
+        EXPECT_EQ(v.g, 0);
+        // The uv corner matches the position corner.
+        EXPECT_FLOAT_EQ(v.u, (v.x - 10.0f) / 100.0f);
+        EXPECT_FLOAT_EQ(v.v, (v.y - 20.0f) / 50.0f);
+    }
+    EXPECT_EQ(minX, 10.0f);
+    EXPECT_EQ(maxX, 110.0f);
+    EXPECT_EQ(minY, 20.0f);
+    EXPECT_EQ(maxY, 70.0f);
+    EXPECT_FLOAT_EQ(batch.vertices()[6].u, 0.5f);
+
+    batch.End();
+    EXPECT_EQ(batch.quadCount(), 0);
+    EXPECT_EQ(batch.lastDrawCalls(), 0) << "no GPU here";
+    LogCapture cap;
+    batch.Quad({0, 0, 1, 1}, {0, 0, 1, 1}, nullptr, Color::white());
+    EXPECT_TRUE(cap.Contains("outside Begin/End"));
+    EXPECT_EQ(batch.quadCount(), 0);
+}
+
+class Crosshair : public Behaviour {
+public:
+    void OnOverlay() override {
+        const float cx = Overlay::width() * 0.5f, cy = Overlay::height() * 0.5f;
+        Overlay::DrawLine({cx - 10, cy}, {cx + 10, cy}, Color::white(), 2.0f);
+        Overlay::DrawFrame({cx - 4, cy - 4, 8, 8}, Color::green(), 1.0f);
+    }
+};
+
+TEST_F(RenderTest, OverlayHooksDrawOnlyDuringTheOverlayPass) {
+    GameObject::Create("Hud")->AddComponent<Crosshair>();
+    engine.RunFrame(0.01);  // Start runs; hooks only run for started behaviours
+    SpriteBatch batch;
+    Overlay::Run(batch, 1280, 720);
+    EXPECT_FALSE(Overlay::active());
+    ASSERT_EQ(batch.quadCount(), 5) << "a line and a four-sided frame";
+    // The line is 20 px long and 2 px thick, centred on the screen.
+    float minY = 1e9f, maxY = -1e9f, minX = 1e9f, maxX = -1e9f;
+    for (int i = 0; i < 6; ++i) {
+        minX = std::min(minX, batch.vertices()[i].x);
+        maxX = std::max(maxX, batch.vertices()[i].x);
+        minY = std::min(minY, batch.vertices()[i].y);
+        maxY = std::max(maxY, batch.vertices()[i].y);
+    }
+    EXPECT_FLOAT_EQ(minX, 630.0f);
+    EXPECT_FLOAT_EQ(maxX, 650.0f);
+    EXPECT_FLOAT_EQ(minY, 359.0f);
+    EXPECT_FLOAT_EQ(maxY, 361.0f);
+    batch.End();
+
+    LogCapture cap;
+    Overlay::DrawRect({0, 0, 1, 1}, Color::white());
+    EXPECT_TRUE(cap.Contains("outside OnOverlay") || Overlay::width() == 0);
+}
+
+TEST(GraphicsTest, UiPassesRunInOrderAndCanBeRemoved) {
+    std::vector<std::string> calls;
+    const int a = Graphics::AddUiPass([&](int w, int h) { calls.push_back("a " + std::to_string(w) + "x" + std::to_string(h)); });
+    const int b = Graphics::AddUiPass([&](int, int) { calls.push_back("b"); });
+    EXPECT_EQ(Graphics::AddUiPass(nullptr), 0);
+    Graphics::RunUiPasses(640, 480);
+    Graphics::RemoveUiPass(a);
+    Graphics::RunUiPasses(640, 480);
+    Graphics::RemoveUiPass(b);
+    Graphics::RunUiPasses(640, 480);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a 640x480", "b", "b"}));
+}
+
+}  // namespace
