@@ -62,6 +62,8 @@ public:
     void Shutdown();
     /// Delivers OnApplicationPause(paused) to every behaviour that handles it.
     void SetApplicationPaused(bool paused);
+    /// True once Shutdown has run (the engine is being torn down; modules are gone).
+    bool shutDown() const { return shutDown_; }
     bool headless() const { return headless_; }
     void SetHeadless(bool headless) { headless_ = headless; }
 
