@@ -1,21 +1,19 @@
 #pragma once
 // Button: calls its click handlers when pressed (by pointer, touch or Click()).
 #include <functional>
-#include <vector>
 
-#include "platform/core/Behaviour.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiEvent.h"
 
-class Button : public Behaviour {
+class Button : public Selectable, public IPointerClickHandler {
 public:
-    bool interactable = true;
     /// Handlers called in the order they were added.
-    std::vector<std::function<void()>> onClick;
+    UiEvent<> onClick;
 
-    void AddListener(std::function<void()> handler) { onClick.push_back(std::move(handler)); }
-    /// Presses the button: runs the handlers when it is interactable, enabled and active.
-    void Click() {
-        if (!interactable || !isActiveAndEnabled()) return;
-        auto handlers = onClick;
-        for (auto& h : handlers) h();
-    }
+    void AddListener(std::function<void()> handler) { onClick.AddListener(std::move(handler)); }
+    /// Presses the button: runs the handlers when it is interactable (CanvasGroups included),
+    /// enabled and active.
+    void Click();
+
+    void OnPointerClick(const PointerEventData& eventData) override;
 };
