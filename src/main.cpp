@@ -2,9 +2,17 @@
 #include "autopilot/Autopilot.h"
 #include "content/SceneList.h"
 #include "platform/app/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Controls.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/EventSystem.h"
 
 int main(int argc, char** argv) {
-    return Application::Main(argc, argv, [](Engine& /*engine*/, const LaunchOptions& options) {
+    Graphics::InstallWindowedLoop();
+    return Application::Main(argc, argv, [](Engine& engine, const LaunchOptions& options) {
+        Controls::Install();
+        EventSystem::Install();
+        if (!engine.headless()) AudioSystem::Install();
         content::RegisterScenes(options);
         if (options.autoplay) Autopilot::Install();
     });

@@ -13,6 +13,8 @@
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace content {
 
@@ -23,42 +25,42 @@ constexpr float kWaterLevel = 290.0f;
 // The offer panel of rewarded adverts, wired to the advert manager.
 void BuildAdPanel(Transform* canvas, adManager* ads) {
     Ref<adManager> ref(ads);
-    GameObject* panel = MakePanel(canvas, "AdPanel", false);
+    GameObject* panel = MakePanel(canvas, "AdPanel", false, 260.0f, Color(0.05f, 0.05f, 0.08f, 0.9f));
     ads->adPanel = panel;
     GameObject* step1 = MakePanel(panel->transform(), "AdStep1", false);
-    MakeText(step1->transform(), "Offer", "Watch a video for a bonus?");
+    MakeText(step1->transform(), "Offer", "Watch a video for a bonus?", {0.5f, 0.65f}, {600, 60});
     MakeButton(step1->transform(), "AdWatchButton", "WATCH", [ref] {
         if (ref) ref->StartAd();
-    });
+    }, {0.5f, 0.35f});
     ads->adStep1 = step1;
     ads->adStep2 = MakePanel(panel->transform(), "AdStep2", false);
-    MakeText(ads->adStep2->transform(), "Waiting", "Loading video...");
+    MakeText(ads->adStep2->transform(), "Waiting", "Loading video...", {0.5f, 0.6f}, {600, 60});
     ads->adStep3 = MakePanel(panel->transform(), "AdStep3", false);
-    MakeText(ads->adStep3->transform(), "Thanks", "Reward earned!");
+    MakeText(ads->adStep3->transform(), "Thanks", "Reward earned!", {0.5f, 0.6f}, {600, 60});
     ads->error = MakePanel(panel->transform(), "AdError", false);
-    MakeText(ads->error->transform(), "Error", "No video available right now.");
+    MakeText(ads->error->transform(), "Error", "No video available right now.", {0.5f, 0.6f}, {600, 60});
     ads->Close = MakeButton(panel->transform(), "AdCloseButton", "CLOSE", [ref] {
         if (ref) {
             ref->CloseThis();
             ref->ResetThis();
         }
-    })->gameObject();
+    }, {0.5f, 0.2f})->gameObject();
     ads->Close->SetActive(false);
 }
 
 // The reward panel shown at the end of a match.
 RewerdMsg* BuildRewardPanel(Transform* canvas, GameController* gc) {
-    GameObject* panel = MakePanel(canvas, "RewardPanel", false);
+    GameObject* panel = MakePanel(canvas, "RewardPanel", false, 160.0f, Color(0.08f, 0.1f, 0.15f, 0.92f));
     auto* msg = panel->AddComponent<RewerdMsg>();
-    msg->KillR = MakeText(panel->transform(), "KillR", "");
-    msg->WinR = MakeText(panel->transform(), "WinR", "");
-    msg->AdReward = MakeText(panel->transform(), "AdReward", "");
-    msg->Total = MakeText(panel->transform(), "Total", "");
-    msg->KillCount = MakeText(panel->transform(), "KillCount", "");
+    msg->KillR = MakeText(panel->transform(), "KillR", "", {0.5f, 0.8f});
+    msg->WinR = MakeText(panel->transform(), "WinR", "", {0.5f, 0.68f});
+    msg->AdReward = MakeText(panel->transform(), "AdReward", "", {0.5f, 0.56f});
+    msg->Total = MakeText(panel->transform(), "Total", "", {0.5f, 0.44f}, {400, 56}, {0, 0}, 36);
+    msg->KillCount = MakeText(panel->transform(), "KillCount", "", {0.5f, 0.32f});
     Ref<GameController> ref(gc);
     MakeButton(panel->transform(), "LobbyButton", "LOBBY", [ref] {
         if (ref) ref->ClickLobby();
-    });
+    }, {0.5f, 0.15f});
     return msg;
 }
 }  // namespace
@@ -98,19 +100,20 @@ void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
     scene.CreateGameObject("Map")->AddComponent<MapController>();
 
     // Interface.
-    GameObject* hud = scene.CreateGameObject("ScreenHUD");
-    hud->SetLayer(5);
-    Text* counter = MakeText(hud->transform(), "EnemyCounter", "");
-    Text* killText = MakeText(hud->transform(), "Kill", "0");
-    Text* levelText = MakeText(hud->transform(), "Level", "");
-    Text* coinText = MakeText(hud->transform(), "Coin", "");
+    GameObject* hud = MakeCanvas(scene, "ScreenHUD");
+    Text* counter = MakeText(hud->transform(), "EnemyCounter", "", {1.0f, 1.0f}, {180, 44}, {-20, -20});
+    Text* killText = MakeText(hud->transform(), "Kill", "0", {1.0f, 1.0f}, {180, 44}, {-20, -66});
+    Text* levelText = MakeText(hud->transform(), "Level", "", {0.0f, 1.0f}, {160, 44}, {20, -20});
+    Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
     GameObject* controls = MakePanel(hud->transform(), "EditableControl", false);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
-    MakeText(won->transform(), "Title", "WINNER WINNER!");
+    MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
-    MakeText(lost->transform(), "Title", "BETTER LUCK NEXT TIME");
+    MakeText(lost->transform(), "Title", "BETTER LUCK NEXT TIME", {0.5f, 0.85f}, {900, 90}, {0, 0}, 56);
 
-    GameObject* feed = scene.CreateGameObject("KillFeed");
+    GameObject* feed = GameObject::Create("KillFeed", hud->transform());
+    RectTransform::Ensure(feed)->Place({0.0f, 1.0f}, {420, 300}, {20, -120}, {0.0f, 1.0f});
+    feed->AddComponent<VerticalLayoutGroup>();
     auto* killer = feed->AddComponent<Killer>();
     GameObject* row = Object::Instantiate(KillFeedRowTemplate(), feed->transform());
     row->SetName("KillRowTemplate");
