@@ -575,6 +575,7 @@ void Engine::DestroyComponent(Component* c) {
 
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
+    scene->unloading_ = true;
     BatchUnlist batch(*this);
     // OnDisable for everything first, then OnDestroy, then free. Objects made during those calls
     // (effects spawned on death) join the scene and are taken down the same way, for a few rounds.

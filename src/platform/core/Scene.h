@@ -37,6 +37,8 @@ public:
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
     bool isLoaded() const { return loaded_; }
+    /// True while the engine takes the scene down (systems skip their teardown callbacks).
+    bool isUnloading() const { return unloading_; }
 
     /// Creates an object in this scene. While the scene is being built, no lifecycle calls happen
     /// until it is activated.
@@ -76,6 +78,7 @@ private:
     int buildIndex_;
     std::string name_;
     bool loaded_ = false;
+    bool unloading_ = false;
     bool building_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

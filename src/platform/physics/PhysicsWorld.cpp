@@ -1,0 +1,1291 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WarningLimiter.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WorldQueries.h"
+
+namespace {
+// Contact points closer than this (metres) count as touching for collision callbacks; trigger
+// overlaps need actual penetration.
+constexpr float kCollisionContactOffset = 0.01f;
+constexpr float kTriggerContactOffset = 0.0f;
+// After this many static colliders were added, the broadphase trees are rebuilt once they settled.
+constexpr int kStaticAddsBeforeOptimize = 64;
+constexpr int kStepsBeforeOptimize = 3;
+// Static colliders wider than this (metres) are kept out of the broadphase tree of settled static
+// objects, where their huge boxes would make every query walk deep: terrain, big meshes.
+constexpr float kLargeStaticExtent = 100.0f;
+// Continuous collision kicks in when a body moves more than this share of its smallest half
+// extent in one step; the swept sphere is this share of it.
+constexpr float kCcdMotionShare = 0.5f;
+constexpr float kCcdSphereShare = 0.8f;
+// Raycast vehicle tuning.
+constexpr float kTyreGrip = 1.0f;              // friction coefficient at stiffness 1
+constexpr float kRollingResistance = 0.015f;   // share of the wheel load resisting rolling
+constexpr float kVehicleRollInfluence = 0.1f;  // 1 = sideways forces applied at the ground (tips easily)
+constexpr float kMaxSuspensionForce = 1.0e6f;  // N per wheel
+
+btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+
+PhysicsObjectTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsObjectTag*>(o->getUserPointer()) : nullptr;
+}
+
+uint32_t LayerBit(const Collider* c) { return 1u << c->gameObject()->layer(); }
+
+bool LayersCollide(uint32_t a, uint32_t b) {
+    for (uint32_t bits = a; bits; bits &= bits - 1) {
+        const int layer = __builtin_ctz(bits);
+        if (static_cast<uint32_t>(Physics::GetLayerCollisionMask(layer)) & b) return true;
+    }
+    return false;
+}
+
+std::vector<PhysicsWorld*>& LiveWorlds() {
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+
+// ---- Bullet hooks shared by every world ----
+
+// Layer filter between one child of a compound and the other side's shape.
+bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ca = static_cast<const Collider*>(a->getUserPointer());
+    const auto* cb = static_cast<const Collider*>(b->getUserPointer());
+    if (!ca || !cb) return true;
+    return !Physics::GetIgnoreLayerCollision(ca->gameObject()->layer(), cb->gameObject()->layer());
+}
+
+const Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w) {
+    for (; w; w = w->m_parent)
+        if (const auto* c = static_cast<const Collider*>(w->getCollisionShape()->getUserPointer())) return c;
+    return nullptr;
+}
+
+// Friction and bounce of a new contact point, from the two colliders' materials.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    const Collider* a = ColliderOfWrapper(w0);
+    const Collider* b = ColliderOfWrapper(w1);
+    if (!a || !b) return true;
+    const PhysicMaterial& ma = a->material();
+    const PhysicMaterial& mb = b->material();
+    cp.m_combinedFriction =
+        PhysicMaterial::Combine(ma.dynamicFriction, ma.frictionCombine, mb.dynamicFriction, mb.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+    return true;
+}
+
+void InstallBulletHooks() {
+    gCompoundChildShapePairCallback = &ChildShapesCollide;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
+    gContactAddedCallback = &CombineMaterials;
+}
+
+// Which pairs of objects the broadphase keeps at all.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsObjectTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsObjectTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return false;
+        if (a->body && a->body == b->body) return false;  // parts of one body
+        // Triggers report overlaps when one side has a body (kinematic bodies count); solid
+        // contacts need a dynamic body on one side.
+        if (a->trigger || b->trigger) return a->body || b->body;
+        return a->dynamic || b->dynamic;
+    }
+};
+
+// Applies the layer matrix to every pair, every step (so matrix changes act at once).
+class LayerDispatcher final : public btCollisionDispatcher {
+public:
+    explicit LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!btCollisionDispatcher::needsCollision(a, b)) return false;
+        const PhysicsObjectTag* ta = TagOf(a);
+        const PhysicsObjectTag* tb = TagOf(b);
+        if (!ta || !tb) return true;
+        return LayersCollide(ta->layerBits, tb->layerBits);
+    }
+};
+
+// Motion state of kinematic bodies: holds the pose Bullet moves the body to in the next step.
+class TargetMotionState final : public btMotionState {
+public:
+    void getWorldTransform(btTransform& t) const override { t = target; }
+    void setWorldTransform(const btTransform&) override {}
+    btTransform target = btTransform::getIdentity();
+};
+
+// The wheels' rays: our filtered world ray, ignoring the car itself and triggers.
+class WheelRaycaster final : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btCollisionWorld& world, Rigidbody* car) : world_(world), car_(car) {}
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        const int wheel = next_++;
+        const Vector3 a = V3(from), d = V3(to) - a;
+        const float length = d.magnitude();
+        Collider* hitCollider = nullptr;
+        if (length > 1e-6f && wheel < static_cast<int>(layers.size())) {
+            QueryFilter filter;
+            filter.layerMask = layers[static_cast<size_t>(wheel)];
+            filter.hitTriggers = false;
+            filter.ignoreBody = car_;
+            RaycastHit hit;
+            if (WorldQueries::Raycast(world_, a, d / length, length, filter, &hit, nullptr)) {
+                result.m_hitPointInWorld = Bt(hit.point);
+                result.m_hitNormalInWorld = Bt(hit.normal);
+                result.m_distFraction = hit.distance / length;
+                hitCollider = hit.collider;
+            }
+        }
+        if (wheel < static_cast<int>(hits.size())) hits[static_cast<size_t>(wheel)] = hitCollider;
+        return hitCollider;
+    }
+    void BeginUpdate() { next_ = 0; }
+
+    std::vector<int> layers;      // per wheel: layers its ray may hit
+    std::vector<Collider*> hits;  // per wheel: ground collider of the last step
+
+private:
+    btCollisionWorld& world_;
+    Rigidbody* car_;
+    int next_ = 0;
+};
+
+class CarVehicle final : public btRaycastVehicle {
+public:
+    CarVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, std::unique_ptr<WheelRaycaster> raycaster)
+        : btRaycastVehicle(tuning, chassis, raycaster.get()), raycaster_(std::move(raycaster)) {
+        setCoordinateSystem(0, 1, 2);
+    }
+    /// One vehicle update: wheel rays, suspension, tyre forces (impulses on the chassis).
+    void Update(btScalar step) {
+        raycaster_->BeginUpdate();
+        updateVehicle(step);
+    }
+    WheelRaycaster& raycaster() { return *raycaster_; }
+
+private:
+    std::unique_ptr<WheelRaycaster> raycaster_;
+};
+
+// Pose of a transform relative to a body's root object (world units, root rotation removed).
+Pose RelativePose(const Transform* t, const Transform* root) {
+    if (t == root) return Pose{};
+    const Quaternion inv = Quaternion::Inverse(root->rotation());
+    return Pose{inv * (t->position() - root->position()), (inv * t->rotation()).normalized()};
+}
+
+bool SamePose(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
+
+int DepthOf(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& w) : owner(w), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(Bt(Physics::gravity()));
+        gravity = Physics::gravity();
+        world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+    }
+
+    // One contact point as the pair's `a` side sees it.
+    struct RawContact {
+        Vector3 pointA, pointB, normalOnB;  // normal points from b to a
+        float distance = 0.0f;
+        float impulse = 0.0f;
+    };
+    struct PairRecord {
+        uint64_t key = 0;
+        Ref<Collider> a, b;
+        bool trigger = false;
+        bool entered = false;
+        uint64_t seenStep = 0;
+        std::vector<RawContact> contacts;
+    };
+    enum class EventKind : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        bool trigger;
+        Ref<Collider> a, b;
+        Ref<Rigidbody> bodyA, bodyB;
+        Vector3 velocityA, velocityB;
+        std::vector<RawContact> contacts;
+        const Collider* silent = nullptr;  // side that hears nothing (a collider being destroyed)
+    };
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    LayerDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;  // outlives the world that uses it
+    btDiscreteDynamicsWorld world;
+
+    std::unordered_set<Collider*> members;  // every registered collider
+    std::vector<Collider*> own;             // colliders with their own Bullet object
+    std::vector<Collider*> largeStatics;    // static colliders kept in the broadphase's moving set
+    std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*> writeOrder;  // bodies, parents before children
+    bool writeOrderDirty = true;
+    uint32_t nextId = 1;
+    uint64_t steps = 0;
+    int staticAdds = 0;
+    int optimizeCountdown = -1;
+    bool pairsDirty = false;
+    Vector3 gravity;
+    float lastDt = 0.02f;
+
+    std::vector<PairRecord> pairs;
+    std::unordered_map<uint64_t, size_t> pairIndex;
+    std::vector<Event> queue;
+    bool dispatching = false;
+
+    // ---- membership ----
+    Rigidbody* FindOwner(const Collider* c) const;
+    void Attach(Collider* c);
+    void Detach(Collider* c);
+    void CreateOwnObject(Collider* c, Rigidbody* rb);
+    void RemoveOwnObject(Collider* c);
+    void AddChild(Rigidbody* rb, Collider* c);
+    void RemoveChild(Rigidbody* rb, Collider* c);
+    void RebuildBody(Rigidbody* rb);
+    void ApplyBodyKind(Rigidbody* rb);
+    void RebuildVehicle(Rigidbody* rb);
+    void DestroyVehicle(Rigidbody* rb);
+    void DropPairsOf(btCollisionObject* object);
+    void WakeAround(const btCollisionObject* object);
+    Pose ShapeWorldPose(const Collider* c) const;
+    Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
+    void RefreshLayerBits(Rigidbody* rb);
+
+    // ---- stepping ----
+    void Sync();
+    void SyncVehicles(float dt);
+    void WriteBack();
+    void CollectContacts();
+    void EndPairsOf(Collider* c, bool deliver);
+    void Emit(EventKind kind, const PairRecord& pair, const Collider* silent = nullptr);
+    void Dispatch();
+    void Deliver(const Event& e, bool sideA);
+    void DetachAll();
+    bool HasListener(const Collider* c, uint32_t hook) const;
+    Collider* ColliderAt(const btCollisionObject* object, const PhysicsObjectTag* tag, int index) const;
+
+    Rigidbody* bodyGoing = nullptr;  // body being taken apart: its parts' removal skips rebuilding it
+    std::vector<Collider*> scratchRehome, scratchRebuild;
+    std::vector<char> scratchWritten;
+};
+
+// ---- membership ----------------------------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (const auto& comp : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == &owner && !rb->destroyRequested())
+                return rb;
+    return nullptr;
+}
+
+Pose PhysicsWorld::Impl::ShapeWorldPose(const Collider* c) const {
+    return c->TransformPose() * c->ShapeOffset(c->shapeScale_);
+}
+
+Pose PhysicsWorld::Impl::ChildPose(const Rigidbody* rb, const Collider* c) const {
+    Pose rel = RelativePose(c->transform(), rb->transform());
+    if (!c->followsRotation()) rel.rotation = Quaternion::Inverse(rb->transform()->rotation());
+    return rel * c->ShapeOffset(c->shapeScale_);
+}
+
+void PhysicsWorld::Impl::Attach(Collider* c) {
+    Rigidbody* rb = FindOwner(c);
+    c->owner_ = rb;
+    c->syncedVersion_ = c->transform()->changeVersion();
+    if (c->isWheel()) {
+        if (!rb) {
+            WarningLimiter::Warn("WheelCollider on '" + c->name() + "' has no Rigidbody on the car; it does nothing");
+            return;
+        }
+        auto* wheel = static_cast<WheelCollider*>(c);
+        c->wheelIndex_ = static_cast<int>(rb->wheels_.size());
+        rb->wheels_.push_back(wheel);
+        RebuildVehicle(rb);
+        return;
+    }
+    c->shapeScale_ = c->TransformScale();
+    c->shape_ = c->BuildShape(c->shapeScale_);
+    if (c->shape_ && rb && c->staticOnly()) {
+        WarningLimiter::Warn(std::string(c->isTrigger() ? "A trigger " : "A ") + "mesh or terrain collider on '" +
+                             c->name() + "' is static only; it is left out while '" + rb->name() + "' has a Rigidbody");
+        c->DestroyShape(c->shape_);
+        c->shape_ = nullptr;
+    }
+    if (!c->shape_) {
+        if (rb) rb->shapelessParts_.push_back(c);
+        return;
+    }
+    c->shape_->setUserPointer(c);
+    if (rb && !c->isTrigger_) {
+        AddChild(rb, c);
+        RebuildBody(rb);
+        return;
+    }
+    CreateOwnObject(c, rb);
+}
+
+void PhysicsWorld::Impl::Detach(Collider* c) {
+    Rigidbody* rb = c->owner_;
+    if (c->isWheel()) {
+        if (rb) {
+            auto& wheels = rb->wheels_;
+            wheels.erase(std::remove(wheels.begin(), wheels.end(), static_cast<WheelCollider*>(c)), wheels.end());
+            for (size_t i = 0; i < wheels.size(); ++i) wheels[i]->wheelIndex_ = static_cast<int>(i);
+            RebuildVehicle(rb);
+        }
+        c->wheelIndex_ = -1;
+        c->owner_ = nullptr;
+        return;
+    }
+    if (c->object_) {
+        RemoveOwnObject(c);
+    } else if (rb && c->childIndex_ >= 0) {
+        RemoveChild(rb, c);
+        if (rb != bodyGoing) RebuildBody(rb);
+    } else if (rb) {
+        auto& parts = rb->shapelessParts_;
+        parts.erase(std::remove(parts.begin(), parts.end(), c), parts.end());
+    }
+    if (c->shape_) {
+        c->DestroyShape(c->shape_);
+        c->shape_ = nullptr;
+    }
+    c->owner_ = nullptr;
+}
+
+void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(c->shape_);
+    PhysicsObjectTag& tag = c->tag_;
+    tag = PhysicsObjectTag{};
+    tag.collider = c;
+    tag.body = rb;
+    tag.trigger = c->isTrigger_;
+    tag.layerBits = LayerBit(c);
+    object->setUserPointer(&tag);
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // Parts moving with a body are moved by us each step (kinematic); the rest is static.
+    flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    object->setCollisionFlags(flags);
+    object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    object->setWorldTransform(Bt(ShapeWorldPose(c)));
+    c->syncedVersion_ = c->transform()->changeVersion();
+    world.addCollisionObject(object, -1, -1);
+    c->object_ = object;
+    c->listIndex_ = static_cast<int>(own.size());
+    own.push_back(c);
+    if (rb) {
+        c->relativePose_ = ChildPose(rb, c);
+        rb->triggerParts_.push_back(c);
+    } else {
+        if (++staticAdds >= kStaticAddsBeforeOptimize) {
+            staticAdds = 0;
+            optimizeCountdown = kStepsBeforeOptimize;
+        }
+        btVector3 mn, mx;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
+        if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) largeStatics.push_back(c);
+    }
+    WakeAround(object);
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(Collider* c) {
+    btCollisionObject* object = c->object_;
+    WakeAround(object);
+    world.removeCollisionObject(object);
+    delete object;
+    c->object_ = nullptr;
+    const int i = c->listIndex_;
+    if (i >= 0 && i < static_cast<int>(own.size()) && own[static_cast<size_t>(i)] == c) {
+        own[static_cast<size_t>(i)] = own.back();
+        own[static_cast<size_t>(i)]->listIndex_ = i;
+        own.pop_back();
+    }
+    c->listIndex_ = -1;
+    largeStatics.erase(std::remove(largeStatics.begin(), largeStatics.end(), c), largeStatics.end());
+    if (Rigidbody* rb = c->owner_) {
+        auto& parts = rb->triggerParts_;
+        parts.erase(std::remove(parts.begin(), parts.end(), c), parts.end());
+    }
+}
+
+void PhysicsWorld::Impl::AddChild(Rigidbody* rb, Collider* c) {
+    c->relativePose_ = ChildPose(rb, c);
+    rb->compound_->addChildShape(Bt(Pose{-rb->com_, Quaternion::identity()} * c->relativePose_), c->shape_);
+    c->childIndex_ = rb->compound_->getNumChildShapes() - 1;
+    rb->colliders_.push_back(c);
+}
+
+void PhysicsWorld::Impl::RemoveChild(Rigidbody* rb, Collider* c) {
+    DropPairsOf(rb->body_);
+    const int i = c->childIndex_;
+    auto& list = rb->colliders_;
+    // Bullet moves the last child into the freed slot; the list follows.
+    rb->compound_->removeChildShapeByIndex(i);
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->childIndex_ = i;
+    list.pop_back();
+    c->childIndex_ = -1;
+}
+
+void PhysicsWorld::Impl::RefreshLayerBits(Rigidbody* rb) {
+    uint32_t bits = 0;
+    for (const Collider* c : rb->colliders_) bits |= LayerBit(c);
+    rb->tag_.layerBits = bits;
+}
+
+void PhysicsWorld::Impl::RebuildBody(Rigidbody* rb) {
+    btCompoundShape* compound = rb->compound_;
+    // Centre of mass: set by the game, or the volume-weighted centre of the colliders.
+    Vector3 com;
+    if (rb->comSet_) {
+        com = rb->userCom_;
+    } else if (!rb->colliders_.empty()) {
+        float total = 0.0f;
+        Vector3 sum, plain;
+        for (const Collider* c : rb->colliders_) {
+            const float v = c->Volume(c->shapeScale_);
+            sum += c->relativePose_.position * v;
+            plain += c->relativePose_.position;
+            total += v;
+        }
+        com = total > 0.0f ? sum / total : plain / static_cast<float>(rb->colliders_.size());
+    }
+    rb->com_ = com;
+    const Pose toCom{-com, Quaternion::identity()};
+    for (const Collider* c : rb->colliders_)
+        compound->updateChildTransform(c->childIndex_, Bt(toCom * c->relativePose_), false);
+    compound->recalculateLocalAabb();
+    RefreshLayerBits(rb);
+    DropPairsOf(rb->body_);
+
+    // Place the body from its transform (keeps its velocity).
+    const Transform* t = rb->transform();
+    const Pose root{t->position(), t->rotation()};
+    rb->body_->setCenterOfMassTransform(Bt(root * Pose{com, Quaternion::identity()}));
+    rb->syncedVersion_ = t->changeVersion();
+
+    // Continuous collision for fast bodies, sized from the smallest half extent.
+    if (compound->getNumChildShapes() > 0) {
+        btVector3 mn, mx;
+        compound->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 half = (mx - mn) * 0.5f;
+        const float smallest = std::max(0.01f, static_cast<float>(half[half.minAxis()]));
+        rb->body_->setCcdMotionThreshold(kCcdMotionShare * smallest);
+        rb->body_->setCcdSweptSphereRadius(kCcdSphereShare * smallest);
+    }
+    ApplyBodyKind(rb);
+    if (!rb->wheels_.empty()) RebuildVehicle(rb);
+}
+
+void PhysicsWorld::Impl::ApplyBodyKind(Rigidbody* rb) {
+    btRigidBody* body = rb->body_;
+    const bool wasKinematic = body->isKinematicObject();
+    if (body->getBroadphaseHandle()) world.removeRigidBody(body);
+    rb->tag_.dynamic = !rb->kinematic_;
+    int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (rb->kinematic_) {
+        body->setMassProps(0.0f, btVector3(0, 0, 0));
+        // Kinematic bodies must not count as static, or Bullet never moves them.
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        if (!rb->motionState_) rb->motionState_ = new TargetMotionState();
+        static_cast<TargetMotionState*>(rb->motionState_)->target = body->getWorldTransform();
+        body->setMotionState(rb->motionState_);
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (rb->compound_->getNumChildShapes() > 0)
+            rb->compound_->calculateLocalInertia(rb->mass_, inertia);
+        else
+            inertia.setValue(rb->mass_ / 6.0f, rb->mass_ / 6.0f, rb->mass_ / 6.0f);
+        body->setMotionState(nullptr);
+        if (wasKinematic) {
+            // A body let go by its animation starts at rest.
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setCollisionFlags(flags);
+        body->setMassProps(rb->mass_, inertia);
+        body->updateInertiaTensor();
+        body->forceActivationState(rb->wheels_.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        body->setDeactivationTime(0.0f);
+    }
+    if (rb->useGravity_ && !rb->kinematic_) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    world.addRigidBody(body, -1, -1);
+    body->setGravity(rb->useGravity_ && !rb->kinematic_ ? Bt(gravity) : btVector3(0, 0, 0));
+    rb->ApplyConstraints();
+    rb->ApplySleeping();
+    rb->ApplyDamping(lastDt);
+}
+
+void PhysicsWorld::Impl::DestroyVehicle(Rigidbody* rb) {
+    if (!rb->vehicle_) return;
+    delete rb->vehicle_;
+    rb->vehicle_ = nullptr;
+}
+
+void PhysicsWorld::Impl::RebuildVehicle(Rigidbody* rb) {
+    DestroyVehicle(rb);
+    if (rb->wheels_.empty() || !rb->body_) return;
+    btRaycastVehicle::btVehicleTuning tuning;
+    auto raycaster = std::make_unique<WheelRaycaster>(world, rb);
+    raycaster->layers.resize(rb->wheels_.size(), ~0);
+    raycaster->hits.resize(rb->wheels_.size(), nullptr);
+    auto* vehicle = new CarVehicle(tuning, rb->body_, std::move(raycaster));
+    for (size_t i = 0; i < rb->wheels_.size(); ++i) {
+        // Placement and tuning are filled in from the wheel components before every step.
+        btWheelInfo& info =
+            vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.5f, tuning, false);
+        info.m_wheelsSuspensionForce = 0.0f;
+        info.m_skidInfo = 1.0f;
+        info.m_suspensionRelativeVelocity = 0.0f;
+        info.m_clippedInvContactDotSuspension = 1.0f;
+    }
+    vehicle->resetSuspension();
+    rb->vehicle_ = vehicle;
+    if (!rb->kinematic_) rb->body_->forceActivationState(DISABLE_DEACTIVATION);
+    SyncVehicles(lastDt);
+}
+
+void PhysicsWorld::Impl::DropPairsOf(btCollisionObject* object) {
+    if (object && object->getBroadphaseHandle())
+        world.getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), &dispatcher);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
+    if (!object || !object->getCollisionShape() || bodies.empty()) return;
+    struct Waker final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (const PhysicsObjectTag* t = TagOf(o); t && t->dynamic) o->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 mn, mx;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
+    const btVector3 pad(kCollisionContactOffset, kCollisionContactOffset, kCollisionContactOffset);
+    broadphase.aabbTest(mn - pad, mx + pad, waker);
+}
+
+void PhysicsWorld::Impl::DetachAll() {
+    // Whatever is still registered when the world goes (normally nothing): let go without callbacks.
+    pairs.clear();
+    pairIndex.clear();
+    queue.clear();
+    largeStatics.clear();
+    std::vector<Collider*> left;
+    left.assign(members.begin(), members.end());
+    for (Collider* c : left) {
+        Detach(c);
+        c->world_ = nullptr;
+    }
+    members.clear();
+    while (!bodies.empty()) owner.RemoveBody(bodies.back());
+}
+
+Collider* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object, const PhysicsObjectTag* tag,
+                                         int index) const {
+    if (tag->collider) return tag->collider;
+    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    const int n = compound->getNumChildShapes();
+    if (index >= 0 && index < n) return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
+    if (n == 1) return static_cast<Collider*>(compound->getChildShape(0)->getUserPointer());
+    return nullptr;
+}
+
+// ---- stepping --------------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::Sync() {
+    auto& rehome = scratchRehome;
+    auto& rebuild = scratchRebuild;
+    rehome.clear();
+    rebuild.clear();
+
+    // Static colliders and trigger parts: follow their transforms when those changed.
+    for (Collider* c : own) {
+        Transform* t = c->transform();
+        if (t->changeVersion() == c->syncedVersion_) continue;
+        Rigidbody* rb = c->owner_;
+        if (rb ? !t->IsChildOf(rb->transform()) : FindOwner(c) != nullptr) {
+            rehome.push_back(c);
+            continue;
+        }
+        if (t->lossyScale() != c->shapeScale_) {
+            rebuild.push_back(c);
+            continue;
+        }
+        const Pose pose = ShapeWorldPose(c);
+        c->syncedVersion_ = t->changeVersion();
+        if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
+            WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
+            continue;
+        }
+        // Bodies resting on or inside a static collider that moves wake up, at both places.
+        if (!rb) WakeAround(c->object_);
+        c->object_->setWorldTransform(Bt(pose));
+        world.updateSingleAabb(c->object_);
+        if (rb)
+            c->relativePose_ = ChildPose(rb, c);
+        else
+            WakeAround(c->object_);
+    }
+
+    for (Rigidbody* rb : bodies) {
+        Transform* t = rb->transform();
+        btRigidBody* body = rb->body_;
+        const bool moved = t->changeVersion() != rb->syncedVersion_;
+        const bool move = rb->hasMovePosition_ || rb->hasMoveRotation_;
+        if (moved || move) {
+            Pose root;
+            if (moved) {
+                root = Pose{t->position(), t->rotation()};
+            } else {
+                rb->BodyRootPose(root.position, root.rotation);
+            }
+            if (rb->hasMovePosition_) root.position = rb->movePosition_;
+            if (rb->hasMoveRotation_) root.rotation = rb->moveRotation_;
+            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+            if (!root.position.IsFinite() || !root.rotation.IsFinite()) {
+                WarningLimiter::Warn("Physics: the transform of '" + rb->name() +
+                                     "' is not finite; its body stays put");
+            } else {
+                const btTransform target = Bt(root * Pose{rb->com_, Quaternion::identity()});
+                if (rb->kinematic_) {
+                    static_cast<TargetMotionState*>(rb->motionState_)->target = target;
+                    body->setWorldTransform(target);
+                    rb->movedThisStep_ = move;
+                } else {
+                    // Moved by game code: teleport, keeping the velocity.
+                    body->setCenterOfMassTransform(target);
+                    body->activate(true);
+                }
+                world.updateSingleAabb(body);
+            }
+            rb->syncedVersion_ = t->changeVersion();
+        }
+
+        // Child colliders follow their transforms (animated bones and the like).
+        bool changed = false;
+        const Pose toCom{-rb->com_, Quaternion::identity()};
+        for (Collider* c : rb->colliders_) {
+            Transform* ct = c->transform();
+            if (ct == t) {
+                if (moved && ct->lossyScale() != c->shapeScale_) rebuild.push_back(c);
+                continue;
+            }
+            if (ct->changeVersion() == c->syncedVersion_) continue;
+            if (!ct->IsChildOf(t)) {
+                rehome.push_back(c);
+                continue;
+            }
+            if (ct->lossyScale() != c->shapeScale_) {
+                rebuild.push_back(c);
+                continue;
+            }
+            const Pose rel = ChildPose(rb, c);
+            c->syncedVersion_ = ct->changeVersion();
+            if (SamePose(rel, c->relativePose_) || !rel.position.IsFinite() || !rel.rotation.IsFinite()) continue;
+            c->relativePose_ = rel;
+            rb->compound_->updateChildTransform(c->childIndex_, Bt(toCom * rel), false);
+            changed = true;
+        }
+        if (changed) {
+            rb->compound_->recalculateLocalAabb();
+            world.updateSingleAabb(body);
+            if (!rb->kinematic_) body->activate();
+        }
+    }
+
+    // Membership changes found on the way (copies: Attach and Detach change the lists).
+    const std::vector<Collider*> again(rehome.begin(), rehome.end());
+    const std::vector<Collider*> rebuilt(rebuild.begin(), rebuild.end());
+    for (Collider* c : again) {
+        Detach(c);
+        Attach(c);
+    }
+    for (Collider* c : rebuilt) {
+        if (std::find(again.begin(), again.end(), c) != again.end()) continue;
+        Detach(c);
+        Attach(c);
+    }
+}
+
+void PhysicsWorld::Impl::SyncVehicles(float dt) {
+    for (Rigidbody* rb : bodies) {
+        if (!rb->vehicle_) continue;
+        auto* vehicle = static_cast<CarVehicle*>(rb->vehicle_);
+        const Transform* root = rb->transform();
+        const float chassisMass = rb->mass_;
+        for (size_t i = 0; i < rb->wheels_.size() && static_cast<int>(i) < vehicle->getNumWheels(); ++i) {
+            const WheelCollider* w = rb->wheels_[i];
+            btWheelInfo& info = vehicle->getWheelInfo(static_cast<int>(i));
+            const Pose rel = RelativePose(w->transform(), root);
+            info.m_chassisConnectionPointCS = Bt(rel.TransformPoint(w->center_) - rb->com_);
+            info.m_wheelDirectionCS = Bt(rel.rotation * Vector3::down());
+            info.m_wheelAxleCS = Bt(rel.rotation * Vector3::left());
+            const float travel = std::max(0.0f, w->suspensionDistance_);
+            info.m_suspensionRestLength1 = travel;
+            info.m_maxSuspensionTravelCm = travel * 100.0f;
+            info.m_wheelsRadius = std::max(0.01f, w->radius_);
+            // Bullet's suspension works per unit of chassis mass.
+            info.m_suspensionStiffness = w->spring_.spring / chassisMass;
+            info.m_wheelsDampingCompression = w->spring_.damper / chassisMass;
+            info.m_wheelsDampingRelaxation = w->spring_.damper / chassisMass;
+            info.m_maxSuspensionForce = kMaxSuspensionForce;
+            info.m_frictionSlip = kTyreGrip * std::max(0.0f, w->sidewaysFriction_.stiffness);
+            info.m_rollInfluence = kVehicleRollInfluence;
+            const float drive = std::max(0.0f, w->forwardFriction_.stiffness);
+            if (w->brakeTorque_ > 0.0f) {
+                // Bullet ignores the brake while an engine force is set: braking wins.
+                info.m_engineForce = 0.0f;
+                info.m_brake = w->brakeTorque_ / info.m_wheelsRadius * dt * drive;
+            } else {
+                info.m_engineForce = w->motorTorque_ / info.m_wheelsRadius * drive;
+                info.m_brake = kRollingResistance * std::max(0.0f, info.m_wheelsSuspensionForce) * dt;
+            }
+            info.m_steering = w->steerAngle_ * Mathf::Deg2Rad;
+            vehicle->raycaster().layers[i] = Physics::GetLayerCollisionMask(w->gameObject()->layer());
+        }
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    if (writeOrderDirty) {
+        writeOrder = bodies;
+        std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                         [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+        writeOrderDirty = false;
+    }
+    auto& written = scratchWritten;
+    written.assign(writeOrder.size(), 0);
+    for (size_t i = 0; i < writeOrder.size(); ++i) {
+        Rigidbody* rb = writeOrder[i];
+        btRigidBody* body = rb->body_;
+        if (rb->kinematic_ ? !rb->movedThisStep_ : !body->isActive()) continue;
+        rb->movedThisStep_ = false;
+        Vector3 p;
+        Quaternion q;
+        rb->BodyRootPose(p, q);
+        if (!p.IsFinite() || !q.IsFinite()) {
+            WarningLimiter::Warn("Physics: the body of '" + rb->name() +
+                                 "' left the finite world; it is not written back");
+            continue;
+        }
+        rb->transform()->SetPositionAndRotation(p, q);
+        written[i] = 1;
+        // Trigger parts move with the body now, so queries until the next step see them in place.
+        const btTransform bodyToRoot = body->getWorldTransform() * Bt(Pose{-rb->com_, Quaternion::identity()});
+        for (Collider* part : rb->triggerParts_) {
+            part->object_->setWorldTransform(bodyToRoot * Bt(part->relativePose_));
+            world.updateSingleAabb(part->object_);
+        }
+    }
+    for (size_t i = 0; i < writeOrder.size(); ++i)
+        if (written[i]) writeOrder[i]->syncedVersion_ = writeOrder[i]->transform()->changeVersion();
+}
+
+bool PhysicsWorld::Impl::HasListener(const Collider* c, uint32_t hook) const {
+    const GameObject* objects[2] = {c->gameObject(), nullptr};
+    if (c->owner_ && c->owner_->gameObject() != objects[0]) objects[1] = c->owner_->gameObject();
+    for (const GameObject* go : objects) {
+        if (!go || !go->activeInHierarchy()) continue;
+        for (const auto& comp : go->components())
+            if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(hook) && !b->destroyRequested()) return true;
+    }
+    return false;
+}
+
+namespace {
+uint32_t HookFor(bool trigger, int kind) {
+    static constexpr uint32_t kTrigger[3] = {kHookTriggerEnter, kHookTriggerStay, kHookTriggerExit};
+    static constexpr uint32_t kCollision[3] = {kHookCollisionEnter, kHookCollisionStay, kHookCollisionExit};
+    return trigger ? kTrigger[kind] : kCollision[kind];
+}
+}  // namespace
+
+void PhysicsWorld::Impl::Emit(EventKind kind, const PairRecord& pair, const Collider* silent) {
+    Collider* a = pair.a.get();
+    Collider* b = pair.b.get();
+    if (!a || !b) return;
+    const uint32_t hook = HookFor(pair.trigger, static_cast<int>(kind));
+    if (!HasListener(a, hook) && !HasListener(b, hook)) return;
+    Event e{kind, pair.trigger, pair.a, pair.b, a->owner_, b->owner_, {}, {}, {}};
+    if (a->owner_) e.velocityA = a->owner_->stepStartVelocity_;
+    if (b->owner_) e.velocityB = b->owner_->stepStartVelocity_;
+    if (!pair.trigger && kind != EventKind::Exit) e.contacts = pair.contacts;
+    e.silent = silent;
+    queue.push_back(std::move(e));
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+    const uint64_t step = steps;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const PhysicsObjectTag* t0 = TagOf(o0);
+        const PhysicsObjectTag* t1 = TagOf(o1);
+        if (!t0 || !t1) continue;
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            Collider* c0 = ColliderAt(o0, t0, p.m_index0);
+            Collider* c1 = ColliderAt(o1, t1, p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            const bool trigger = c0->isTrigger_ || c1->isTrigger_;
+            if (p.getDistance() > (trigger ? kTriggerContactOffset : kCollisionContactOffset)) continue;
+            if (Physics::GetIgnoreLayerCollision(c0->gameObject()->layer(), c1->gameObject()->layer())) continue;
+            const bool swap = c0->id_ > c1->id_;
+            Collider* a = swap ? c1 : c0;
+            Collider* b = swap ? c0 : c1;
+            const uint64_t key = (static_cast<uint64_t>(a->id_) << 32) | b->id_;
+            auto it = pairIndex.find(key);
+            if (it == pairIndex.end()) {
+                PairRecord record;
+                record.key = key;
+                record.a = a;
+                record.b = b;
+                record.trigger = trigger;
+                it = pairIndex.emplace(key, pairs.size()).first;
+                pairs.push_back(std::move(record));
+            }
+            PairRecord& pair = pairs[it->second];
+            if (pair.trigger != trigger) {
+                // The pair turned from trigger to solid or back: the old kind ends first.
+                if (pair.entered) Emit(EventKind::Exit, pair);
+                pair.trigger = trigger;
+                pair.entered = false;
+            }
+            if (pair.seenStep != step) {
+                pair.seenStep = step;
+                pair.contacts.clear();
+            }
+            if (trigger) continue;
+            RawContact rc;
+            const Vector3 onA = V3(p.getPositionWorldOnA()), onB = V3(p.getPositionWorldOnB());
+            const Vector3 normal = V3(p.m_normalWorldOnB);
+            rc.pointA = swap ? onB : onA;
+            rc.pointB = swap ? onA : onB;
+            rc.normalOnB = swap ? -normal : normal;
+            rc.distance = p.getDistance();
+            rc.impulse = p.getAppliedImpulse();
+            pair.contacts.push_back(rc);
+        }
+    }
+
+    // Enter, stay and exit for every tracked pair, in the order the pairs first touched.
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        PairRecord& pair = pairs[i];
+        if (pair.seenStep == step && pair.a && pair.b) {
+            Emit(pair.entered ? EventKind::Stay : EventKind::Enter, pair);
+            pair.entered = true;
+            if (kept != i) pairs[kept] = std::move(pair);
+            ++kept;
+        } else if (pair.entered) {
+            Emit(EventKind::Exit, pair);
+        }
+    }
+    if (kept != pairs.size()) {
+        pairs.resize(kept);
+        pairIndex.clear();
+        for (size_t i = 0; i < pairs.size(); ++i) pairIndex.emplace(pairs[i].key, i);
+    }
+}
+
+void PhysicsWorld::Impl::EndPairsOf(Collider* c, bool deliver) {
+    size_t kept = 0;
+    const size_t count = pairs.size();
+    for (size_t i = 0; i < count; ++i) {
+        PairRecord& pair = pairs[i];
+        if (pair.a.get() == c || pair.b.get() == c) {
+            // A collider being destroyed leaves quietly; one that is only disabled hears its exits.
+            if (deliver && pair.entered) Emit(EventKind::Exit, pair, c->destroyRequested() ? c : nullptr);
+            continue;
+        }
+        if (kept != i) pairs[kept] = std::move(pair);
+        ++kept;
+    }
+    if (kept == count) return;
+    pairs.resize(kept);
+    pairIndex.clear();
+    for (size_t i = 0; i < pairs.size(); ++i) pairIndex.emplace(pairs[i].key, i);
+}
+
+void PhysicsWorld::Impl::Deliver(const Event& e, bool sideA) {
+    Collider* self = (sideA ? e.a : e.b).get();
+    Collider* other = (sideA ? e.b : e.a).get();
+    if (!self || !other || self == e.silent) return;
+    Rigidbody* selfBody = (sideA ? e.bodyA : e.bodyB).get();
+    Rigidbody* otherBody = (sideA ? e.bodyB : e.bodyA).get();
+    const uint32_t hook = HookFor(e.trigger, static_cast<int>(e.kind));
+    GameObject* objects[2] = {self->gameObject(), nullptr};
+    if (selfBody && selfBody->gameObject() != objects[0]) objects[1] = selfBody->gameObject();
+
+    Collision collision;
+    bool built = false;
+    std::vector<Ref<Behaviour>> targets;
+    // Objects whose destruction is pending still hear callbacks; behaviours being destroyed do not.
+    for (GameObject* go : objects) {
+        if (!go || !go->activeInHierarchy()) continue;
+        targets.clear();
+        for (const auto& comp : go->components())
+            if (Behaviour* b = comp->AsBehaviour(); b && b->HasHook(hook)) targets.emplace_back(b);
+        for (const Ref<Behaviour>& ref : targets) {
+            Behaviour* b = ref.get();
+            other = (sideA ? e.b : e.a).get();
+            if (!b || b->destroyRequested() || !other) continue;
+            if (e.trigger) {
+                switch (e.kind) {
+                    case EventKind::Enter:
+                        b->OnTriggerEnter(other);
+                        break;
+                    case EventKind::Stay:
+                        b->OnTriggerStay(other);
+                        break;
+                    case EventKind::Exit:
+                        b->OnTriggerExit(other);
+                        break;
+                }
+                continue;
+            }
+            if (!built) {
+                built = true;
+                collision.collider = other;
+                collision.rigidbody = otherBody;
+                collision.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
+                collision.transform = collision.gameObject->transform();
+                collision.relativeVelocity = sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                collision.contacts.reserve(e.contacts.size());
+                for (const RawContact& rc : e.contacts) {
+                    ContactPoint cp;
+                    cp.point = (rc.pointA + rc.pointB) * 0.5f;
+                    cp.normal = sideA ? rc.normalOnB : -rc.normalOnB;
+                    cp.separation = rc.distance;
+                    cp.thisCollider = self;
+                    cp.otherCollider = other;
+                    collision.impulse += cp.normal * rc.impulse;
+                    collision.contacts.push_back(cp);
+                }
+            }
+            switch (e.kind) {
+                case EventKind::Enter:
+                    b->OnCollisionEnter(collision);
+                    break;
+                case EventKind::Stay:
+                    b->OnCollisionStay(collision);
+                    break;
+                case EventKind::Exit:
+                    b->OnCollisionExit(collision);
+                    break;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+    if (dispatching) return;
+    dispatching = true;
+    // Callbacks may end more pairs (disabling or destroying colliders); those exits join the queue.
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const Event e = std::move(queue[i]);
+        Deliver(e, true);
+        Deliver(e, false);
+    }
+    queue.clear();
+    dispatching = false;
+}
+
+// ---- PhysicsWorld ----------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+    static const bool hooks = (InstallBulletHooks(), true);
+    (void)hooks;
+    impl_ = std::make_unique<Impl>(*this);
+    LiveWorlds().push_back(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    impl_->DetachAll();
+    auto& worlds = LiveWorlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+}
+
+void PhysicsWorld::OnUnload() { impl_->DetachAll(); }
+
+void PhysicsWorld::LayerMatrixChanged() {
+    for (PhysicsWorld* w : LiveWorlds()) w->impl_->pairsDirty = true;
+}
+
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->members.size()); }
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (!c || c->world_) return;
+    c->world_ = this;
+    c->id_ = impl_->nextId++;
+    impl_->members.insert(c);
+    impl_->Attach(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
+    if (!c || c->world_ != this) return;
+    Impl& m = *impl_;
+    m.EndPairsOf(c, notify && !scene_.isUnloading());
+    m.Detach(c);
+    m.members.erase(c);
+    c->world_ = nullptr;
+    m.Dispatch();
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+    if (!c || c->world_ != this) return;
+    impl_->Detach(c);
+    impl_->Attach(c);
+}
+
+void PhysicsWorld::ColliderLayerChanged(Collider* c) {
+    if (!c || c->world_ != this) return;
+    Impl& m = *impl_;
+    if (c->object_) {
+        c->tag_.layerBits = LayerBit(c);
+        m.DropPairsOf(c->object_);
+    } else if (Rigidbody* rb = c->owner_; rb && c->childIndex_ >= 0) {
+        m.RefreshLayerBits(rb);
+        m.DropPairsOf(rb->body_);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (!rb || rb->world_) return;
+    Impl& m = *impl_;
+    rb->world_ = this;
+    rb->compound_ = new btCompoundShape(false);
+    btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, rb->compound_, btVector3(0, 0, 0));
+    rb->body_ = new btRigidBody(info);
+    rb->tag_ = PhysicsObjectTag{};
+    rb->tag_.body = rb;
+    rb->tag_.dynamic = !rb->kinematic_;
+    rb->body_->setUserPointer(&rb->tag_);
+    rb->listIndex_ = static_cast<int>(m.bodies.size());
+    rb->depth_ = DepthOf(rb->transform());
+    rb->dampingStep_ = -1.0f;
+    m.bodies.push_back(rb);
+    m.writeOrderDirty = true;
+    m.RebuildBody(rb);
+    rb->body_->setLinearVelocity(Bt(rb->storedVelocity_));
+    rb->body_->setAngularVelocity(Bt(rb->storedAngularVelocity_));
+    // Colliders below that now belong to this body move into it.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>(true)) {
+        if (c->world_ != this || m.FindOwner(c) == c->owner_) continue;
+        m.Detach(c);
+        m.Attach(c);
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    if (!rb || rb->world_ != this) return;
+    Impl& m = *impl_;
+    m.DestroyVehicle(rb);
+    std::vector<Collider*> parts(rb->colliders_.begin(), rb->colliders_.end());
+    parts.insert(parts.end(), rb->triggerParts_.begin(), rb->triggerParts_.end());
+    parts.insert(parts.end(), rb->shapelessParts_.begin(), rb->shapelessParts_.end());
+    parts.insert(parts.end(), rb->wheels_.begin(), rb->wheels_.end());
+    m.bodyGoing = rb;
+    for (Collider* c : parts) m.Detach(c);
+    m.bodyGoing = nullptr;
+
+    rb->storedVelocity_ = V3(rb->body_->getLinearVelocity());
+    rb->storedAngularVelocity_ = V3(rb->body_->getAngularVelocity());
+    if (rb->body_->getBroadphaseHandle()) m.world.removeRigidBody(rb->body_);
+    delete rb->body_;
+    delete rb->compound_;
+    delete rb->motionState_;
+    rb->body_ = nullptr;
+    rb->compound_ = nullptr;
+    rb->motionState_ = nullptr;
+    const int i = rb->listIndex_;
+    if (i >= 0 && i < static_cast<int>(m.bodies.size()) && m.bodies[static_cast<size_t>(i)] == rb) {
+        m.bodies[static_cast<size_t>(i)] = m.bodies.back();
+        m.bodies[static_cast<size_t>(i)]->listIndex_ = i;
+        m.bodies.pop_back();
+    }
+    m.writeOrderDirty = true;
+    rb->listIndex_ = -1;
+    rb->world_ = nullptr;
+
+    // Parts that stay in the scene become static or join a body further up. Colliders going away
+    // with the body (being disabled or destroyed) stay registered until their own OnDisable.
+    if (scene_.isUnloading()) return;
+    for (Collider* c : parts) {
+        if (c->world_ != this) continue;
+        GameObject* go = c->gameObject();
+        if (c->destroyRequested() || go->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        m.Attach(c);
+    }
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody* rb) {
+    if (!rb || rb->world_ != this) return;
+    impl_->RebuildBody(rb);
+}
+
+std::vector<Collider*> PhysicsWorld::staticColliders() const {
+    std::vector<Collider*> out;
+    for (Collider* c : impl_->own)
+        if (!c->owner_ && !c->isTrigger_) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::StaticColliders(Scene& scene) {
+    PhysicsWorld* w = scene.FindSystem<PhysicsWorld>();
+    return w ? w->staticColliders() : std::vector<Collider*>();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    Impl& m = *impl_;
+    m.lastDt = dt;
+    if (m.pairsDirty) {
+        // The layer matrix changed: drop every cached pair so filtered ones stop touching at once.
+        btOverlappingPairCache* cache = m.world.getPairCache();
+        btBroadphasePairArray& array = cache->getOverlappingPairArray();
+        for (int i = 0; i < array.size(); ++i) cache->cleanOverlappingPair(array[i], &m.dispatcher);
+        m.pairsDirty = false;
+    }
+    const Vector3 g = Physics::gravity();
+    if (g != m.gravity) {
+        m.gravity = g;
+        m.world.setGravity(Bt(g));
+        for (Rigidbody* rb : m.bodies)
+            if (rb->useGravity_ && !rb->kinematic_) rb->body_->setGravity(Bt(g));
+    }
+    m.Sync();
+    // Touching the box of a large static object every step keeps it in the moving set.
+    for (Collider* c : m.largeStatics) m.world.updateSingleAabb(c->object_);
+    m.SyncVehicles(dt);
+    // Wheels push before Bullet integrates, so suspension and gravity balance within the step
+    // (as a Bullet action they would act after it and leave resting cars with a velocity).
+    for (Rigidbody* rb : m.bodies)
+        if (rb->vehicle_ && !rb->kinematic_) static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
+    for (Rigidbody* rb : m.bodies) {
+        btRigidBody* body = rb->body_;
+        if (rb->dampingStep_ != dt) rb->ApplyDamping(dt);
+        if (rb->constraints_ != RigidbodyConstraints::None && !rb->kinematic_) {
+            // Frozen axes hold still even when game code set a velocity along them.
+            body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor());
+            body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
+        }
+        rb->stepStartVelocity_ = V3(body->getLinearVelocity());
+    }
+    m.world.stepSimulation(dt, 0, dt);
+    ++m.steps;
+    m.WriteBack();
+    for (Rigidbody* rb : m.bodies) {
+        if (!rb->vehicle_) continue;
+        auto& hits = static_cast<CarVehicle*>(rb->vehicle_)->raycaster().hits;
+        for (size_t i = 0; i < rb->wheels_.size() && i < hits.size(); ++i) rb->wheels_[i]->groundCollider_ = hits[i];
+    }
+    m.CollectContacts();
+    m.Dispatch();
+    if (m.optimizeCountdown >= 0 && m.optimizeCountdown-- == 0) m.broadphase.optimize();
+}
+
+// ---- queries ----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction qti) {
+    Vector3 dir;
+    float distance = 0.0f;
+    if (!WorldQueries::CheckRay("Physics.Raycast", origin, direction, maxDistance, dir, distance)) return false;
+    return WorldQueries::Raycast(impl_->world, origin, dir, distance, QueryFilter::Make(layerMask, qti), &hit, nullptr);
+}
+
+int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, int layerMask, QueryTriggerInteraction qti) {
+    Vector3 dir;
+    float distance = 0.0f;
+    if (!WorldQueries::CheckRay("Physics.RaycastAll", origin, direction, maxDistance, dir, distance)) return 0;
+    const size_t before = hits.size();
+    WorldQueries::Raycast(impl_->world, origin, dir, distance, QueryFilter::Make(layerMask, qti), nullptr, &hits);
+    return static_cast<int>(hits.size() - before);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction qti) {
+    Vector3 dir;
+    float distance = 0.0f;
+    if (!WorldQueries::CheckRay("Physics.SphereCast", origin, direction, maxDistance, dir, distance)) return false;
+    if (!WorldQueries::CheckRadius("Physics.SphereCast", radius, false)) return false;
+    return WorldQueries::SphereCast(impl_->world, origin, radius, dir, distance, QueryFilter::Make(layerMask, qti),
+                                    hit);
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction qti) {
+    if (!WorldQueries::CheckPoint("Physics.CheckSphere", position)) return false;
+    if (!WorldQueries::CheckRadius("Physics.CheckSphere", radius, true)) return false;
+    std::vector<Collider*> found;
+    return WorldQueries::OverlapSphere(impl_->world, position, radius, QueryFilter::Make(layerMask, qti), found, true) >
+           0;
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& position, float radius, std::vector<Collider*>& out, int layerMask,
+                                QueryTriggerInteraction qti) {
+    if (!WorldQueries::CheckPoint("Physics.OverlapSphere", position)) return 0;
+    if (!WorldQueries::CheckRadius("Physics.OverlapSphere", radius, true)) return 0;
+    return WorldQueries::OverlapSphere(impl_->world, position, radius, QueryFilter::Make(layerMask, qti), out, false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// TerrainCollider: a height grid. Sample (x, z) sits at local (x * cellSize, height, z * cellSize)
+// from the object's position, so the grid covers +x and +z from there. The object's rotation is
+// ignored (terrain is axis-aligned); its scale multiplies cell size and heights.
+#include "platform/physics/Collider.h"
+
+class btHeightfieldTerrainShape;
+
+class TerrainCollider final : public Collider {
+public:
+    ~TerrainCollider() override;
+
+    /// Replaces the grid: `width` samples along x, `depth` along z (each at least 2), heights in
+    /// metres row by row (heights[z * width + x]); cellSize in metres. Bad input is logged and ignored.
+    void SetHeights(int width, int depth, float cellSize, std::vector<float> heights);
+    int width() const { return width_; }
+    int depth() const { return depth_; }
+    float cellSize() const { return cellSize_; }
+    const std::vector<float>& heights() const { return heights_; }
+    /// Height of sample (x, z) in local metres (clamped to the grid).
+    float GetHeight(int x, int z) const;
+    float minHeight() const { return minHeight_; }
+    float maxHeight() const { return maxHeight_; }
+    /// World position of sample (0, 0) at height 0.
+    Vector3 worldOrigin() const;
+    /// World size of the grid (x extent, height range, z extent).
+    Vector3 worldSize() const;
+    /// World height of the surface under a world position (on the same triangles the physics use);
+    /// outside the grid the nearest edge is used.
+    float SampleHeight(const Vector3& worldPosition) const;
+
+    Bounds bounds() const override;
+    void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
+
+    btCollisionShape* BuildShape(const Vector3& lossyScale) override;
+    void DestroyShape(btCollisionShape* shape) override;
+    Pose ShapeOffset(const Vector3& lossyScale) const override;
+    bool RaycastShape(const Pose& shapePose, const Vector3& scale, const Vector3& origin, const Vector3& dir,
+                      float maxT, float& t, Vector3& normal, int& triangle) const override;
+    bool SphereCastShape(const Pose& shapePose, const Vector3& scale, const Vector3& origin, const Vector3& dir,
+                         float radius, float maxT, float& t, Vector3& normal, Vector3& point,
+                         int& triangle) const override;
+    bool OverlapSphereShape(const Pose& shapePose, const Vector3& scale, const Vector3& centre,
+                            float radius) const override;
+    bool convex() const override { return false; }
+    bool staticOnly() const override { return true; }
+    bool followsRotation() const override { return false; }
+    float Volume(const Vector3&) const override { return 0.0f; }
+
+private:
+    Vector3 WorldScale() const;
+    /// Cell size along x and z and the height scale, in world units, for a scale.
+    Vector3 WorldCellSize(const Vector3& scale) const;
+    /// Height range of each chunk of cells, for the ray walk.
+    void BuildChunkRanges();
+    int width_ = 0;
+    int depth_ = 0;
+    float cellSize_ = 1.0f;
+    float minHeight_ = 0.0f;
+    float maxHeight_ = 0.0f;
+    std::vector<float> heights_;
+    std::vector<float> chunkMin_, chunkMax_;
+    btHeightfieldTerrainShape* field_ = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "platform/physics/WheelCollider.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+
+bool Finite(float v) { return std::isfinite(v); }
+}  // namespace
+
+WheelCollider::~WheelCollider() { LeaveWorldQuietly(); }
+
+void WheelCollider::SetCenter(const Vector3& center) {
+    if (!center.IsFinite()) {
+        Debug::LogWarning("WheelCollider.center on '", name(), "' must be finite; kept");
+        return;
+    }
+    center_ = center;
+}
+
+void WheelCollider::SetRadius(float radius) {
+    if (!Finite(radius) || radius <= 0.0f) {
+        Debug::LogWarning("WheelCollider.radius on '", name(), "' must be positive; kept");
+        return;
+    }
+    radius_ = radius;
+}
+
+void WheelCollider::SetSuspensionDistance(float distance) {
+    if (!Finite(distance) || distance < 0.0f) {
+        Debug::LogWarning("WheelCollider.suspensionDistance on '", name(), "' must not be negative; kept");
+        return;
+    }
+    suspensionDistance_ = distance;
+}
+
+void WheelCollider::SetSuspensionSpring(const JointSpring& spring) {
+    if (!Finite(spring.spring) || !Finite(spring.damper) || spring.spring < 0.0f || spring.damper < 0.0f) {
+        Debug::LogWarning("WheelCollider.suspensionSpring on '", name(), "' needs finite, non-negative values; kept");
+        return;
+    }
+    spring_ = spring;
+}
+
+void WheelCollider::SetMass(float mass) {
+    if (!Finite(mass) || mass <= 0.0f) {
+        Debug::LogWarning("WheelCollider.mass on '", name(), "' must be positive; kept");
+        return;
+    }
+    mass_ = mass;
+}
+
+void WheelCollider::SetForwardFriction(const WheelFrictionCurve& curve) { forwardFriction_ = curve; }
+void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& curve) { sidewaysFriction_ = curve; }
+
+void WheelCollider::SetMotorTorque(float torque) {
+    if (Finite(torque)) motorTorque_ = torque;
+}
+
+void WheelCollider::SetBrakeTorque(float torque) {
+    if (Finite(torque)) brakeTorque_ = std::max(0.0f, torque);
+}
+
+void WheelCollider::SetSteerAngle(float degrees) {
+    if (Finite(degrees)) steerAngle_ = degrees;
+}
+
+float WheelCollider::rpm() const {
+    const Rigidbody* car = registeredBody();
+    if (!car || !car->vehicle_ || wheelIndex() < 0) return 0.0f;
+    const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
+    if (wheelIndex() >= vehicle->getNumWheels()) return 0.0f;
+    const float dt = Time::fixedDeltaTime();
+    if (dt <= 0.0f) return 0.0f;
+    return vehicle->getWheelInfo(wheelIndex()).m_deltaRotation / dt * 60.0f / (2.0f * Mathf::PI);
+}
+
+bool WheelCollider::isGrounded() const {
+    const Rigidbody* car = registeredBody();
+    if (!car || !car->vehicle_ || wheelIndex() < 0) return false;
+    const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
+    if (wheelIndex() >= vehicle->getNumWheels()) return false;
+    return vehicle->getWheelInfo(wheelIndex()).m_raycastInfo.m_isInContact;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform* t = transform();
+    float suspension = suspensionDistance_;
+    float rolled = 0.0f;
+    const Rigidbody* car = registeredBody();
+    if (car && car->vehicle_ && wheelIndex() >= 0) {
+        const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
+        if (wheelIndex() < vehicle->getNumWheels()) {
+            const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
+            suspension = info.m_raycastInfo.m_suspensionLength;
+            rolled = std::fmod(info.m_rotation, 2.0f * Mathf::PI) * Mathf::Rad2Deg;
+        }
+    }
+    position = t->TransformPoint(center_) - t->up() * suspension;
+    rotation = t->rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::up()) *
+               Quaternion::AngleAxis(rolled, Vector3::right());
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    const Rigidbody* car = registeredBody();
+    if (!car || !car->vehicle_ || !car->body_ || wheelIndex() < 0) return false;
+    const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
+    if (wheelIndex() >= vehicle->getNumWheels()) return false;
+    const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
+    if (!info.m_raycastInfo.m_isInContact) return false;
+    hit = WheelHit();
+    hit.point = V3(info.m_raycastInfo.m_contactPointWS);
+    hit.normal = V3(info.m_raycastInfo.m_contactNormalWS).normalized();
+    hit.force = info.m_wheelsSuspensionForce;
+    const Vector3 heading =
+        transform()->rotation() * (Quaternion::AngleAxis(steerAngle_, Vector3::up()) * Vector3::forward());
+    hit.forwardDir = Vector3::ProjectOnPlane(heading, hit.normal).normalized();
+    hit.sidewaysDir = Vector3::Cross(hit.normal, hit.forwardDir).normalized();
+    const btRigidBody* body = car->body_;
+    const Vector3 v = V3(body->getVelocityInLocalPoint(Bt(hit.point) - body->getCenterOfMassPosition()));
+    hit.sidewaysSlip = Vector3::Dot(v, hit.sidewaysDir);
+    const float sign = brakeTorque_ > 0.0f ? -1.0f : 1.0f;
+    hit.forwardSlip = (1.0f - Mathf::Clamp01(info.m_skidInfo)) * sign;
+    hit.collider = groundCollider_.get();
+    return true;
+}
+
+Bounds WheelCollider::bounds() const {
+    Vector3 p;
+    Quaternion q;
+    GetWorldPose(p, q);
+    return Bounds(p, Vector3::one() * (2.0f * radius_));
+}

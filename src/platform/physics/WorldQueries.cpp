@@ -1,0 +1,359 @@
+#include "platform/physics/WorldQueries.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsObjectTag.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WarningLimiter.h"
+
+namespace {
+// Directions shorter than this are treated as zero.
+constexpr float kMinDirectionLength = 1e-6f;
+
+btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Pose ToPose(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return {V3(t.getOrigin()), Quaternion(q.x(), q.y(), q.z(), q.w())};
+}
+
+PhysicsObjectTag* TagOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsObjectTag*>(object->getUserPointer()) : nullptr;
+}
+
+// Calls fn(collider, shapePose) for each collider of a Bullet object.
+template <class Fn>
+void ForEachCollider(const btCollisionObject* object, Fn&& fn) {
+    const PhysicsObjectTag* tag = TagOf(object);
+    if (!tag) return;
+    if (tag->collider) {
+        fn(tag->collider, ToPose(object->getWorldTransform()));
+        return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (!compound || !compound->isCompound()) return;
+    const btTransform& base = object->getWorldTransform();
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        auto* collider = static_cast<Collider*>(compound->getChildShape(i)->getUserPointer());
+        if (collider) fn(collider, ToPose(base * compound->getChildTransform(i)));
+    }
+}
+
+// Walks the broadphase trees along a ray, nearest boxes first, skipping boxes that start beyond
+// `best` (which the leaf callback lowers as it finds hits). `inflate` grows every box (sphere casts).
+template <class Leaf>
+void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir, float maxT, float inflate,
+             const float& best, Leaf&& leaf) {
+    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    if (!dbvt) {
+        // Another broadphase: its own walk, without the pruning.
+        struct Adapter final : btBroadphaseRayCallback {
+            explicit Adapter(Leaf& l) : l_(l) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                l_(proxy);
+                return true;
+            }
+            Leaf& l_;
+        } adapter(leaf);
+        for (int i = 0; i < 3; ++i) {
+            adapter.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            adapter.m_signs[i] = adapter.m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
+        }
+        adapter.m_lambda_max = maxT;
+        const btVector3 grow(inflate, inflate, inflate);
+        world.getBroadphase()->rayTest(Bt(origin), Bt(origin + dir * maxT), adapter, -grow, grow);
+        return;
+    }
+    constexpr float kHuge = 1e30f;
+    const Vector3 inv(dir.x != 0.0f ? 1.0f / dir.x : kHuge, dir.y != 0.0f ? 1.0f / dir.y : kHuge,
+                      dir.z != 0.0f ? 1.0f / dir.z : kHuge);
+    auto enter = [&](const btDbvtNode* n, float& t) {
+        const btVector3& mn = n->volume.Mins();
+        const btVector3& mx = n->volume.Maxs();
+        float t0 = 0.0f, t1 = maxT;
+        for (int i = 0; i < 3; ++i) {
+            float a = (mn[i] - inflate - origin[i]) * inv[i], b = (mx[i] + inflate - origin[i]) * inv[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+        }
+        t = t0;
+        return t0 <= t1 && t0 <= best;
+    };
+    struct Item {
+        const btDbvtNode* node;
+        float t;
+    };
+    // Depth-first with the nearer child on top: the stack holds at most one entry per tree level
+    // and set; deeper (badly balanced) trees spill into a heap vector.
+    constexpr size_t kInline = 128;
+    Item inlineItems[kInline];
+    std::vector<Item> spill;
+    size_t size = 0;
+    auto push = [&](const btDbvtNode* n, float t) {
+        if (size < kInline) {
+            inlineItems[size++] = {n, t};
+            return;
+        }
+        if (spill.empty()) spill.assign(inlineItems, inlineItems + kInline);
+        spill.push_back({n, t});
+        ++size;
+    };
+    auto pop = [&]() {
+        --size;
+        if (!spill.empty()) {
+            const Item item = spill.back();
+            spill.pop_back();
+            if (spill.size() == kInline) {  // back to the inline part
+                std::copy(spill.begin(), spill.end(), inlineItems);
+                spill.clear();
+            }
+            return item;
+        }
+        return inlineItems[size];
+    };
+    // The moving set (bodies, and the terrain kept there) is walked first: a near terrain or body hit
+    // then prunes most of the settled static set.
+    for (const btDbvt* set : {&dbvt->m_sets[1], &dbvt->m_sets[0]}) {
+        float t = 0.0f;
+        if (set->m_root && enter(set->m_root, t)) push(set->m_root, t);
+    }
+    while (size > 0) {
+        const Item item = pop();
+        if (item.t > best) continue;
+        const btDbvtNode* node = item.node;
+        if (node->isleaf()) {
+            leaf(static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        float ta = 0.0f, tb = 0.0f;
+        const bool ha = enter(node->childs[0], ta), hb = enter(node->childs[1], tb);
+        if (ha && hb) {
+            if (ta <= tb) {
+                push(node->childs[1], tb);
+                push(node->childs[0], ta);
+            } else {
+                push(node->childs[0], ta);
+                push(node->childs[1], tb);
+            }
+        } else if (ha) {
+            push(node->childs[0], ta);
+        } else if (hb) {
+            push(node->childs[1], tb);
+        }
+    }
+}
+
+// Exact ray tests against the colliders of the objects the walk hands in.
+class RayVisitor {
+public:
+    RayVisitor(const Vector3& origin, const Vector3& dir, float maxDistance, const QueryFilter& filter,
+               RaycastHit* nearest, std::vector<RaycastHit>* all)
+        : origin_(origin),
+          dir_(dir),
+          maxDistance_(maxDistance),
+          filter_(filter),
+          nearest_(nearest),
+          all_(all),
+          best(maxDistance) {}
+
+    void operator()(const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ForEachCollider(object, [this](Collider* c, const Pose& pose) { Test(c, pose); });
+    }
+
+    bool found() const { return found_; }
+
+private:
+    void Test(Collider* c, const Pose& pose) {
+        if (!filter_.Accepts(c)) return;
+        float t = 0.0f;
+        Vector3 n;
+        int triangle = -1;
+        const float limit = all_ ? maxDistance_ : best;
+        if (!c->RaycastShape(pose, c->builtScale(), origin_, dir_, limit, t, n, triangle)) return;
+        RaycastHit hit;
+        hit.distance = t;
+        hit.point = origin_ + dir_ * t;
+        hit.normal = n;
+        hit.triangleIndex = triangle;
+        hit.collider = c;
+        hit.rigidbody = c->attachedRigidbody();
+        hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c->transform();
+        if (all_) all_->push_back(hit);
+        if (nearest_ && (!found_ || t < best)) {
+            *nearest_ = hit;
+            if (!all_) best = t;
+        }
+        found_ = true;
+    }
+
+    Vector3 origin_, dir_;
+    float maxDistance_;
+    const QueryFilter& filter_;
+    RaycastHit* nearest_;
+    std::vector<RaycastHit>* all_;
+    bool found_ = false;
+
+public:
+    float best;  // the walk skips boxes beyond it
+};
+
+// Exact sphere sweeps against the colliders of the objects the walk hands in.
+class SweepVisitor {
+public:
+    SweepVisitor(const Vector3& origin, const Vector3& dir, float radius, float maxDistance, const QueryFilter& filter)
+        : best(maxDistance), origin_(origin), dir_(dir), radius_(radius), filter_(filter) {}
+
+    void operator()(const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ForEachCollider(object, [this](Collider* c, const Pose& pose) { Test(c, pose); });
+    }
+
+    float best;  // the walk skips boxes beyond it
+    RaycastHit hit;
+    bool found = false;
+
+private:
+    void Test(Collider* c, const Pose& pose) {
+        if (!filter_.Accepts(c)) return;
+        const Vector3& scale = c->builtScale();
+        // Colliders the sphere already overlaps where it starts are not reported.
+        if (c->OverlapSphereShape(pose, scale, origin_, radius_)) return;
+        float t = 0.0f;
+        Vector3 n, p;
+        int triangle = -1;
+        if (!c->SphereCastShape(pose, scale, origin_, dir_, radius_, best, t, n, p, triangle)) return;
+        if (found && t >= best) return;
+        found = true;
+        best = t;
+        hit.distance = t;
+        hit.point = p;
+        hit.normal = n.normalized();
+        hit.triangleIndex = triangle;
+        hit.collider = c;
+    }
+
+    Vector3 origin_, dir_;
+    float radius_;
+    const QueryFilter& filter_;
+};
+
+class OverlapVisitor final : public btBroadphaseAabbCallback {
+public:
+    OverlapVisitor(const Vector3& centre, float radius, const QueryFilter& filter, std::vector<Collider*>& out,
+                   bool firstOnly)
+        : centre_(centre), radius_(radius), filter_(filter), out_(out), firstOnly_(firstOnly) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (firstOnly_ && added_ > 0) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ForEachCollider(object, [this](Collider* c, const Pose& pose) {
+            if (firstOnly_ && added_ > 0) return;
+            if (!filter_.Accepts(c)) return;
+            if (!c->OverlapSphereShape(pose, c->builtScale(), centre_, radius_)) return;
+            out_.push_back(c);
+            ++added_;
+        });
+        return !(firstOnly_ && added_ > 0);
+    }
+
+    int added() const { return added_; }
+
+private:
+    Vector3 centre_;
+    float radius_;
+    const QueryFilter& filter_;
+    std::vector<Collider*>& out_;
+    bool firstOnly_;
+    int added_ = 0;
+};
+}  // namespace
+
+QueryFilter QueryFilter::Make(int layerMask, QueryTriggerInteraction interaction) {
+    QueryFilter f;
+    f.layerMask = layerMask;
+    f.hitTriggers = interaction == QueryTriggerInteraction::Collide ||
+                    (interaction == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
+    return f;
+}
+
+bool QueryFilter::Accepts(const Collider* c) const {
+    if (!c) return false;
+    if (!(static_cast<uint32_t>(layerMask) & (1u << c->gameObject()->layer()))) return false;
+    if (c->isTrigger() && !hitTriggers) return false;
+    if (ignoreBody && c->attachedRigidbody() == ignoreBody) return false;
+    return true;
+}
+
+bool WorldQueries::CheckRay(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance,
+                            Vector3& unitDir, float& distance) {
+    if (!origin.IsFinite() || !direction.IsFinite()) {
+        WarningLimiter::Warn(std::string(query) + ": the origin or direction is not finite; nothing is hit");
+        return false;
+    }
+    const float length = direction.magnitude();
+    if (!(length > kMinDirectionLength)) {
+        WarningLimiter::Warn(std::string(query) + ": the direction is zero; nothing is hit");
+        return false;
+    }
+    if (std::isnan(maxDistance) || maxDistance < 0.0f) {
+        WarningLimiter::Warn(std::string(query) + ": maxDistance is negative or not a number; nothing is hit");
+        return false;
+    }
+    unitDir = direction / length;
+    distance = maxDistance > kMaxDistance ? kMaxDistance : maxDistance;
+    return true;
+}
+
+bool WorldQueries::CheckRadius(const char* query, float radius, bool zeroAllowed) {
+    if (!std::isfinite(radius) || radius < 0.0f || (!zeroAllowed && radius == 0.0f)) {
+        WarningLimiter::Warn(std::string(query) + ": radius " +
+                             (zeroAllowed ? "must be finite and not negative" : "must be finite and positive") +
+                             "; nothing is hit");
+        return false;
+    }
+    return true;
+}
+
+bool WorldQueries::CheckPoint(const char* query, const Vector3& point) {
+    if (point.IsFinite()) return true;
+    WarningLimiter::Warn(std::string(query) + ": the position is not finite; nothing is hit");
+    return false;
+}
+
+bool WorldQueries::Raycast(btCollisionWorld& world, const Vector3& origin, const Vector3& dir, float maxDistance,
+                           const QueryFilter& filter, RaycastHit* nearest, std::vector<RaycastHit>* all) {
+    if (maxDistance <= 0.0f) return false;
+    RayVisitor visitor(origin, dir, maxDistance, filter, nearest, all);
+    WalkRay(world, origin, dir, maxDistance, 0.0f, visitor.best, visitor);
+    return visitor.found();
+}
+
+bool WorldQueries::SphereCast(btCollisionWorld& world, const Vector3& origin, float radius, const Vector3& dir,
+                              float maxDistance, const QueryFilter& filter, RaycastHit& hit) {
+    if (maxDistance <= 0.0f) return false;
+    SweepVisitor visitor(origin, dir, radius, maxDistance, filter);
+    WalkRay(world, origin, dir, maxDistance, radius, visitor.best, visitor);
+    if (!visitor.found) return false;
+    hit = visitor.hit;
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : hit.collider->transform();
+    return true;
+}
+
+int WorldQueries::OverlapSphere(btCollisionWorld& world, const Vector3& centre, float radius, const QueryFilter& filter,
+                                std::vector<Collider*>& out, bool firstOnly) {
+    OverlapVisitor visitor(centre, radius, filter, out, firstOnly);
+    const Vector3 r(radius, radius, radius);
+    world.getBroadphase()->aabbTest(Bt(centre - r), Bt(centre + r), visitor);
+    return visitor.added();
+}

@@ -1,0 +1,171 @@
+// The bake cache: a second build of the same input loads the file and answers the same; damaged
+// files are reported, ignored and replaced.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshData.h"
+#include "NavTestSupport.h"
+
+using namespace navtest;
+
+namespace {
+
+class NavCacheTest : public NavFixture {
+protected:
+    /// Corners of a few paths over the world, for comparing two meshes.
+    std::vector<Vector3> Probe() {
+        std::vector<Vector3> out;
+        const Vector3 ends[][2] = {{{-6, 0, 2}, {6, 0, -2}}, {{-15, 0, -15}, {15, 0, 12}}, {{4, 0, 8}, kPlatformTop}};
+        for (const auto& e : ends) {
+            NavMeshPath path;
+            NavMesh::CalculatePath(e[0], e[1], NavMesh::AllAreas, path);
+            out.insert(out.end(), path.corners.begin(), path.corners.end());
+            out.push_back(Vector3(static_cast<float>(path.status), 0, 0));
+        }
+        return out;
+    }
+    std::string CacheFile(const NavBuildInput& in) {
+        return NavMeshCache::FilePath(cache_.path(), NavMeshCache::Key(in, TestSettings()));
+    }
+};
+
+TEST_F(NavCacheTest, SecondBuildLoadsFromCacheWithIdenticalAnswers) {
+    const NavBuildInput in = TestWorld();
+    LogCapture log;
+    ASSERT_TRUE(BuildWorld(in, true));
+    EXPECT_TRUE(log.Contains("navmesh: baked"));
+    EXPECT_EQ(System().lastSource(), NavMeshSystem::Source::Baked);
+    const std::string file = CacheFile(in);
+    EXPECT_EQ(System().lastCacheFile(), file);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    const uint64_t hash = System().data().contentHash();
+    const std::vector<Vector3> first = Probe();
+
+    log.Clear();
+    ASSERT_TRUE(BuildWorld(in, true));
+    EXPECT_EQ(log.Count("navmesh: loaded from cache"), 1);
+    EXPECT_FALSE(log.Contains("navmesh: baked"));
+    EXPECT_EQ(System().lastSource(), NavMeshSystem::Source::Cache);
+    EXPECT_EQ(System().data().contentHash(), hash);
+    EXPECT_EQ(Probe(), first);
+
+    // No temporary files are left behind.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".bin");
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(NavCacheTest, KeyFollowsGeometryLinksAndSettings) {
+    const NavBuildInput in = TestWorld();
+    const uint64_t key = NavMeshCache::Key(in, TestSettings());
+    EXPECT_EQ(NavMeshCache::Key(TestWorld(), TestSettings()), key);
+    NavBuildInput moved = in;
+    moved.vertices[5].y += 0.01f;
+    NavBuildInput linked = in;
+    linked.links.push_back({Vector3(5.5f, 0, 0), Vector3(8.5f, 3, 0), true, 1, 0});
+    NavBuildInput oneWay = linked;
+    oneWay.links[0].bidirectional = false;
+    NavMeshBuildSettings radius = TestSettings();
+    radius.agentRadius = 0.5f;
+    NavMeshBuildSettings tiles = TestSettings();
+    tiles.tileSize = 48;
+    const uint64_t keys[] = {NavMeshCache::Key(moved, TestSettings()), NavMeshCache::Key(linked, TestSettings()),
+                             NavMeshCache::Key(oneWay, TestSettings()), NavMeshCache::Key(in, radius),
+                             NavMeshCache::Key(in, tiles)};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_NE(keys[i], key) << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+    }
+}
+
+TEST_F(NavCacheTest, DamagedFileIsIgnoredRebakedAndRewritten) {
+    const NavBuildInput in = TestWorld();
+    const std::string file = CacheFile(in);
+    auto readAll = [&] {
+        std::ifstream f(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    auto writeAll = [&](const std::string& bytes) {
+        std::ofstream f(file, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    ASSERT_TRUE(BuildWorld(in, true));
+    const std::string good = readAll();
+    ASSERT_GT(good.size(), 200u);
+    const uint64_t hash = System().data().contentHash();
+
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"bad magic", [&] { std::string b = good; b[0] = 'X'; writeAll(b); }, "bad magic"},
+        {"truncated", [&] { writeAll(good.substr(0, good.size() / 2)); }, "truncated"},
+        {"header only", [&] { writeAll(good.substr(0, 64)); }, "truncated"},
+        {"empty file", [&] { writeAll(""); }, "truncated header"},
+        {"flipped payload byte", [&] { std::string b = good; b[b.size() / 2] ^= 0x5a; writeAll(b); }, "checksum mismatch"},
+        // A sound file whose tile Detour refuses.
+        {"tile rejected",
+         [&] {
+             NavTileSet junk;
+             junk.origin = Vector3(-20, 0, -20);
+             junk.tileWorldSize = 9.6f;
+             junk.maxTiles = 64;
+             junk.maxPolysPerTile = 1024;
+             junk.tiles.push_back(NavTile{0, 0, std::vector<uint8_t>(300, 0x11)});
+             ASSERT_TRUE(NavMeshCache::Write(file, NavMeshCache::Key(in, TestSettings()), junk));
+         },
+         "bad layout"},
+        // Two copies of one tile: the second cannot be added.
+        {"tile add failure",
+         [&] {
+             writeAll(good);
+             NavTileSet tiles;
+             const uint64_t key = NavMeshCache::Key(in, TestSettings());
+             ASSERT_EQ(NavMeshCache::Read(file, key, tiles), NavMeshCache::ReadResult::Ok);
+             tiles.tiles.push_back(tiles.tiles.front());
+             ASSERT_TRUE(NavMeshCache::Write(file, key, tiles));
+         },
+         "could not be added"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        LogCapture log;
+        ASSERT_TRUE(BuildWorld(in, true));
+        const LogLine* warning = log.Find("is damaged");
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->level, LogLevel::Warning);
+        EXPECT_NE(warning->text.find(file), std::string::npos) << warning->text;
+        EXPECT_NE(warning->text.find(c.why), std::string::npos) << warning->text;
+        EXPECT_TRUE(log.Contains("navmesh: baked"));
+        EXPECT_FALSE(log.Contains("navmesh: loaded from cache"));
+        EXPECT_EQ(System().data().contentHash(), hash);
+        EXPECT_EQ(readAll(), good);  // rewritten
+
+        log.Clear();
+        ASSERT_TRUE(BuildWorld(in, true));
+        EXPECT_TRUE(log.Contains("navmesh: loaded from cache"));
+    }
+}
+
+TEST_F(NavCacheTest, UnwritableCacheFolderStillGivesAMesh) {
+    // The cache root is a file, so the navmesh folder cannot be made.
+    const std::string blocker = cache_.path() + "/blocker";
+    std::ofstream(blocker) << "x";
+    NavBakeOptions options = Options(true);
+    options.cacheFolder = blocker;
+    LogCapture log;
+    ASSERT_TRUE(System().Build(TestWorld(), TestSettings(), options));
+    EXPECT_TRUE(System().hasMesh());
+    EXPECT_TRUE(log.Contains("cannot write cache file"));
+    EXPECT_TRUE(System().lastCacheFile().empty());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Queries on baked meshes: paths around obstacles, partial paths to unreachable places, samples
+// and raycasts, and bad input.
+#include <cmath>
+
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshData.h"
+#include "NavTestSupport.h"
+
+using namespace navtest;
+
+namespace {
+
+/// Whether the segment a-b passes through the box (x, z only), sampled every 5 cm.
+bool SegmentCrossesBox(const Vector3& a, const Vector3& b, float minX, float maxX, float minZ, float maxZ) {
+    const int steps = std::max(1, static_cast<int>(Vector3::Distance(a, b) / 0.05f));
+    for (int i = 0; i <= steps; ++i) {
+        const Vector3 p = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(steps));
+        if (p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ) return true;
+    }
+    return false;
+}
+
+class NavQueryTest : public NavFixture {
+protected:
+    void SetUp() override {
+        NavFixture::SetUp();
+        ASSERT_TRUE(BuildWorld(TestWorld()));
+    }
+    const NavMeshData& Data() { return System().data(); }
+};
+
+TEST_F(NavQueryTest, PathBendsAroundTheWall) {
+    const Vector3 from(-6, 0, 2), to(6, 0, -2);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_LT(Vector3::Distance(path.corners.front(), from), 0.2f);
+    EXPECT_LT(Vector3::Distance(path.corners.back(), to), 0.2f);
+    // It goes round an end of the wall, never through it (the wall is 1 m thick each side of x = 0).
+    float farthestZ = 0.0f;
+    for (const Vector3& c : path.corners) farthestZ = std::max(farthestZ, std::fabs(c.z));
+    EXPECT_GT(farthestZ, kWallHalfLength);
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_FALSE(SegmentCrossesBox(path.corners[i - 1], path.corners[i], -1.0f, 1.0f, -kWallHalfLength,
+                                       kWallHalfLength))
+            << "segment " << i;
+    EXPECT_GT(path.Length(), 2.0f * std::sqrt(6.0f * 6.0f + kWallHalfLength * kWallHalfLength) - 1.0f);
+
+    // The walkable area mask alone gives the same path; a mask without walkable ground gives none.
+    NavMeshPath walkable;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AreaMask(NavMesh::WalkableArea), walkable));
+    EXPECT_EQ(walkable.corners.size(), path.corners.size());
+    NavMeshPath none;
+    EXPECT_FALSE(NavMesh::CalculatePath(from, to, NavMesh::AreaMask(2), none));
+    EXPECT_EQ(none.status, NavMeshPathStatus::PathInvalid);
+}
+
+TEST_F(NavQueryTest, UnreachablePlatformGivesPartialPathWithoutFullSearch) {
+    const Vector3 from(4, 0, 8);
+    // Different regions for the ground and the platform top; one region for all the ground.
+    const int ground = Data().RegionOf(from, NavMesh::AllAreas);
+    const int top = Data().RegionOf(kPlatformTop, NavMesh::AllAreas);
+    ASSERT_GE(ground, 0);
+    ASSERT_GE(top, 0);
+    EXPECT_NE(ground, top);
+    EXPECT_EQ(Data().RegionOf(Vector3(-15, 0, -15), NavMesh::AllAreas), ground);
+
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, kPlatformTop, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    const int shortcutNodes = Data().lastSearchNodeCount();
+    // It ends on the ground at the foot of the platform, the reachable point nearest the goal.
+    const Vector3 end = path.corners.back();
+    EXPECT_LT(end.y, 0.5f);
+    Bounds footprint(Vector3(kPlatformCenter.x, 0, kPlatformCenter.z), Vector3(kPlatformSize.x, 1, kPlatformSize.z));
+    EXPECT_LT(std::sqrt(footprint.SqrDistance(Vector3(end.x, 0, end.z))), 1.0f);
+
+    // The plain search reaches the same answer but visits the whole ground.
+    System().data().SetPlainSearch(true);
+    NavMeshPath plain;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, kPlatformTop, NavMesh::AllAreas, plain));
+    EXPECT_EQ(plain.status, NavMeshPathStatus::PathPartial);
+    const int fullNodes = Data().lastSearchNodeCount();
+    EXPECT_LT(Vector3::Distance(plain.corners.back(), end), 2.0f);
+    EXPECT_LT(shortcutNodes * 2, fullNodes) << "shortcut " << shortcutNodes << " full " << fullNodes;
+}
+
+TEST_F(NavQueryTest, ReachablePathsMatchTheLibrarySearch) {
+    // Seeded random pairs over the ground: the search on the flat graph must make the library's
+    // choices, corner for corner.
+    Random::InitState(77);
+    int compared = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 a(Random::Range(-19.0f, 19.0f), 0, Random::Range(-19.0f, 19.0f));
+        const Vector3 b(Random::Range(-19.0f, 19.0f), 0, Random::Range(-19.0f, 19.0f));
+        System().data().SetPlainSearch(false);
+        NavMeshPath fast;
+        const bool okFast = NavMesh::CalculatePath(a, b, NavMesh::AllAreas, fast);
+        System().data().SetPlainSearch(true);
+        NavMeshPath plain;
+        const bool okPlain = NavMesh::CalculatePath(a, b, NavMesh::AllAreas, plain);
+        ASSERT_EQ(okFast, okPlain) << i;
+        if (!okFast || plain.status != NavMeshPathStatus::PathComplete) continue;
+        EXPECT_EQ(fast.status, NavMeshPathStatus::PathComplete) << i;
+        EXPECT_EQ(fast.corners, plain.corners) << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+}
+
+TEST_F(NavQueryTest, SamplePositionCases) {
+    struct Case {
+        const char* name;
+        Vector3 source;
+        float maxDistance;
+        bool found;
+        Vector3 expected;  // when found
+        float tolerance;
+        bool logs;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"on the mesh", {-6, 0, 5}, 1.0f, true, {-6, 0, 5}, 0.2f, false},
+        {"above the mesh", {-6, 1.5f, 5}, 2.0f, true, {-6, 0, 5}, 0.2f, false},
+        // The ground ends one agent radius (0.4 m) inside the 20 m edge.
+        {"beside the mesh", {22, 0, 5}, 3.0f, true, {19.6f, 0, 5}, 0.35f, false},
+        {"on the platform", {10, 3.2f, 0}, 1.0f, true, {10, 3, 0}, 0.2f, false},
+        {"too far", {-6, 10, 5}, 2.0f, false, {}, 0, false},
+        {"unbounded distance", {10, 100, 0}, Mathf::Infinity, true, kPlatformTop, 0.2f, false},
+        {"NaN source", {nan, 0, 0}, 1.0f, false, {}, 0, true},
+        {"NaN distance", {0, 0, 0}, nan, false, {}, 0, true},
+        {"negative distance", {-6, 0, 5}, -1.0f, false, {}, 0, true},
+        {"far outside, huge reach", {500, 0, 0}, 1e9f, true, {19.6f, 0, 0}, 0.35f, false},
+        {"far outside, short reach", {1e30f, 0, 0}, 5.0f, false, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        NavMeshHit hit;
+        hit.hit = !c.found;  // must be overwritten either way
+        const bool found = NavMesh::SamplePosition(c.source, hit, c.maxDistance, NavMesh::AllAreas);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(hit.hit, c.found);
+        if (c.found) {
+            EXPECT_LT(Vector3::Distance(hit.position, c.expected), c.tolerance);
+            EXPECT_NEAR(hit.distance, Vector3::Distance(hit.position, c.source), 1e-3f * (1.0f + hit.distance));
+            EXPECT_EQ(hit.mask, NavMesh::AreaMask(NavMesh::WalkableArea));
+        }
+        EXPECT_EQ(log.Contains("NavMesh.SamplePosition: bad input"), c.logs);
+    }
+}
+
+TEST_F(NavQueryTest, RaycastStopsAtTheWall) {
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::Raycast(Vector3(-6, 0, 0), Vector3(6, 0, 0), hit, NavMesh::AllAreas));
+    EXPECT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.position.x, -1.4f, 0.35f);  // wall face minus the agent radius
+    EXPECT_NEAR(hit.distance, 6.0f - 1.4f, 0.4f);
+    EXPECT_LT(hit.normal.x, -0.9f);
+
+    EXPECT_FALSE(NavMesh::Raycast(Vector3(-6, 0, -15), Vector3(6, 0, -15), hit, NavMesh::AllAreas));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_LT(Vector3::Distance(hit.position, Vector3(6, 0, -15)), 0.2f);
+}
+
+TEST_F(NavQueryTest, BadPathInputGivesInvalidPath) {
+    const float nan = std::nanf("");
+    const float inf = Mathf::Infinity;
+    struct Case {
+        const char* name;
+        Vector3 from, to;
+        bool logs;
+    };
+    const Case cases[] = {
+        {"NaN start", {nan, 0, 0}, {5, 0, 5}, true},
+        {"infinite goal", {-5, 0, 5}, {inf, 0, 0}, true},
+        {"start off the mesh", {-5, 30, 5}, {5, 0, 5}, false},
+        {"goal off the mesh", {-5, 0, 5}, {100, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        NavMeshPath path;
+        path.corners.push_back(Vector3::one());
+        EXPECT_FALSE(NavMesh::CalculatePath(c.from, c.to, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+        EXPECT_TRUE(path.corners.empty());
+        EXPECT_EQ(log.Contains("NavMesh.CalculatePath"), c.logs);
+    }
+}
+
+TEST_F(NavQueryTest, QueriesWithoutAMeshFindNothing) {
+    System().Clear();
+    LogCapture log;
+    NavMeshHit hit;
+    NavMeshPath path;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3::zero(), hit, 5.0f, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::CalculatePath(Vector3::zero(), Vector3(5, 0, 5), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(log.Contains("has no navigation mesh"));
+}
+
+}  // namespace

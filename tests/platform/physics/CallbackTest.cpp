@@ -1,0 +1,199 @@
+// Trigger and collision callbacks: enter/stay/exit sequences, what Collision carries, and contacts
+// that end because a collider is destroyed, disabled or deactivated.
+#include <algorithm>
+
+#include "PhysicsTestSupport.h"
+
+namespace phystest {
+namespace {
+
+using Log = std::vector<std::string>;
+
+int Count(const Log& log, const std::string& entry) {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+// Destroys the other object when contact starts.
+class DestroyOnContact : public Behaviour {
+public:
+    void OnTriggerEnter(Collider* other) override { Object::Destroy(other->gameObject()); }
+    void OnCollisionEnter(const Collision& c) override { Object::Destroy(c.gameObject); }
+};
+
+class CallbackTest : public PhysicsTest {
+protected:
+    /// A kinematic sphere body of radius 0.5 with a log.
+    GameObject* Mover(const std::string& name, const Vector3& at) {
+        GameObject* go = Sphere(name, at, 0.5f);
+        Body(go)->SetIsKinematic(true);
+        go->AddComponent<ContactLog>(&log);
+        return go;
+    }
+    Log log;
+};
+
+TEST_F(CallbackTest, TriggerEntersStaysEveryStepAndExits) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<ContactLog>(&log);
+    GameObject* mover = Mover("mover", {5, 0, 0});
+    Step();
+    EXPECT_TRUE(log.empty());
+
+    mover->transform()->SetPosition({0.5f, 0, 0});
+    Step();
+    EXPECT_EQ(log, (Log{"zone:TriggerEnter:mover", "mover:TriggerEnter:zone"}));
+    log.clear();
+    Step(3);
+    EXPECT_EQ(Count(log, "zone:TriggerStay:mover"), 3);
+    EXPECT_EQ(Count(log, "mover:TriggerStay:zone"), 3);
+    EXPECT_EQ(log.size(), 6u);
+    log.clear();
+
+    mover->transform()->SetPosition({5, 0, 0});
+    Step();
+    EXPECT_EQ(log, (Log{"zone:TriggerExit:mover", "mover:TriggerExit:zone"}));
+    log.clear();
+    Step(2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CallbackTest, StaticTriggerAndStaticColliderNeverReport) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<ContactLog>(&log);
+    Box("wall", {0.5f, 0, 0}, Vector3::one())->AddComponent<ContactLog>(&log);
+    Step(3);
+    EXPECT_TRUE(log.empty()) << "a trigger pair needs a Rigidbody on one side";
+}
+
+TEST_F(CallbackTest, LandingBoxGetsCollisionEnterStayExitWithContacts) {
+    GameObject* ground = Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground->AddComponent<ContactLog>(&log);
+    GameObject* crate = Box("crate", {0, 1.0f, 0}, Vector3::one());
+    Rigidbody* rb = Body(crate, 2.0f);
+    auto* crateLog = crate->AddComponent<ContactLog>(&log);
+    for (int i = 0; i < 100 && Count(log, "crate:CollisionEnter:ground") == 0; ++i) Step();
+    ASSERT_EQ(Count(log, "crate:CollisionEnter:ground"), 1);
+    EXPECT_EQ(Count(log, "ground:CollisionEnter:crate"), 1);
+
+    const Collision& c = crateLog->lastEnter;
+    EXPECT_EQ(c.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_EQ(c.transform, ground->transform());
+    ASSERT_GT(c.contactCount(), 0);
+    for (const ContactPoint& p : c.contacts) {
+        EXPECT_GT(p.normal.y, 0.99f) << "from the ground towards the crate";
+        EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
+        EXPECT_EQ(p.thisCollider, crate->GetComponent<Collider>());
+        EXPECT_EQ(p.otherCollider, ground->GetComponent<Collider>());
+    }
+    EXPECT_GT(c.relativeVelocity.y, 1.0f) << "the crate came down at several m/s";
+    EXPECT_GT(c.impulse.y, 0.0f);
+
+    log.clear();
+    Step(5);
+    EXPECT_EQ(Count(log, "crate:CollisionStay:ground"), 5);
+    EXPECT_EQ(Count(log, "ground:CollisionStay:crate"), 5);
+    log.clear();
+
+    crate->transform()->SetPosition({0, 5, 0});
+    rb->SetVelocity(Vector3::zero());
+    Step();
+    EXPECT_EQ(Count(log, "crate:CollisionExit:ground"), 1);
+    EXPECT_EQ(Count(log, "ground:CollisionExit:crate"), 1);
+}
+
+TEST_F(CallbackTest, DestroyingTheOtherObjectInACallbackEndsContactWithAnExit) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<ContactLog>(&log);
+    zone->AddComponent<DestroyOnContact>();
+    GameObject* mover = Mover("pickup", {0, 0, 0});
+    Ref<GameObject> moverRef(mover);
+    Step();  // enter, destroy requested; it happens at the end of the frame
+    EXPECT_FALSE(moverRef);
+    EXPECT_EQ(log, (Log{"zone:TriggerEnter:pickup", "pickup:TriggerEnter:zone", "zone:TriggerExit:pickup"}))
+        << "the survivor hears the exit, the destroyed side does not";
+    log.clear();
+    Step(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(World().colliderCount(), 1);
+}
+
+TEST_F(CallbackTest, DestroyingALandedBodyDuringCollisionKeepsTheWorldWorking) {
+    GameObject* ground = Box("ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground->AddComponent<ContactLog>(&log);
+    ground->AddComponent<DestroyOnContact>();
+    GameObject* crate = Box("crate", {0, 0.6f, 0}, Vector3::one());
+    Body(crate);
+    crate->AddComponent<ContactLog>(&log);
+    GameObject* second = Box("second", {3, 0.6f, 0}, Vector3::one());
+    Body(second);
+    for (int i = 0; i < 50; ++i) Step();
+    EXPECT_EQ(Count(log, "ground:CollisionExit:crate"), 1);
+    EXPECT_EQ(Count(log, "ground:CollisionExit:second"), 1);
+    EXPECT_EQ(Count(log, "crate:CollisionExit:ground"), 0);
+    EXPECT_EQ(World().bodyCount(), 0);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down(), 4.5f));
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), 10.0f));
+}
+
+TEST_F(CallbackTest, DisablingAColliderEndsItsPairsOnBothSidesDeactivatingOnlyTheOther) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {4, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<ContactLog>(&log);
+    GameObject* a = Mover("a", {-1, 0, 0});
+    GameObject* b = Mover("b", {1, 0, 0});
+    Step(2);
+    log.clear();
+
+    a->GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(log, (Log{"zone:TriggerExit:a", "a:TriggerExit:zone"})) << "delivered when the collider leaves";
+    log.clear();
+    b->SetActive(false);
+    EXPECT_EQ(log, (Log{"zone:TriggerExit:b"})) << "an inactive object hears nothing";
+    log.clear();
+    Step();
+    EXPECT_TRUE(log.empty());
+
+    a->GetComponent<SphereCollider>()->SetEnabled(true);
+    b->SetActive(true);
+    Step();
+    EXPECT_EQ(Count(log, "zone:TriggerEnter:a"), 1);
+    EXPECT_EQ(Count(log, "zone:TriggerEnter:b"), 1);
+}
+
+TEST_F(CallbackTest, ChildColliderCallbacksReachTheChildAndTheBodyRoot) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* root = GameObject::Create("root");
+    root->transform()->SetPosition({10, 0, 0});
+    Body(root)->SetIsKinematic(true);
+    root->AddComponent<ContactLog>(&log);
+    GameObject* hand = Sphere("hand", {10, 0, 0}, 0.3f);
+    hand->transform()->SetParent(root->transform());
+    hand->transform()->SetLocalPosition({0, 0, 3});
+    hand->AddComponent<ContactLog>(&log);
+    Step();
+    root->transform()->SetPosition({0, 0, -3});  // the hand reaches into the zone
+    Step();
+    std::vector<std::string> sorted = log;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (Log{"hand:TriggerEnter:zone", "root:TriggerEnter:zone"}));
+}
+
+TEST_F(CallbackTest, UnloadingTheSceneSendsNoExits) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<ContactLog>(&log);
+    Mover("mover", {0, 0, 0});
+    Step(2);
+    log.clear();
+    engine.LoadSceneNow(0);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace phystest

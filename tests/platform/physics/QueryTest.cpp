@@ -1,0 +1,312 @@
+// Ray, sphere-cast, overlap and line queries against small scenes of real Bullet colliders.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PhysicsTestSupport.h"
+
+namespace phystest {
+namespace {
+
+// Along +z from the origin: an "Ignore Raycast" box at z=2, a trigger at z=3, a box at z=5 and an
+// Enemy box at z=10 (all 1 m cubes); a ball of radius 1 at x=4.
+class QueryScene : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("ignored", {0, 0, 2}, Vector3::one())->SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
+        Box("trigger", {0, 0, 3}, Vector3::one())->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Box("near", {0, 0, 5}, Vector3::one());
+        Box("far", {0, 0, 10}, Vector3::one())->SetLayer(LayerMask::NameToLayer("Enemy"));
+        Sphere("ball", {4, 0, 0}, 1.0f);
+    }
+};
+
+struct RayCase {
+    const char* what;
+    Vector3 origin;
+    Vector3 direction;
+    float maxDistance;
+    int mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;  // "" = no hit
+    float distance;
+};
+
+TEST_F(QueryScene, RaycastCasesFindTheNearestAcceptedCollider) {
+    const int all = Physics::AllLayers, def = Physics::DefaultRaycastLayers;
+    const auto use = QueryTriggerInteraction::UseGlobal, ignore = QueryTriggerInteraction::Ignore,
+               collide = QueryTriggerInteraction::Collide;
+    const float inf = std::numeric_limits<float>::infinity();
+    const RayCase cases[] = {
+        {"default mask skips Ignore Raycast, triggers hit", {0, 0, 0}, {0, 0, 1}, inf, def, use, "trigger", 2.5f},
+        {"triggers ignored", {0, 0, 0}, {0, 0, 1}, inf, def, ignore, "near", 4.5f},
+        {"triggers collide", {0, 0, 0}, {0, 0, 1}, inf, def, collide, "trigger", 2.5f},
+        {"all layers reach Ignore Raycast", {0, 0, 0}, {0, 0, 1}, inf, all, use, "ignored", 1.5f},
+        {"mask with one layer", {0, 0, 0}, {0, 0, 1}, inf, LayerMask::GetMask("Enemy"), use, "far", 9.5f},
+        {"unnormalised direction", {0, 0, 0}, {0, 0, 7}, inf, def, ignore, "near", 4.5f},
+        {"max distance short of the box", {0, 0, 0}, {0, 0, 1}, 4.4f, def, ignore, "", 0},
+        {"max distance just reaching", {0, 0, 0}, {0, 0, 1}, 4.6f, def, ignore, "near", 4.5f},
+        {"start inside a box: it is skipped", {0, 0, 5}, {0, 0, 1}, inf, def, ignore, "far", 4.5f},
+        {"start inside a sphere: it is skipped", {4, 0, 0}, {-1, 0, 0}, 10.0f, def, ignore, "", 0},
+        {"sphere from outside", {4, 0, -5}, {0, 0, 1}, inf, def, ignore, "ball", 4.0f},
+        {"pointing away", {0, 0, 0}, {0, 0, -1}, inf, all, collide, "", 0},
+    };
+    for (const RayCase& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.triggers);
+        if (std::string(c.expected).empty()) {
+            EXPECT_FALSE(found) << c.what << " hit " << (found ? hit.collider->name() : "");
+            continue;
+        }
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(hit.collider->name(), c.expected) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+        EXPECT_NEAR((hit.point - (c.origin + c.direction.normalized() * c.distance)).magnitude(), 0.0f, 1e-3f)
+            << c.what;
+        EXPECT_LT(Vector3::Dot(hit.normal, c.direction), 0.0f) << c.what << ": the normal faces the ray";
+        EXPECT_EQ(hit.transform, hit.collider->transform()) << c.what;
+        EXPECT_EQ(hit.rigidbody, nullptr) << c.what;
+    }
+}
+
+TEST_F(QueryScene, GlobalTriggerSettingDecidesUseGlobal) {
+    Physics::SetQueriesHitTriggers(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->name(), "near");
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, Mathf::Infinity,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->name(), "trigger");
+}
+
+TEST_F(QueryScene, RaycastAllReturnsEveryHitNearestFirst) {
+    const auto hits = Physics::RaycastAll(Ray({0, 0, 0}, {0, 0, 1}), Mathf::Infinity, Physics::AllLayers,
+                                          QueryTriggerInteraction::Collide);
+    std::vector<std::string> names;
+    for (const auto& h : hits) names.push_back(h.collider->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"ignored", "trigger", "near", "far"}));
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, -1}).empty());
+}
+
+TEST_F(QueryScene, SphereCastHitsWhatTheRayMissesAndSkipsWhatItStartsIn) {
+    // Offset sideways by 0.8 m: the ray passes the 1 m box, a sphere of 0.4 m clips its edge.
+    EXPECT_FALSE(Physics::Raycast({0.8f, 0, 0}, Vector3::forward(), Mathf::Infinity, Physics::DefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0.8f, 0, 0}, 0.4f, Vector3::forward(), hit, Mathf::Infinity,
+                                    Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->name(), "near");
+    // The sphere's front reaches the box face (z = 4.5) at its edge x = 0.5: centre z = 4.5 - sqrt(0.4^2 - 0.3^2).
+    // Bullet rounds box edges by its 4 cm collision margin, so the touch comes a little later.
+    EXPECT_NEAR(hit.distance, 4.5f - std::sqrt(0.4f * 0.4f - 0.3f * 0.3f), 0.04f);
+    EXPECT_NEAR(hit.point.x, 0.5f, 0.02f);
+
+    // Starting inside "near": it is skipped and "far" is found.
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 5}, 0.2f, Vector3::forward(), hit, Mathf::Infinity, Physics::AllLayers,
+                                    QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->name(), "far");
+    EXPECT_NEAR(hit.distance, 4.3f, 0.02f);
+}
+
+TEST_F(QueryScene, OverlapSphereFindsTouchingCollidersByMaskAndTriggerSetting) {
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->name());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 4}, 3.0f)), (std::vector<std::string>{"ignored", "near", "trigger"}));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({0, 0, 4}, 3.0f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)),
+        (std::vector<std::string>{"near"}));
+    // Just short of the ball's surface, then just touching it.
+    EXPECT_TRUE(Physics::OverlapSphere({4, 0, 1.6f}, 0.5f).empty());
+    EXPECT_EQ(names(Physics::OverlapSphere({4, 0, 1.4f}, 0.5f)), (std::vector<std::string>{"ball"}));
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 5}, 0.0f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 5, 5}, 1.0f));
+}
+
+TEST_F(QueryScene, LinecastStopsAtItsEnd) {
+    RaycastHit hit;
+    EXPECT_FALSE(
+        Physics::Linecast({0, 0, 0}, {0, 0, 4}, hit, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(
+        Physics::Linecast({0, 0, 0}, {0, 0, 6}, hit, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->name(), "near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 0}));
+}
+
+TEST_F(QueryScene, BadInputLogsOnceAndFindsNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, Vector3::forward(), hit));
+    EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(log.Count("Physics.Raycast: the origin or direction is not finite"), 1) << "repeats are held back";
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero()));
+    EXPECT_TRUE(log.Contains("Physics.Raycast: the direction is zero"));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), -1.0f));
+    EXPECT_TRUE(log.Contains("maxDistance is negative"));
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, nan, 1}).empty());
+    EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), 0.0f, Vector3::forward(), hit));
+    EXPECT_TRUE(log.Contains("Physics.SphereCast: radius must be finite and positive"));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, -1.0f).empty());
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, nan}));
+    // A body whose transform game code broke stays where it was.
+    GameObject* crate = Box("crate", {0, 20, 0}, Vector3::one());
+    Body(crate, 1.0f, false);
+    crate->transform()->SetPosition({nan, 0, 0});
+    Step();
+    EXPECT_TRUE(log.Contains("the transform of 'crate' is not finite"));
+    ASSERT_TRUE(Physics::Raycast({0, 30, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "crate");
+    // The world is still fine.
+    EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f));
+}
+
+TEST_F(PhysicsTest, RaysOnTerrainLandOnTheSampledSurface) {
+    GameObject* go = GameObject::Create("terrain");
+    go->transform()->SetPosition({-10, 3, -6});
+    auto* terrain = go->AddComponent<TerrainCollider>();
+    const int w = 9, d = 7;
+    std::vector<float> heights;
+    for (int z = 0; z < d; ++z)
+        for (int x = 0; x < w; ++x) heights.push_back(2.0f * std::sin(0.9f * x) + 1.5f * std::cos(1.3f * z) + 0.3f * x);
+    terrain->SetHeights(w, d, 2.0f, heights);
+    const Vector3 probes[] = {{-9.1f, 0, -5.3f}, {-4.4f, 0, -1.7f}, {0.5f, 0, 0.9f}, {3.7f, 0, 5.2f}, {5.2f, 0, -3.9f}};
+    for (const Vector3& p : probes) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 50, 0), Vector3::down(), hit)) << p.x << "," << p.z;
+        EXPECT_EQ(hit.collider, terrain);
+        EXPECT_NEAR(hit.point.y, terrain->SampleHeight(p), 1e-3f) << p.x << "," << p.z;
+        EXPECT_GT(hit.normal.y, 0.0f);
+    }
+    // The bake triangles describe the same surface, facing up.
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    terrain->AppendTriangles(v, idx);
+    ASSERT_EQ(idx.size(), static_cast<size_t>((w - 1) * (d - 1) * 6));
+    for (size_t i = 0; i < idx.size(); i += 3)
+        EXPECT_GT(Vector3::Cross(v[idx[i + 1]] - v[idx[i]], v[idx[i + 2]] - v[idx[i]]).y, 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(3.7f, 50, 5.2f), Vector3::down(), hit));
+    ASSERT_GE(hit.triangleIndex, 0);
+    const Vector3 a = v[idx[3 * hit.triangleIndex]], b = v[idx[3 * hit.triangleIndex + 1]],
+                  c = v[idx[3 * hit.triangleIndex + 2]];
+    EXPECT_NEAR(Vector3::Dot(Vector3::Cross(b - a, c - a).normalized(), hit.point - a), 0.0f, 1e-3f)
+        << "the reported triangle contains the hit point";
+}
+
+TEST_F(PhysicsTest, ChildColliderOfABodyIsHitWhereItsTransformMoved) {
+    GameObject* car = GameObject::Create("car");
+    Body(car, 100.0f, false)->SetIsKinematic(true);
+    car->AddComponent<BoxCollider>()->SetSize({2, 1, 4});
+    GameObject* arm = Box("arm", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, car->transform());
+    arm->transform()->SetLocalPosition({5, 0, 0});
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 10, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "arm");
+    EXPECT_EQ(hit.rigidbody, car->GetComponent<Rigidbody>());
+    EXPECT_EQ(hit.transform, car->transform()) << "hits on a body report the body's transform";
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->colliders().size(), 2u) << "one compound body";
+
+    arm->transform()->SetLocalPosition({-6, 0, 3});
+    Step();
+    EXPECT_FALSE(Physics::Raycast({5, 10, 0}, Vector3::down(), hit));
+    ASSERT_TRUE(Physics::Raycast({-6, 10, 3}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "arm");
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace phystest
+
+namespace phystest {
+namespace {
+
+// Sphere casts straight down onto each kind of shape, from 5 m above its top.
+TEST_F(PhysicsTest, SphereCastTouchesEachShapeKindAtItsSurface) {
+    FlatTerrain({-20, 0, -40}, 10, 2.0f, 1.0f);  // x -20..0, z -40..-20, top at y = 1
+    Box("box", {-5, 0.5f, 5}, Vector3::one());   // top at 1
+    Sphere("ball", {0, 0.5f, 5}, 0.5f);          // top at 1
+    GameObject* pill = GameObject::Create("pill");
+    pill->transform()->SetPosition({5, 0.5f, 5});
+    auto* capsule = pill->AddComponent<CapsuleCollider>();
+    capsule->SetDirection(0);
+    capsule->SetHeight(3.0f);  // lying along x, top at 1
+    GameObject* ramp = GameObject::Create("ramp");
+    ramp->transform()->SetPosition({10, 1, 5});
+    ramp->AddComponent<MeshCollider>()->SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, -1}, {1, 0, 1}}, {0, 1, 2, 2, 1, 3});
+    const float r = 0.25f;
+    struct Case {
+        const char* name;
+        Vector3 at;
+    } cases[] = {{"terrain", {-15, 0, -30}},
+                 {"box", {-5, 0, 5}},
+                 {"ball", {0, 0, 5}},
+                 {"pill", {5.7f, 0, 5}},
+                 {"ramp", {10.3f, 0, 5.4f}}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::SphereCast(c.at + Vector3(0, 6, 0), r, Vector3::down(), hit)) << c.name;
+        EXPECT_EQ(hit.collider->name(), c.name);
+        EXPECT_NEAR(hit.distance, 5.0f - r, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f) << c.name;
+        EXPECT_GT(hit.normal.y, 0.999f) << c.name;
+    }
+    // A sweep that only grazes the ball's side touches it off-centre.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0.6f, 6, 5}, r, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "ball");
+    EXPECT_NEAR((hit.point - Vector3(0, 0.5f, 5)).magnitude(), 0.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.5f - std::sqrt(0.75f * 0.75f - 0.6f * 0.6f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, MeshColliderIsHitFromBothSidesOnTheRightTriangle) {
+    GameObject* go = GameObject::Create("floor");
+    go->transform()->SetPosition({0, 2, 0});
+    go->transform()->SetLocalScale({2, 1, 2});
+    go->AddComponent<MeshCollider>()->SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, -1}, {1, 0, 1}}, {0, 1, 2, 2, 1, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.5f, 5, 1.5f}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+    EXPECT_EQ(hit.triangleIndex, 1);
+    EXPECT_GT(hit.normal.y, 0.999f);
+    ASSERT_TRUE(Physics::Raycast({-1.5f, -1, -1.5f}, Vector3::up(), hit));
+    EXPECT_EQ(hit.triangleIndex, 0);
+    EXPECT_LT(hit.normal.y, -0.999f) << "the normal faces the ray";
+    EXPECT_FALSE(Physics::Raycast({2.5f, 5, 0}, Vector3::down())) << "outside the scaled mesh";
+}
+
+TEST_F(PhysicsTest, NavigationBakeSeesStaticSolidCollidersAsOutwardTriangles) {
+    Box("wall", {0, 1, 0}, {2, 2, 2});
+    Sphere("rock", {5, 0, 0}, 1.0f);
+    Box("zone", {10, 0, 0}, Vector3::one())->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    Body(Box("crate", {15, 0, 0}, Vector3::one()));
+    Box("off", {20, 0, 0}, Vector3::one())->GetComponent<BoxCollider>()->SetEnabled(false);
+    const auto statics = PhysicsWorld::StaticColliders(*SceneManager::GetActiveScene());
+    ASSERT_EQ(statics.size(), 2u);
+    EXPECT_EQ(statics[0]->name(), "wall");
+    EXPECT_EQ(statics[1]->name(), "rock");
+    for (Collider* c : statics) {
+        std::vector<Vector3> v;
+        std::vector<int> idx;
+        c->AppendTriangles(v, idx);
+        if (c->name() == "wall") {
+            EXPECT_EQ(idx.size(), 36u) << "12 triangles";
+        }
+        const Vector3 centre = c->bounds().center;
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            const Vector3 a = v[idx[i]], b = v[idx[i + 1]], d = v[idx[i + 2]];
+            const Vector3 n = Vector3::Cross(b - a, d - a);
+            EXPECT_GT(Vector3::Dot(n, (a + b + d) / 3.0f - centre), 0.0f) << c->name() << " triangle " << i / 3;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace phystest

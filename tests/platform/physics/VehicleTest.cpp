@@ -1,0 +1,92 @@
+// A four-wheel car on raycast wheels: it settles on its springs, drives, turns and stops.
+#include <cmath>
+
+#include "PhysicsTestSupport.h"
+
+namespace phystest {
+namespace {
+
+class VehicleTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("road", {0, -0.5f, 0}, {400, 1, 400});
+        car = GameObject::Create("car");
+        car->transform()->SetPosition({0, 0.2f, 0});
+        car->SetLayer(LayerMask::NameToLayer("Vehicle"));
+        auto* body = car->AddComponent<BoxCollider>();
+        body->SetSize({1.8f, 0.6f, 4.0f});
+        body->SetCenter({0, 0.8f, 0});
+        rb = Body(car, 1200.0f);
+        rb->SetCenterOfMass({0, 0.3f, 0});
+        const Vector3 spots[4] = {{-0.8f, 0.5f, 1.3f}, {0.8f, 0.5f, 1.3f}, {-0.8f, 0.5f, -1.3f}, {0.8f, 0.5f, -1.3f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = GameObject::Create(i < 2 ? "front" : "rear", car->transform());
+            w->transform()->SetLocalPosition(spots[i]);
+            wheels[i] = w->AddComponent<WheelCollider>();
+            wheels[i]->SetRadius(0.35f);
+            wheels[i]->SetSuspensionDistance(0.3f);
+        }
+    }
+    float ForwardSpeed() const { return Vector3::Dot(rb->velocity(), car->transform()->forward()); }
+    void Drive(float motor, float brake, float steer) {
+        for (int i = 0; i < 4; ++i) {
+            wheels[i]->SetMotorTorque(i >= 2 ? motor : 0.0f);
+            wheels[i]->SetBrakeTorque(brake);
+            wheels[i]->SetSteerAngle(i < 2 ? steer : 0.0f);
+        }
+    }
+
+    GameObject* car = nullptr;
+    Rigidbody* rb = nullptr;
+    WheelCollider* wheels[4] = {};
+};
+
+TEST_F(VehicleTest, CarSettlesOnItsSuspension) {
+    Step(100);
+    float load = 0.0f;
+    for (WheelCollider* w : wheels) {
+        ASSERT_TRUE(w->isGrounded());
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider->name(), "road");
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+        EXPECT_GT(hit.normal.y, 0.99f);
+        load += hit.force;
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, 0.35f, 0.01f) << "the wheel sits on the road";
+    }
+    EXPECT_NEAR(load, 1200.0f * 9.81f, 0.05f * 1200.0f * 9.81f) << "the springs carry the car";
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 0.05f);
+    EXPECT_NEAR(car->transform()->up().y, 1.0f, 1e-3f);
+}
+
+TEST_F(VehicleTest, MotorTorqueDrivesForwardSteeringTurnsRightAndBrakesStop) {
+    Step(50);
+    Drive(800.0f, 0.0f, 0.0f);
+    Step(100);  // 2 s of 4.6 kN: about 3.8 m/s^2
+    const float speed = ForwardSpeed();
+    EXPECT_GT(speed, 5.0f);
+    EXPECT_LT(speed, 9.0f);
+    EXPECT_GT(car->transform()->position().z, 4.0f);
+    EXPECT_NEAR(car->transform()->position().x, 0.0f, 0.1f) << "goes straight";
+    EXPECT_GT(wheels[0]->rpm(), 100.0f) << "the wheels roll";
+    EXPECT_NEAR(wheels[0]->rpm(), speed / (2.0f * Mathf::PI * 0.35f) * 60.0f, 15.0f);
+
+    Drive(300.0f, 0.0f, 20.0f);
+    Step(75);
+    const Vector3 heading = car->transform()->forward();
+    EXPECT_GT(heading.x, 0.3f) << "turned right";
+    EXPECT_GT(car->transform()->position().x, 1.0f);
+    EXPECT_NEAR(car->transform()->up().y, 1.0f, 0.05f) << "stays on its wheels";
+
+    Drive(0.0f, 3000.0f, 0.0f);
+    Step(150);
+    EXPECT_LT(rb->velocity().magnitude(), 0.2f);
+    for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
+}
+
+}  // namespace
+}  // namespace phystest
