@@ -9,6 +9,7 @@
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
 #include "platform/app/RunReport.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/SavePlayerData.h"
 
@@ -300,6 +301,15 @@ Vector3 GameController::RandomNearItem(float /*lessDistance*/, float Distance) {
         return p;
     }
     return nearest->position();
+}
+
+Vector3 GameController::RandomLocation(float radius) {
+    const Vector3 r = Random::insideUnitSphere() * radius;
+    const Vector3 base = player ? player->transform()->position() : Vector3::zero();
+    const Vector3 from(base.x + r.x, 2000.0f, base.z + r.z);
+    RaycastHit hit;
+    if (Physics::Raycast(from, Vector3::down(), hit, 5000.0f, Physics::AllLayers)) return hit.point;
+    return base;
 }
 
 void GameController::ClickLobby() { SceneManager::LoadScene(1); }

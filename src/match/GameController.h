@@ -101,6 +101,8 @@ public:
     std::string getRandomName();
     SpritePtr getLevelSprite(int Rank) const;
     Vector3 RandomNearItem(float lessDistance, float Distance);
+    /// A ground point within `radius` of the player (straight down from 2000 m), or the player's position.
+    Vector3 RandomLocation(float radius);
     void ClickLobby();
     SavePlayerData* getPlayerData() const { return playerData.get(); }
     MapController* getMap() const { return map.get(); }

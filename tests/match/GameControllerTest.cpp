@@ -4,6 +4,7 @@
 
 #include "ads/adManager.h"
 #include "loot/WeaponItemSpawner.h"
+#include "platform/physics/BoxCollider.h"
 #include "match/KillFEED.h"
 #include "match/Killer.h"
 #include "menu/RewerdMsg.h"
@@ -243,6 +244,22 @@ TEST_F(GameControllerTest, RandomNearItemReturnsASpawnPoint) {
         for (int k = 0; k < spawner->itemPlacer.Count(); ++k)
             if (spawner->itemPlacer[k]->position() == p) isSpawnPoint = true;
         EXPECT_TRUE(isSpawnPoint);
+    }
+}
+
+TEST_F(GameControllerTest, RandomLocationFindsTheGroundOrStaysWithThePlayer) {
+    Profile(2);
+    StartMatch(49, false);
+    gc->player->transform()->SetPosition({0, 300, 0});
+    // No ground in the test scene yet: the player's position comes back.
+    EXPECT_EQ(gc->RandomLocation(50), Vector3(0, 300, 0));
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, 299, 0});
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(400, 2, 400));
+    for (int n = 0; n < 20; ++n) {
+        const Vector3 p = gc->RandomLocation(50);
+        EXPECT_NEAR(p.y, 300.0f, 1e-3);
+        EXPECT_LE(Vector2(p.x, p.z).magnitude(), 50.0f + 1e-3);
     }
 }
 
