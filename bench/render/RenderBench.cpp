@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "platform/app/Application.h"
 #include "platform/app/LaunchOptions.h"
 #include "platform/core/Core.h"
@@ -222,34 +223,10 @@ Result Measure(const std::function<void(Scene&)>& build) {
     return r;
 }
 
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (Application::NoDisplay()) {
-        const bool child = argc > 1 && std::string(argv[1]) == "--under-xvfb";
-        if (!child && OnPath("xvfb-run")) {
-            std::fflush(stdout);
-            char* args[] = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x720x24"), argv[0], const_cast<char*>("--under-xvfb"), nullptr};
-            execvp("xvfb-run", args);
-        }
-        std::printf("bench_render: no display (and no xvfb-run); skipped\n");
-        return 0;
-    }
+    if (!bench::EnsureDisplay(argc, argv, "bench_render")) return 0;
     Log::SetLevel(LogLevel::Warning);
     struct Case {
         const char* name;
