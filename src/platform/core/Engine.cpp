@@ -302,12 +302,16 @@ void Engine::RefreshActivation(GameObject* root) {
             DisableCallbacks(b);
         }
     }
-    if (activated.empty()) return;
-    // Every component of the activated objects has Awake before any has OnEnable.
+    AwakeThenEnable(activated);
+}
+
+void Engine::AwakeThenEnable(const std::vector<Ref<GameObject>>& activated) {
+    // Every component of the activated objects has Awake before any has OnEnable. An Awake may
+    // deactivate or destroy objects of the batch: those are skipped.
     std::vector<Ref<Behaviour>> toEnable;
     for (const auto& ref : activated) {
         GameObject* go = ref.get();
-        if (!go) continue;
+        if (!go || !go->activeInHierarchy_) continue;
         for (Behaviour* b : BehavioursOf(go)) {
             Ref<Behaviour> guard(b);
             if (!b->awoken_ && !b->destroyRequested()) {
@@ -339,25 +343,7 @@ void Engine::ActivateTrees(const std::vector<GameObject*>& roots) {
             if (go->activeInHierarchy_) activated.emplace_back(go);
         }
     }
-    std::vector<Ref<Behaviour>> toEnable;
-    for (const auto& ref : activated) {
-        GameObject* go = ref.get();
-        if (!go || !go->activeInHierarchy_) continue;
-        for (Behaviour* b : BehavioursOf(go)) {
-            Ref<Behaviour> guard(b);
-            if (!b->awoken_ && !b->destroyRequested()) {
-                b->awoken_ = true;
-                b->Awake();
-            }
-            if (guard) toEnable.push_back(guard);
-        }
-    }
-    for (const auto& ref : toEnable) {
-        Behaviour* b = ref.get();
-        if (!b || !b->enabled_ || b->callbacksEnabled_ || b->destroyRequested()) continue;
-        if (!b->gameObject()->activeInHierarchy_) continue;
-        EnableCallbacks(b);
-    }
+    AwakeThenEnable(activated);
 }
 
 void Engine::OnReparented(GameObject* go) {

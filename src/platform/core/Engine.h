@@ -151,6 +151,7 @@ private:
     void UnloadScene(Scene* scene);
     void ActivateBuiltScene(std::unique_ptr<Scene> scene);
     void ActivateTrees(const std::vector<GameObject*>& roots);
+    void AwakeThenEnable(const std::vector<Ref<GameObject>>& activated);
     void MoveTree(GameObject* root, Scene* to);
     void ResumeRecord(detail::RoutineRecord* rec);
     std::unique_ptr<Scene> BeginBuild(int buildIndex);
