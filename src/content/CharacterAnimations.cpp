@@ -12,6 +12,7 @@ using Mode = AnimatorConditionMode;
 constexpr float kWalkAt = 0.5f, kRunAt = 1.0f, kSprintAt = 2.0f;
 constexpr float kWalkSpeed = 1.5f, kRunSpeed = 4.0f, kSprintSpeed = 6.0f;
 constexpr float kCrouchWalkSpeed = 0.8f, kCrouchRunSpeed = 1.8f, kCrouchSprintSpeed = 2.2f;
+constexpr float kStrafeShare = 0.75f;  // side and back steps run at this share of the forward speed
 constexpr float kStickDeadZone = 0.1f;
 
 // Height above the ground (m) from which stepping off an edge plays the fall.
@@ -98,9 +99,16 @@ float Blend3(float s, float walk, float run, float sprint) {
 }
 
 RootMotion Move(const Animator& a, bool crouched) {
-    Vector3 dir(Mathf::Clamp(a.GetFloat("H"), -1.0f, 1.0f), 0.0f, Mathf::Clamp(a.GetFloat("V"), -1.0f, 1.0f));
-    dir = dir.magnitude() < kStickDeadZone ? Vector3::forward() : dir.normalized();
-    return RootMotion{dir * LocomotionSpeed(a.GetFloat("Speed"), crouched), 0.0f};
+    const float h = Mathf::Clamp(a.GetFloat("H"), -1.0f, 1.0f), v = Mathf::Clamp(a.GetFloat("V"), -1.0f, 1.0f);
+    Vector3 dir(h, 0.0f, v);
+    const float stick = Mathf::Min(dir.magnitude(), 1.0f);
+    dir = stick < kStickDeadZone ? Vector3::forward() : dir.normalized();
+    // "Speed" drives running forward; side and back steps are clips of their own that move the body
+    // by the sideways and backward part of the stick, a little slower than running forward.
+    const float back = Mathf::Min(v, 0.0f);
+    const float strafe = std::sqrt(h * h + back * back) * kStrafeShare;
+    const float speed = Mathf::Max(Mathf::Max(a.GetFloat("Speed"), 0.0f), strafe);
+    return RootMotion{dir * LocomotionSpeed(speed, crouched), 0.0f};
 }
 RootMotion Standing(const Animator& a) { return Move(a, false); }
 RootMotion Crouched(const Animator& a) { return Move(a, true); }

@@ -417,3 +417,22 @@ TEST_F(SetPlayTest, EveryStatePosesEveryBoneFinitelyAboveTheGround) {
 }
 
 }  // namespace
+
+TEST_F(SetPlayTest, SideAndBackStepsMoveWithoutForwardSpeed) {
+    struct Case { float h, v; Vector3 direction; };
+    for (Case c : {Case{1, 0, Vector3::right()}, Case{-1, 0, Vector3::left()}, Case{0, -1, Vector3::back()}}) {
+        Animator* a = MakeCharacter(Who::Player);
+        a->applyRootMotion = true;
+        engine.RunFor(0.5, kFrame);
+        const Vector3 start = a->transform()->position();
+        a->SetFloat("Speed", c.v < 0 ? -1.0f : 0.0f);  // what the movement writes for these sticks
+        a->SetFloat("H", c.h);
+        a->SetFloat("V", c.v);
+        engine.RunFor(2.0, kFrame);
+        const Vector3 moved = a->transform()->position() - start;
+        EXPECT_GT(Vector3::Dot(moved.normalized(), c.direction), 0.99f) << c.h << "," << c.v;
+        EXPECT_NEAR(moved.magnitude(), 2.0f * content::LocomotionSpeed(0.75f, false), 0.15f);
+        Object::Destroy(a->gameObject());
+        engine.RunFrame(kFrame);
+    }
+}

@@ -160,6 +160,8 @@ struct Controls::State {
     std::array<bool, kKeyCodeCount> keyTapped{};  // went down since the last frame
     Vector2 pointer;
     Vector2 motion;  // pixels since the last frame
+    std::function<bool(Vector2)> interfaceHit;
+    int interfacePresses = 0;  // mouse buttons held that went down on the interface
 
     // On-screen controls.
     std::map<std::string, VirtualButton, std::less<>> virtualButtons;
@@ -499,14 +501,26 @@ void Controls::HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             s.pointer = Vector2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (event.button.which != SDL_TOUCH_MOUSEID)
-                press(FromSdlMouseButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            const KeyCode button = FromSdlMouseButton(event.button.button);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            const bool held = button != KeyCode::None && s.keyHeld[static_cast<int>(button)];
+            if (down && s.interfaceHit && s.interfaceHit(s.pointer)) {
+                ++s.interfacePresses;  // a press on an on-screen button or widget
+                break;
+            }
+            if (!down && !held && s.interfacePresses > 0) {
+                --s.interfacePresses;
+                break;
+            }
+            press(button, down);
             break;
+        }
         case SDL_MOUSEMOTION:
             s.pointer = Vector2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            if (event.motion.which != SDL_TOUCH_MOUSEID)
+            if (event.motion.which != SDL_TOUCH_MOUSEID && s.interfacePresses == 0)
                 s.motion += Vector2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
             break;
         case SDL_WINDOWEVENT:
@@ -520,6 +534,13 @@ void Controls::HandleEvent(const SDL_Event& event) {
             break;
         default:
             break;
+    }
+}
+
+void Controls::SetInterfaceHitTest(std::function<bool(Vector2 windowPixel)> test) {
+    if (Controls* c = Get()) {
+        c->s_->interfaceHit = std::move(test);
+        c->s_->interfacePresses = 0;
     }
 }
 

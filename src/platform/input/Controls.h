@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Controls: the game's input. Once a frame, first thing, it latches one merged state from every
 // source — keyboard and mouse (SDL events from the window), gamepads, the on-screen controls driven
 // by the interface, and any ScriptedInput — which game code then reads by name ("Jump",
@@ -84,6 +85,10 @@ public:
     /// Key repeats are ignored; mouse events made up from touches only move the pointer (the
     /// on-screen controls handle touches). Losing focus releases every key and mouse button.
     static void HandleEvent(const SDL_Event& event);
+    /// Tells whether a window point (pixels, top-left origin) lies on the interface. A mouse press
+    /// that starts there belongs to the interface: until it is released it presses no bound control
+    /// and its motion does not turn the view. The interface installs it.
+    static void SetInterfaceHitTest(std::function<bool(Vector2 windowPixel)> test);
     /// Creates the instance for the current engine now so it latches from the next frame on.
     static void Install();
     /// Loads the bindings from Application::settingsFile() (see InputBindings::Load).

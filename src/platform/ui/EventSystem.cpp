@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/input/Controls.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -193,6 +195,11 @@ EventSystem* EventSystem::Install() {
     gInstanceEngine = engine;
     engine->AddModule(es);
     es->s_->windowListener = Window::AddEventListener([](const SDL_Event& e) { EventSystem::HandleEvent(e); });
+    // A mouse press on the interface is the interface's, not a shot or a look.
+    Controls::SetInterfaceHitTest([](Vector2 windowPixel) {
+        SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;
+        return RaycastAt(FromWindow(w ? SDL_GetWindowID(w) : 0, windowPixel.x, windowPixel.y)) != nullptr;
+    });
     es->s_->renderer->Attach();
     engine->AddShutdownHook([engine, es] {
         engine->RemoveModule(es);

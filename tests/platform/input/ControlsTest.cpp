@@ -194,6 +194,27 @@ TEST_F(ControlsTest, TouchMadeMouseEventsOnlyMoveThePointer) {
     EXPECT_EQ(Controls::mousePosition(), Vector2(50, 60));
 }
 
+TEST_F(ControlsTest, MousePressesOnTheInterfaceBelongToIt) {
+    // The left half of the window is interface (on-screen buttons), the right half the game.
+    Controls::SetInterfaceHitTest([](Vector2 p) { return p.x < 100; });
+    Send(MouseButton(SDL_BUTTON_LEFT, true, 50, 60));
+    Send(Motion(30, 0, 80, 60));
+    Frame();
+    EXPECT_FALSE(Controls::GetButton("Fire1")) << "clicking an on-screen button must not shoot";
+    EXPECT_EQ(Controls::GetAxis("Mouse X"), 0.0f) << "dragging on the interface must not turn the view";
+    Send(MouseButton(SDL_BUTTON_LEFT, false, 80, 60));
+    Frame();
+    EXPECT_FALSE(Controls::GetButtonUp("Fire1"));
+    // A press in the game part fires as before.
+    Send(MouseButton(SDL_BUTTON_LEFT, true, 300, 60));
+    Frame();
+    EXPECT_TRUE(Controls::GetButtonDown("Fire1"));
+    Send(MouseButton(SDL_BUTTON_LEFT, false, 50, 60));  // released over the interface: still the game's
+    Frame();
+    EXPECT_TRUE(Controls::GetButtonUp("Fire1"));
+    Controls::SetInterfaceHitTest(nullptr);
+}
+
 TEST_F(ControlsTest, AxisTakesTheLargestMagnitudeAmongSources) {
     struct Case {
         const char* axis;
