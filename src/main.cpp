@@ -5,14 +5,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Controls.h"
 #include "platform/render/Graphics.h"
-#include "platform/render/Window.h"
 #include "platform/ui/EventSystem.h"
 
 int main(int argc, char** argv) {
     Graphics::InstallWindowedLoop();
     return Application::Main(argc, argv, [](Engine& engine, const LaunchOptions& options) {
         Controls::Install();
-        Window::AddEventListener([](const SDL_Event& e) { Controls::HandleEvent(e); });
         EventSystem::Install();
         if (!engine.headless()) AudioSystem::Install();
         content::RegisterScenes(options);

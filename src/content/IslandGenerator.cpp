@@ -19,7 +19,7 @@ constexpr float kLowlandHeight = 14.0f;    // plains above the beach
 constexpr float kFloorHeight = 3.0f;
 constexpr float kWallThickness = 0.2f;
 constexpr float kSlabThickness = 0.2f;
-constexpr float kDoorWidth = 1.4f;
+constexpr float kDoorWidth = 2.0f;   // wide enough for the agent once the 0.3 m voxels have kept it off the jambs
 constexpr float kDoorHeight = 2.2f;
 constexpr float kWindowWidth = 1.2f;
 constexpr float kWindowBottom = 1.0f;
@@ -28,6 +28,19 @@ constexpr float kHouseSpacing = 24.0f;
 constexpr float kVillageSpacing = 260.0f;
 constexpr float kMaxBuildSlope = 14.0f;    // degrees
 constexpr float kFenceHeight = 1.0f;
+constexpr float kMaxLootSlope = 25.0f;    // degrees: loot and fence crossings stay on walkable ground
+constexpr int kLootTries = 6;             // places tried for a point before it is left out
+// Stairs run along the left wall; the navigation keeps the agent clear of the wall and of the open
+// side, so the flight is wider than a real one.
+constexpr float kStairWidth = 2.4f;
+constexpr float kStairHoleWidth = 2.6f;   // opening in the floor above, across the house
+constexpr float kStairHoleDepth = 6.4f;   // along the house: the flight, the landing and a margin
+// 15 cm steps: the navigation voxels are 15 cm high, and a stair whose cells see more than the
+// agent's climb between the step below and the step above counts as too steep to walk.
+constexpr float kStairRun = 4.8f;
+constexpr int kStairSteps = 20;
+constexpr float kStairLanding = 1.2f;     // level platform at the top, against the back wall
+constexpr float kLootWallMargin = 1.0f;   // loot inside keeps this far from the walls
 
 // A small deterministic generator (splitmix64) so the layout never depends on the run's seed use.
 struct Rng {
@@ -182,7 +195,7 @@ void BuildHouse(IslandLayout& L, LayoutHouse& house, Rng& rng) {
             AddBox(house.boxes, LayoutBox::Kind::Floor, house.position, house.yaw, Vector3(0, -kSlabThickness * 0.5f, 0),
                    Vector3(w, kSlabThickness, d), floorColor);
         } else {
-            const float holeX = 1.4f, holeZ = 4.6f;
+            const float holeX = kStairHoleWidth, holeZ = kStairHoleDepth;
             AddBox(house.boxes, LayoutBox::Kind::Floor, house.position, house.yaw,
                    Vector3(holeX * 0.5f, y0 - kSlabThickness * 0.5f, 0), Vector3(w - holeX, kSlabThickness, d), floorColor);
             AddBox(house.boxes, LayoutBox::Kind::Floor, house.position, house.yaw,
@@ -205,19 +218,27 @@ void BuildHouse(IslandLayout& L, LayoutHouse& house, Rng& rng) {
                 wallColor);
         // Stairs up to the next floor: steps along the left wall, rising towards the back.
         if (f + 1 < house.floors) {
-            const int steps = 12;
-            const float stepRise = kFloorHeight / steps, stepRun = 4.0f / steps;
-            for (int k = 0; k < steps; ++k) {
+            const float stepRise = kFloorHeight / kStairSteps, stepRun = kStairRun / kStairSteps;
+            const float x = -hw + kWallThickness + kStairWidth * 0.5f;
+            const float landing = hd - kWallThickness - kStairLanding;
+            const float start = landing - kStairRun;
+            for (int k = 0; k < kStairSteps; ++k) {
                 const float top = y0 + (k + 1) * stepRise;
                 AddBox(house.boxes, LayoutBox::Kind::Stair, house.position, house.yaw,
-                       Vector3(-hw + kWallThickness + 0.6f, (y0 + top) * 0.5f, hd - 4.4f + (k + 0.5f) * stepRun),
-                       Vector3(1.2f, top - y0, stepRun), floorColor);
+                       Vector3(x, (y0 + top) * 0.5f, start + (k + 0.5f) * stepRun), Vector3(kStairWidth, top - y0, stepRun),
+                       floorColor);
             }
+            // The landing meets the floor above sideways, clear of the back wall.
+            AddBox(house.boxes, LayoutBox::Kind::Stair, house.position, house.yaw,
+                   Vector3(x, y0 + kFloorHeight * 0.5f, landing + kStairLanding * 0.5f),
+                   Vector3(kStairWidth, kFloorHeight, kStairLanding), floorColor);
         }
-        // Loot inside: a few points on this floor, away from the walls and stairs.
+        // Loot inside: a few points on this floor, away from the walls and the stairs' strip.
         const int points = 5 + (f == 0 ? 1 : 0);
+        const float minX = -hw + kWallThickness + kStairHoleWidth + 0.6f;
         for (int k = 0; k < points; ++k) {
-            const Vector3 local(rng.Range(-hw + 2.2f, hw - 1.0f), y0 + 0.05f, rng.Range(-hd + 1.0f, hd - 1.0f));
+            const Vector3 local(rng.Range(minX, hw - kLootWallMargin), y0 + 0.05f,
+                                rng.Range(-hd + kLootWallMargin, hd - kLootWallMargin));
             L.lootSpawnPoints.push_back(house.position + RotateYaw(local, house.yaw));
         }
         // A drop from an upper window to the ground outside (off-mesh link, one way).
@@ -231,13 +252,16 @@ void BuildHouse(IslandLayout& L, LayoutHouse& house, Rng& rng) {
     const float roofY = house.floors * kFloorHeight;
     AddBox(house.boxes, LayoutBox::Kind::Roof, house.position, house.yaw, Vector3(0, roofY + 0.15f, 0),
            Vector3(w + 0.6f, 0.3f, d + 0.6f), roofColor);
-    // Loot around the house.
-    for (int k = 0; k < 2; ++k) {
-        const Vector3 local(rng.Range(-hw, hw), 0, (k == 0 ? -1.0f : 1.0f) * (hd + rng.Range(1.5f, 3.0f)));
-        Vector3 p = house.position + RotateYaw(local, house.yaw);
-        p.y = L.HeightAt(p.x, p.z) + 0.05f;
-        L.lootSpawnPoints.push_back(p);
-    }
+    // Loot around the house, on ground that is not too steep.
+    for (int k = 0; k < 2; ++k)
+        for (int tries = 0; tries < kLootTries; ++tries) {
+            const Vector3 local(rng.Range(-hw, hw), 0, (k == 0 ? -1.0f : 1.0f) * (hd + rng.Range(1.5f, 3.0f)));
+            Vector3 p = house.position + RotateYaw(local, house.yaw);
+            if (L.SlopeAt(p.x, p.z) > kMaxLootSlope) continue;
+            p.y = L.HeightAt(p.x, p.z) + 0.05f;
+            L.lootSpawnPoints.push_back(p);
+            break;
+        }
 }
 
 void PlaceVillages(IslandLayout& L, Rng& rng) {
@@ -304,11 +328,12 @@ void PlaceVillages(IslandLayout& L, Rng& rng) {
         const float x0 = house.width * 0.5f + 4.0f;
         const Vector3 local(x0, 0, 0);
         Vector3 c = house.position + RotateYaw(local, house.yaw);
-        const float ground = L.HeightAt(c.x, c.z);
-        c.y = ground + kFenceHeight * 0.5f;
-        L.fences.push_back({LayoutBox::Kind::Fence, c, Vector3(0.15f, kFenceHeight, 8.0f), house.yaw, Color(0.45f, 0.32f, 0.2f)});
         Vector3 a = house.position + RotateYaw(Vector3(x0 - 1.2f, 0, 0), house.yaw);
         Vector3 b = house.position + RotateYaw(Vector3(x0 + 1.2f, 0, 0), house.yaw);
+        // The crossing needs walkable ground on both sides; no fence goes on a steep rim.
+        if (L.SlopeAt(a.x, a.z) > kMaxLootSlope || L.SlopeAt(b.x, b.z) > kMaxLootSlope) continue;
+        c.y = L.HeightAt(c.x, c.z) + kFenceHeight * 0.5f;
+        L.fences.push_back({LayoutBox::Kind::Fence, c, Vector3(0.15f, kFenceHeight, 8.0f), house.yaw, Color(0.45f, 0.32f, 0.2f)});
         a.y = L.HeightAt(a.x, a.z);
         b.y = L.HeightAt(b.x, b.z);
         L.links.push_back({a, b, true, LayoutLink::Kind::Fence});
@@ -350,10 +375,19 @@ bool NearBuildings(const IslandLayout& L, float x, float z, float margin) {
     return false;
 }
 
+// Distance on the ground plane from (x, z) to the segment a-b.
+float SegmentDistance(const Vector3& a, const Vector3& b, float x, float z) {
+    const Vector2 A(a.x, a.z), B(b.x, b.z), P(x, z);
+    const Vector2 ab = B - A;
+    const float len2 = ab.sqrMagnitude();
+    const float t = len2 > 0.0f ? Mathf::Clamp01(Vector2::Dot(P - A, ab) / len2) : 0.0f;
+    return Vector2::Distance(P, A + ab * t);
+}
+
 bool NearRoad(const IslandLayout& L, float x, float z, float margin) {
     for (const auto& r : L.roads)
-        for (const auto& p : r.points)
-            if (Vector2::Distance(Vector2(p.x, p.z), Vector2(x, z)) < r.width + margin) return true;
+        for (size_t k = 0; k + 1 < r.points.size(); ++k)
+            if (SegmentDistance(r.points[k], r.points[k + 1], x, z) < r.width * 0.5f + margin) return true;
     return false;
 }
 
@@ -403,15 +437,15 @@ void PlaceNature(IslandLayout& L, Rng& rng) {
 
 // Loot along the roads (roadside crates) until the island has its minimum of spawn points.
 void TopUpLoot(IslandLayout& L, Rng& rng) {
-    constexpr size_t kMinLoot = 620;
-    for (int attempts = 0; L.lootSpawnPoints.size() < kMinLoot && attempts < 5000 && !L.roads.empty(); ++attempts) {
+    const size_t minLoot = static_cast<size_t>(std::max(0, L.settings.minLootPoints));
+    for (int attempts = 0; L.lootSpawnPoints.size() < minLoot && attempts < 5000 && !L.roads.empty(); ++attempts) {
         const LayoutRoad& road = L.roads[static_cast<size_t>(rng.Range(0, static_cast<int>(L.roads.size())))];
         if (road.points.size() < 2) continue;
         const size_t i = static_cast<size_t>(rng.Range(0, static_cast<int>(road.points.size()) - 1));
         const Vector3 dir = (road.points[i + 1] - road.points[i]).normalized();
         const Vector3 side = Vector3::Cross(Vector3::up(), dir).normalized() * (rng.Value() < 0.5f ? -1.0f : 1.0f);
         Vector3 p = road.points[i] + side * (road.width * 0.5f + rng.Range(2.0f, 5.0f));
-        if (!L.IsLand(p.x, p.z) || NearBuildings(L, p.x, p.z, -20.0f)) continue;
+        if (!L.IsLand(p.x, p.z) || NearBuildings(L, p.x, p.z, -20.0f) || L.SlopeAt(p.x, p.z) > kMaxLootSlope) continue;
         p.y = L.HeightAt(p.x, p.z) + 0.05f;
         L.lootSpawnPoints.push_back(p);
     }
@@ -427,9 +461,9 @@ void PlaceFlightAndZones(IslandLayout& L, Rng& rng) {
         L.aircraftStarts.push_back(Vector3(std::cos(a) * ring, s.maxHill + 320.0f, std::sin(a) * ring));
     }
     L.jumpCenter = Vector3(0, 0, 0);
-    L.jumpRadius = half * 0.85f;
+    L.jumpRadius = half * s.jumpShare;
     // Nested safe-zone circles: each lies inside the previous one and over land where possible.
-    float radius = half * 0.78f;
+    float radius = half * s.firstZoneShare;
     Vector2 center(0, 0);
     for (int k = 0; k < s.zoneMarkers; ++k) {
         L.zones.push_back({center, radius});
@@ -516,9 +550,11 @@ float IslandLayout::HeightAt(float x, float z) const {
     const float tx = fx - ix, tz = fz - iz;
     const float* row0 = &heights[static_cast<size_t>(iz) * resolution];
     const float* row1 = row0 + resolution;
-    const float a = row0[ix] + (row0[ix + 1] - row0[ix]) * tx;
-    const float b = row1[ix] + (row1[ix + 1] - row1[ix]) * tx;
-    return a + (b - a) * tz;
+    // The cell's two triangles, split along the (x, z + 1) - (x + 1, z) diagonal as the terrain
+    // collider does, so that points put on the ground are on the physics surface.
+    const float h00 = row0[ix], h10 = row0[ix + 1], h01 = row1[ix], h11 = row1[ix + 1];
+    return tx + tz <= 1.0f ? h00 + (h10 - h00) * tx + (h01 - h00) * tz
+                           : h11 + (h01 - h11) * (1.0f - tx) + (h10 - h11) * (1.0f - tz);
 }
 
 Vector3 IslandLayout::NormalAt(float x, float z) const {

@@ -27,6 +27,11 @@ struct IslandSettings {
     int zoneMarkers = 7;          // at least six
     int aircraftStarts = 16;
     int minimapSize = 512;        // pixels per side
+    int minLootPoints = 620;      // roadside points top the houses' ones up to this many
+    float firstZoneShare = 0.78f; // radius of the first safe circle as a share of half the size
+    float jumpShare = 0.85f;      // radius of the jump area as a share of half the size
+
+    bool operator==(const IslandSettings&) const = default;
 };
 
 /// A solid box of a building, a fence or a rock (centre, full size, yaw about the up axis).
@@ -111,7 +116,8 @@ struct IslandLayout {
 
     float minHeight = 0.0f, maxHeight = 0.0f;
 
-    /// Terrain height at a world point (bilinear; clamped at the edges).
+    /// Terrain height at a world point, on the same triangles as the terrain collider (clamped at
+    /// the edges).
     float HeightAt(float x, float z) const;
     /// Terrain normal at a world point.
     Vector3 NormalAt(float x, float z) const;

@@ -1,5 +1,6 @@
 #pragma once
-// Scene 2 for now: a flat test island with loot spawn points, the player and the match controller.
+// The development island: flat and empty, with the match scaffolding and a grid of loot spawn
+// points (no terrain, no navigation mesh). The match tests play on it.
 #include "platform/core/Core.h"
 
 namespace content {

@@ -41,4 +41,43 @@ const std::vector<AmmoSpec>& AmmoPickups() {
     return ammo;
 }
 
+const AmmoSpec* AmmoPickupFor(AmmoKind kind) {
+    for (const auto& a : AmmoPickups())
+        if (a.kind == kind) return &a;
+    return nullptr;
+}
+
+bool AmmoDropFor(int weaponId, AmmoKind& out) {
+    switch (weaponId) {
+        case 0: out = AmmoKind::Ammo_45; return true;
+        case 3: out = AmmoKind::Ammo_12Guage; return true;
+        case 1:
+        case 2:
+        case 5:
+        case 11: out = AmmoKind::Ammo_556; return true;
+        case 4:
+        case 7:
+        case 8:
+        case 12: out = AmmoKind::Ammo_762; return true;
+        default: return false;
+    }
+}
+
+BotRange BotRangeFor(int weaponId) {
+    switch (weaponId) {
+        case 3:
+        case 6: return BotRange::Short;
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 11:
+        case 12: return BotRange::Middle;
+        case 7:
+        case 8: return BotRange::Long;
+        default: return BotRange::Default;
+    }
+}
+
 }  // namespace content

@@ -62,5 +62,17 @@ struct AmmoSpec {
     int rounds;
 };
 const std::vector<AmmoSpec>& AmmoPickups();
+/// The ammunition pickup of a kind, or null (grenades have none).
+const AmmoSpec* AmmoPickupFor(AmmoKind kind);
+
+/// The ammunition a dead bot leaves for the weapon it dropped: .45 for the UMP, 12-gauge for the
+/// shotgun, 5.56 for the M16, M416, SCAR-L and AUG, 7.62 for the AKM, Kar98, AWM and Groza. False
+/// (and `out` untouched) for every other weapon number.
+bool AmmoDropFor(int weaponId, AmmoKind& out);
+
+/// How far a bot opens fire with a weapon: Short (20 m: shotgun and pistol), Middle (30..80 m: the
+/// rifles and the UMP), Long (80..120 m: the sniper rifles), Default for the rest.
+enum class BotRange { Default, Short, Middle, Long };
+BotRange BotRangeFor(int weaponId);
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #pragma once
 // NavBuildInput: world-space triangles and off-mesh links a navigation mesh is baked from.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct NavBuildInput {
     void AppendTriangles(const std::vector<Vector3>& moreVertices, const std::vector<int>& moreIndices) {
         const int base = static_cast<int>(vertices.size());
         vertices.insert(vertices.end(), moreVertices.begin(), moreVertices.end());
-        indices.reserve(indices.size() + moreIndices.size());
+        // Grow geometrically: an exact reserve on every call copies the whole list each time.
+        if (indices.capacity() < indices.size() + moreIndices.size())
+            indices.reserve(std::max(indices.size() + moreIndices.size(), indices.capacity() * 2));
         for (int i : moreIndices) indices.push_back(i + base);
     }
     int triangleCount() const { return static_cast<int>(indices.size() / 3); }

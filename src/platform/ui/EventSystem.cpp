@@ -194,7 +194,11 @@ EventSystem* EventSystem::Install() {
     gInstance = es;
     gInstanceEngine = engine;
     engine->AddModule(es);
-    es->s_->windowListener = Window::AddEventListener([](const SDL_Event& e) { EventSystem::HandleEvent(e); });
+    // The window's events go to the controls (keyboard, mouse, pads) and to the interface.
+    es->s_->windowListener = Window::AddEventListener([](const SDL_Event& e) {
+        Controls::HandleEvent(e);
+        EventSystem::HandleEvent(e);
+    });
     // A mouse press on the interface is the interface's, not a shot or a look.
     Controls::SetInterfaceHitTest([](Vector2 windowPixel) {
         SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetMouseFocus() : nullptr;

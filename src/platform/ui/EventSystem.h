@@ -36,7 +36,8 @@ public:
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    /// The current engine's event system, created on first use; null without an engine.
+    /// The current engine's event system, created on first use; null without an engine. It passes
+    /// the window's events on to Controls as well as handling them itself.
     static EventSystem* Install();
     /// The current engine's event system if one exists (never creates one).
     static EventSystem* current();
