@@ -21,6 +21,7 @@ constexpr float kSuspension = 0.25f;     // travel, metres
 constexpr float kSpring = 40000.0f;      // N/m per wheel
 constexpr float kDamper = 4500.0f;       // N*s/m
 constexpr float kWheelMass = 20.0f;
+constexpr float kParkingBrake = 3000.0f;  // N*m per wheel: holds a parked car on a slope
 const Vector3 kCentreOfMass(0.0f, 0.25f, 0.1f);
 const Vector3 kChassisCentre(0.0f, 0.42f, 0.0f);
 const Vector3 kChassisSize(1.7f, 0.62f, 4.1f);
@@ -54,6 +55,8 @@ WheelCollider* MakeWheel(GameObject& root, const char* name, float x, float z) {
     w->SetForwardFriction(forward);
     WheelFrictionCurve side = {0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     w->SetSidewaysFriction(side);
+    // Parked with the handbrake on; the driving code releases it.
+    w->SetBrakeTorque(kParkingBrake);
     return w;
 }
 

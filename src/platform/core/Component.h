@@ -11,7 +11,7 @@ class Behaviour;
 class Component : public Object {
 public:
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -40,4 +40,5 @@ private:
     friend class Engine;
     friend class Scene;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's transform, kept here for the hot paths
 };

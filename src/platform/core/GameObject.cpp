@@ -72,6 +72,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uint32_t hooks) {
     Component* c = component.get();
     c->gameObject_ = this;
+    c->transform_ = transform_;
     if (Behaviour* b = c->AsBehaviour()) b->hooks_ = hooks;
     components_.push_back(std::move(component));
     Engine::Current().OnComponentAdded(this, c);

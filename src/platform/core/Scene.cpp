@@ -24,6 +24,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto transform = std::unique_ptr<Transform>(new Transform());
     raw->transform_ = transform.get();
     transform->gameObject_ = raw;
+    transform->transform_ = transform.get();
     raw->components_.push_back(std::move(transform));
     objects_.push_back(std::move(go));
     if (parent) {

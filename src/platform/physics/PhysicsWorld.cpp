@@ -199,7 +199,12 @@ Pose RelativePose(const Transform* t, const Transform* root) {
     return Pose{inv * (t->position() - root->position()), (inv * t->rotation()).normalized()};
 }
 
-bool SamePose(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
+// Child poses are worked out from world poses, which carry float noise of some 1e-5 m a few hundred
+// metres from the origin: closer than a tenth of a millimetre counts as the same place.
+constexpr float kSamePoseDistance = 1e-4f;
+bool SamePose(const Pose& a, const Pose& b) {
+    return (a.position - b.position).sqrMagnitude() < kSamePoseDistance * kSamePoseDistance && a.rotation == b.rotation;
+}
 
 int DepthOf(const Transform* t) {
     int d = 0;

@@ -36,6 +36,7 @@ struct Particle {
 
 class ParticleSystem : public Renderer {
 public:
+    bool stepsEveryFrame() const override { return true; }
     // ---- main ----
     /// Length of one emission cycle in seconds.
     float duration = 5.0f;

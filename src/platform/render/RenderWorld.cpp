@@ -34,6 +34,10 @@ void RenderWorld::Add(Renderer* r) {
     r->world_ = this;
     r->slot_ = static_cast<int>(renderers_.size());
     renderers_.push_back(r);
+    if (r->stepsEveryFrame()) {
+        r->stepSlot_ = static_cast<int>(stepped_.size());
+        stepped_.push_back(r);
+    }
 }
 
 void RenderWorld::Remove(Renderer* r) {
@@ -43,6 +47,17 @@ void RenderWorld::Remove(Renderer* r) {
     renderers_[slot] = last;
     last->slot_ = slot;
     renderers_.pop_back();
+    if (r->stepSlot_ >= 0) {
+        Renderer* lastStepped = stepped_.back();
+        stepped_[r->stepSlot_] = lastStepped;
+        lastStepped->stepSlot_ = r->stepSlot_;
+        stepped_.pop_back();
+        r->stepSlot_ = -1;
+    }
+    if (r->visible_) {
+        std::erase(shown_, r);
+        r->visible_ = false;
+    }
     r->world_ = nullptr;
     r->slot_ = -1;
 }
@@ -80,6 +95,7 @@ void RenderWorld::Collect(const CameraView& view, DrawList& out) {
         switch (r->Cull(view)) {
             case CullResult::Visible:
                 ++out.counts.visible;
+                if (!r->visible_) shown_.push_back(r);
                 r->SetVisible(true);
                 r->Submit(view, out);
                 break;
@@ -100,22 +116,25 @@ uint32_t RenderWorld::NextSeed() {
 
 void RenderWorld::AfterUpdate(float dt) {
     // By index: a simulation step never adds or removes renderers, but stay safe if one does.
-    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->Simulate(dt);
+    for (size_t i = 0; i < stepped_.size(); ++i) stepped_[i]->Simulate(dt);
 }
 
 void RenderWorld::Render() {
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        renderers_[i]->SetVisible(false);
-        renderers_[i]->LateSample();
-    }
+    // The camera pass of this frame comes after this; last frame's marks are cleared first.
+    for (Renderer* r : shown_) r->SetVisible(false);
+    shown_.clear();
+    for (size_t i = 0; i < stepped_.size(); ++i) stepped_[i]->LateSample();
 }
 
 void RenderWorld::OnUnload() {
     for (Renderer* r : renderers_) {
         r->world_ = nullptr;
         r->slot_ = -1;
+        r->stepSlot_ = -1;
     }
     renderers_.clear();
+    stepped_.clear();
+    shown_.clear();
     for (Camera* c : cameras_) c->world_ = nullptr;
     cameras_.clear();
     for (Light* l : lights_) l->world_ = nullptr;

@@ -48,6 +48,8 @@ public:
 private:
     Scene& scene_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> stepped_;  // particles and trails: the ones with per-frame work
+    std::vector<Renderer*> shown_;    // marked visible by the last camera pass
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     uint32_t seedCounter_ = 0;

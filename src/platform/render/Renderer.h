@@ -49,6 +49,8 @@ public:
     virtual void Simulate(float /*dt*/) {}
     /// Once per frame after LateUpdate (trails sample their object's position); runs headless too.
     virtual void LateSample() {}
+    /// True for renderers with per-frame work (Simulate/LateSample); only those are stepped.
+    virtual bool stepsEveryFrame() const { return false; }
     void SetVisible(bool visible) { visible_ = visible; }
 
     /// Registration with the scene's render world; subclasses that override these call them.
@@ -66,6 +68,7 @@ private:
     friend class LODGroup;
     RenderWorld* world_ = nullptr;
     int slot_ = -1;
+    int stepSlot_ = -1;  // index in the render world's list of stepped renderers
     Material* ownCopy_ = nullptr;
     Ref<LODGroup> lodGroup_;
     uint32_t lodMask_ = 0;  // bit i: drawn at level i

@@ -10,6 +10,7 @@
 
 class TrailRenderer : public Renderer {
 public:
+    bool stepsEveryFrame() const override { return true; }
     /// Seconds a point of the trail lives.
     float time = 5.0f;
     /// Width in metres at the object (start) and at the oldest end.
