@@ -582,7 +582,12 @@ TEST_F(Templates, TheCarStandsOnItsWheelsAndDrivesOnMotorTorque) {
     const Vector3 rest = car->transform()->position();
     EXPECT_LT(std::fabs(parts.body->velocity().magnitude()), 0.2f);
     EXPECT_GT(rest.y, -0.1f);  // the body rides above the ground
-    for (WheelCollider* w : {parts.FL, parts.FR, parts.BL, parts.BR}) w->SetMotorTorque(300.0f);
+    // Parked cars hold their handbrake; a driver lets it go and gives torque.
+    for (WheelCollider* w : {parts.FL, parts.FR, parts.BL, parts.BR}) EXPECT_GT(w->brakeTorque(), 0.0f);
+    for (WheelCollider* w : {parts.FL, parts.FR, parts.BL, parts.BR}) {
+        w->SetBrakeTorque(0.0f);
+        w->SetMotorTorque(300.0f);
+    }
     engine.RunFor(3.0, kDt);
     const Vector3 moved = car->transform()->position() - rest;
     EXPECT_GT(moved.z, 3.0f);
