@@ -38,7 +38,7 @@ struct WeaponSpec {
 
 /// The weapon kinds, indexed by nothing in particular: look them up by WeaponID.
 const std::vector<WeaponSpec>& Weapons();
-/// The spec with this id, or null.
+/// The weapon kind with this id, or null.
 const WeaponSpec* WeaponById(int id);
 /// Weapon numbers without a weapon record: kills by a car, and grenade blasts.
 constexpr int kCarWeaponId = 10;

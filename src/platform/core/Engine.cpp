@@ -492,22 +492,21 @@ void Engine::Forget(Behaviour* b) {
     Unlist(b);
 }
 
-void Engine::DestroyGameObjectTree(GameObject* root) {
-    BatchUnlist batch(*this);
-    std::vector<GameObject*> tree;
-    CollectTree(root, tree);
-    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
-    for (GameObject* go : tree) go->destroyRequested_ = true;
-    for (const auto& ref : refs) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        for (Behaviour* b : BehavioursOf(go)) {
-            b->destroyRequested_ = true;
-            StopRoutinesOf(b);
-            DisableCallbacks(b);
+void Engine::TakeDown(const std::vector<Ref<GameObject>>& objects) {
+    // Every object and component is marked first, so that OnDisable and OnDestroy see the whole
+    // batch as going; then OnDisable for all, then OnDestroy for all.
+    for (const auto& ref : objects)
+        if (GameObject* go = ref.get()) {
+            go->destroyRequested_ = true;
+            for (Behaviour* b : BehavioursOf(go)) b->destroyRequested_ = true;
         }
-    }
-    for (const auto& ref : refs) {
+    for (const auto& ref : objects)
+        if (GameObject* go = ref.get())
+            for (Behaviour* b : BehavioursOf(go)) {
+                StopRoutinesOf(b);
+                DisableCallbacks(b);
+            }
+    for (const auto& ref : objects) {
         GameObject* go = ref.get();
         if (!go) continue;
         go->activeInHierarchy_ = false;
@@ -517,6 +516,14 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
             StopRoutinesOf(b);  // OnDestroy must not leave routines behind
         }
     }
+}
+
+void Engine::DestroyGameObjectTree(GameObject* root) {
+    BatchUnlist batch(*this);
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    TakeDown(refs);
     // Everything below the doomed objects now goes, including children and components made by the
     // callbacks above; nothing the engine keeps may point at them afterwards.
     std::vector<GameObject*> doomed;
@@ -571,26 +578,7 @@ void Engine::UnloadScene(Scene* scene) {
         for (const auto& go : scene->objects_)
             if (handled.insert(go.get()).second) refs.emplace_back(go.get());
         if (refs.empty()) break;
-        for (const auto& ref : refs) {
-            GameObject* go = ref.get();
-            if (!go) continue;
-            go->destroyRequested_ = true;
-            for (Behaviour* b : BehavioursOf(go)) {
-                b->destroyRequested_ = true;
-                StopRoutinesOf(b);
-                DisableCallbacks(b);
-            }
-        }
-        for (const auto& ref : refs) {
-            GameObject* go = ref.get();
-            if (!go) continue;
-            go->activeInHierarchy_ = false;
-            for (Behaviour* b : BehavioursOf(go)) {
-                CancelInvokes(b, nullptr);
-                if (b->awoken_) b->OnDestroy();
-                StopRoutinesOf(b);
-            }
-        }
+        TakeDown(refs);
     }
     // Whatever is left goes without further calls.
     for (const auto& go : scene->objects_) {

@@ -140,6 +140,8 @@ private:
     void ProcessDestroys();
     void DestroyNow(Object* object);
     void DestroyGameObjectTree(GameObject* go);
+    /// OnDisable then OnDestroy for a batch of objects that are going away.
+    void TakeDown(const std::vector<Ref<GameObject>>& objects);
     void DestroyComponent(Component* c);
     /// Takes a behaviour out of the phase lists, routines and invokes without calling it (it is
     /// about to be freed).
