@@ -697,3 +697,37 @@ TEST_F(Templates, TheBotIsAnEnemyEverywhere) {
 }
 
 }  // namespace
+
+TEST_F(Templates, AParkedCarSleepsUntilDrivenOrHit) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+    GameObject* car = Object::Instantiate(content::CarTemplate(), {0, 0.6f, 0}, Quaternion::identity());
+    const content::CarParts parts = content::FindCarParts(*car);
+    ASSERT_NE(parts.body, nullptr);
+    engine.RunFor(3.0, kDt);
+    EXPECT_TRUE(parts.body->IsSleeping()) << "a parked car rests without working its wheels";
+    const Vector3 parked = car->transform()->position();
+    engine.RunFor(1.0, kDt);
+    EXPECT_EQ(car->transform()->position(), parked);
+
+    // Something falling on it wakes it; it settles and sleeps again.
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition(parked + Vector3(0, 3.0f, 0));
+    crate->AddComponent<Rigidbody>()->SetMass(50.0f);
+    crate->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+    engine.RunFor(1.0, kDt);
+    EXPECT_FALSE(parts.body->IsSleeping());
+    Object::Destroy(crate);
+    engine.RunFor(4.0, kDt);
+    EXPECT_TRUE(parts.body->IsSleeping());
+
+    // A driver lets the handbrake go and gives torque: it wakes and drives.
+    for (WheelCollider* w : {parts.FL, parts.FR, parts.BL, parts.BR}) {
+        w->SetBrakeTorque(0.0f);
+        w->SetMotorTorque(300.0f);
+    }
+    engine.RunFor(2.0, kDt);
+    EXPECT_FALSE(parts.body->IsSleeping());
+    EXPECT_GT(Vector3::Distance(car->transform()->position(), parked), 1.0f);
+}

@@ -39,6 +39,8 @@ constexpr float kCcdSphereShare = 0.8f;
 // Raycast vehicle tuning.
 constexpr float kTyreGrip = 1.0f;              // friction coefficient at stiffness 1
 constexpr float kRollingResistance = 0.015f;   // share of the wheel load resisting rolling
+constexpr float kParkedSpeed = 0.05f;          // m/s and rad/s below which a car stands still
+constexpr float kParkedAfter = 1.0f;           // seconds standing still before a parked car sleeps
 constexpr float kVehicleRollInfluence = 0.1f;  // 1 = sideways forces applied at the ground (tips easily)
 constexpr float kMaxSuspensionForce = 1.0e6f;  // N per wheel
 
@@ -1225,8 +1227,32 @@ void PhysicsWorld::FixedStep(float dt) {
     m.SyncVehicles(dt);
     // Wheels push before Bullet integrates, so suspension and gravity balance within the step
     // (as a Bullet action they would act after it and leave resting cars with a velocity).
-    for (Rigidbody* rb : m.bodies)
-        if (rb->vehicle_ && !rb->kinematic_) static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
+    for (Rigidbody* rb : m.bodies) {
+        if (!rb->vehicle_ || rb->kinematic_) continue;
+        // Cars never fall asleep by themselves while their wheels push. A parked one (no engine
+        // torque) that has stood still for a while is put to sleep, and its wheels rest until a
+        // contact wakes the car or a driver gives torque.
+        btRigidBody* body = rb->body_;
+        bool driven = false;
+        for (const WheelCollider* w : rb->wheels_) driven = driven || w->motorTorque_ != 0.0f;
+        if (driven) {
+            rb->vehicleRestTime_ = 0.0f;
+            if (body->getActivationState() != DISABLE_DEACTIVATION) body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            if (body->getActivationState() == ISLAND_SLEEPING) continue;
+            const float still = kParkedSpeed * kParkedSpeed;
+            const bool resting = body->getLinearVelocity().length2() < still && body->getAngularVelocity().length2() < still;
+            rb->vehicleRestTime_ = resting ? rb->vehicleRestTime_ + dt : 0.0f;
+            if (rb->vehicleRestTime_ >= kParkedAfter) {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                body->forceActivationState(ISLAND_SLEEPING);
+                rb->vehicleRestTime_ = 0.0f;
+                continue;
+            }
+        }
+        static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
+    }
     for (Rigidbody* rb : m.bodies) {
         btRigidBody* body = rb->body_;
         if (rb->dampingStep_ != dt) rb->ApplyDamping(dt);

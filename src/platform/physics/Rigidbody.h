@@ -175,4 +175,5 @@ private:
     int listIndex_ = -1;
     int depth_ = 0;
     float dampingStep_ = -1.0f;  // dt the Bullet damping was computed for
+    float vehicleRestTime_ = 0.0f;  // a car: seconds it has stood still without engine torque
 };
