@@ -33,7 +33,7 @@ constexpr float kRoadLift = 0.12f;          // road strips float this far above 
 constexpr float kRoadStep = 2.0f;           // metres between road cross-sections (half a terrain cell)
 constexpr float kTrunkShare = 0.45f;        // share of a tree's height that is bare trunk
 constexpr float kTreeLod0 = 0.04f;          // screen height share drawn in full
-constexpr float kTreeLod1 = 0.008f;         // below this a tree is not drawn
+constexpr float kTreeLod1 = 0.015f;         // below this a tree is not drawn (some 500 m away)
 constexpr float kFlightHeightMargin = 320.0f;
 constexpr float kSpawnOnGroundTolerance = 0.2f;  // a spawn point this close to the terrain is outdoors
 constexpr float kFogStart = 300.0f, kFogEnd = 1800.0f;
@@ -150,6 +150,7 @@ void BuildFences(Scene& scene, const IslandLayout& L) {
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = FenceMesh(f.size, f.color);
         r->sharedMaterial = kit::VertexColored();
+        r->maxDrawDistance = kit::kFenceDrawDistance;
     }
 }
 
@@ -162,6 +163,7 @@ void BuildRocks(Scene& scene, const IslandLayout& L) {
         GameObject* go = kit::Part(root->transform(), "Rock_" + std::to_string(i), kit::UnitRock(),
                                    kit::Shaded(Color(g, g, g * 0.95f)), b.center, b.size, Quaternion::Euler(0, b.yaw, 0));
         go->AddComponent<BoxCollider>();
+        kit::SetDrawDistance(*go, kit::kRockDrawDistance);
     }
 }
 

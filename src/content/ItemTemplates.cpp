@@ -129,7 +129,10 @@ const PrefabRef& ItemTemplate(std::string_view name) {
         return NullTemplate();
     }
     const PickupInfo copy = *info;
-    PrefabRef prefab = Prefab::Make(copy.name, [copy](GameObject& root) { BuildPickup(root, copy); });
+    PrefabRef prefab = Prefab::Make(copy.name, [copy](GameObject& root) {
+        BuildPickup(root, copy);
+        kit::SetDrawDistance(root, kit::kLootDrawDistance);
+    });
     return cache.emplace(copy.name, std::move(prefab)).first->second;
 }
 

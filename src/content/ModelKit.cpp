@@ -1,5 +1,7 @@
 #include "content/ModelKit.h"
 
+#include "platform/render/Renderer.h"
+
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -161,6 +163,10 @@ GameObject* Anchor(Transform* parent, const std::string& name, const Vector3& po
 void AppendBox(Mesh& into, const Vector3& center, const Vector3& size, const Quaternion& rotation,
                const Color& color) {
     into.Append(*UnitCube(), Matrix4x4::TRS(center, rotation, size), color);
+}
+
+void SetDrawDistance(GameObject& root, float metres) {
+    for (Renderer* r : root.GetComponentsInChildren<Renderer>(true)) r->maxDrawDistance = metres;
 }
 
 }  // namespace content::kit

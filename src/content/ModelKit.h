@@ -47,5 +47,13 @@ void AppendBox(Mesh& into, const Vector3& center, const Vector3& size, const Qua
                const Color& color);
 /// A white material for meshes whose vertex colours carry the colour.
 MaterialPtr VertexColored();
+/// Every renderer under `root` stops being drawn beyond `metres` from the camera.
+void SetDrawDistance(GameObject& root, float metres);
+/// Draw distances by kind of object (metres): small loot, weapons, cars, rocks, fences.
+constexpr float kLootDrawDistance = 120.0f;
+constexpr float kWeaponDrawDistance = 160.0f;
+constexpr float kCarDrawDistance = 450.0f;
+constexpr float kRockDrawDistance = 500.0f;
+constexpr float kFenceDrawDistance = 300.0f;
 
 }  // namespace content::kit

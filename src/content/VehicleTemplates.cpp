@@ -199,7 +199,10 @@ const PrefabRef& CarTemplate(const Color& paint) {
     auto& cache = CarCache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    PrefabRef prefab = Prefab::Make("Car", [paint](GameObject& root) { BuildCar(root, paint); });
+    PrefabRef prefab = Prefab::Make("Car", [paint](GameObject& root) {
+        BuildCar(root, paint);
+        kit::SetDrawDistance(root, kit::kCarDrawDistance);
+    });
     return cache.emplace(key, std::move(prefab)).first->second;
 }
 

@@ -236,7 +236,10 @@ const PrefabRef& WeaponTemplate(int id) {
         return NullTemplate();
     }
     const WeaponSpec copy = *info;
-    PrefabRef prefab = Prefab::Make(copy.label, [copy](GameObject& root) { BuildWeapon(root, copy); });
+    PrefabRef prefab = Prefab::Make(copy.label, [copy](GameObject& root) {
+        BuildWeapon(root, copy);
+        kit::SetDrawDistance(root, kit::kWeaponDrawDistance);
+    });
     return cache.emplace(id, std::move(prefab)).first->second;
 }
 

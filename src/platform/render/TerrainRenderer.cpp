@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxSamples = 4097;
 constexpr int kMinChunkCells = 4;
 constexpr int kMaxChunkCells = 128;
+constexpr float kSkirtShare = 0.6f;  // skirt depth per coarse cell length
 }  // namespace
 
 TerrainRenderer::TerrainRenderer() { sharedMaterial = std::make_shared<Material>(); }
@@ -56,45 +57,92 @@ void TerrainRenderer::Build() {
     localBounds_ = Bounds::FromMinMax({0, lo, 0}, {cellsX * cellSize_, hi, cellsZ * cellSize_});
     for (int cz = 0; cz < cellsZ; cz += cells)
         for (int cx = 0; cx < cellsX; cx += cells) {
-            auto mesh = std::make_shared<Mesh>("TerrainChunk");
-            auto& v = mesh->EditVertices();
-            auto& n = mesh->EditNormals();
-            auto& c = mesh->EditColors();
-            auto& t = mesh->EditTriangles();
             const int ex = std::min(cx + cells, cellsX), ez = std::min(cz + cells, cellsZ);
-            const size_t tris = static_cast<size_t>(ex - cx) * (ez - cz) * 2;
-            v.reserve(tris * 3);
-            n.reserve(tris * 3);
-            c.reserve(tris * 3);
-            t.reserve(tris * 3);
-            auto P = [&](int x, int z) { return Vector3(x * cellSize_, HeightAt(x, z), z * cellSize_); };
-            auto tri = [&](const Vector3& a, const Vector3& b, const Vector3& d) {
-                const Vector3 normal = Vector3::Cross(b - a, d - a).normalized();
-                const float steep = 1.0f - Mathf::Clamp01(normal.y);
-                const Color col = ColorFor((a.y + b.y + d.y) / 3.0f, steep);
-                for (const Vector3& p : {a, b, d}) {
-                    t.push_back(static_cast<uint32_t>(v.size()));
-                    v.push_back(p);
-                    n.push_back(normal);
-                    c.push_back(col);
-                }
-            };
-            for (int z = cz; z < ez; ++z)
-                for (int x = cx; x < ex; ++x) {
-                    const Vector3 p00 = P(x, z), p10 = P(x + 1, z), p01 = P(x, z + 1), p11 = P(x + 1, z + 1);
-                    // Alternate the diagonal for a less regular look.
-                    if (((x + z) & 1) == 0) {
-                        tri(p00, p01, p11);
-                        tri(p00, p11, p10);
-                    } else {
-                        tri(p00, p01, p10);
-                        tri(p10, p01, p11);
-                    }
-                }
-            mesh->RecalculateBounds();
-            mesh->MarkModified();
-            chunks_.push_back(std::move(mesh));
+            Chunk chunk;
+            for (int level = 0; level < kLevels; ++level) chunk.level[level] = BuildChunk(cx, cz, ex, ez, 1 << level);
+            chunks_.push_back(std::move(chunk));
         }
+}
+
+MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step) const {
+    auto mesh = std::make_shared<Mesh>("TerrainChunk");
+    auto& v = mesh->EditVertices();
+    auto& n = mesh->EditNormals();
+    auto& c = mesh->EditColors();
+    auto& t = mesh->EditTriangles();
+    const size_t tris = static_cast<size_t>((ex - cx) / step + 1) * ((ez - cz) / step + 1) * 2 + 16 * (ex - cx);
+    v.reserve(tris * 3);
+    n.reserve(tris * 3);
+    c.reserve(tris * 3);
+    t.reserve(tris * 3);
+    auto P = [&](int x, int z) { return Vector3(x * cellSize_, HeightAt(x, z), z * cellSize_); };
+    auto tri = [&](const Vector3& a, const Vector3& b, const Vector3& d, const Color* forced = nullptr) {
+        const Vector3 normal = Vector3::Cross(b - a, d - a).normalized();
+        const float steep = 1.0f - Mathf::Clamp01(normal.y);
+        const Color col = forced ? *forced : ColorFor((a.y + b.y + d.y) / 3.0f, steep);
+        for (const Vector3& p : {a, b, d}) {
+            t.push_back(static_cast<uint32_t>(v.size()));
+            v.push_back(p);
+            n.push_back(normal);
+            c.push_back(col);
+        }
+        return col;
+    };
+    // Grid lines of this level: every `step`th sample, always including the chunk's far edges.
+    std::vector<int> xs, zs;
+    for (int x = cx; x < ex; x += step) xs.push_back(x);
+    xs.push_back(ex);
+    for (int z = cz; z < ez; z += step) zs.push_back(z);
+    zs.push_back(ez);
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+            const Vector3 p00 = P(x0, z0), p10 = P(x1, z0), p01 = P(x0, z1), p11 = P(x1, z1);
+            // Alternate the diagonal for a less regular look (on the full grid: the cell's parity).
+            if ((((x0 / step) + (z0 / step)) & 1) == 0) {
+                tri(p00, p01, p11);
+                tri(p00, p11, p10);
+            } else {
+                tri(p00, p01, p10);
+                tri(p10, p01, p11);
+            }
+        }
+    if (step > 1) {
+        // Skirts: walls hanging below the chunk's edges hide the cracks next to finer chunks.
+        const float drop = cellSize_ * static_cast<float>(step) * kSkirtShare;
+        const Color skirt = ColorFor(P((cx + ex) / 2, (cz + ez) / 2).y, 1.0f);
+        auto wall = [&](const Vector3& a, const Vector3& b) {
+            const Vector3 a2 = a - Vector3(0, drop, 0), b2 = b - Vector3(0, drop, 0);
+            tri(a, b, b2, &skirt);
+            tri(a, b2, a2, &skirt);
+            tri(b, a, a2, &skirt);  // both faces: the skirt may be seen from either side
+            tri(b, a2, b2, &skirt);
+        };
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            wall(P(xs[i], cz), P(xs[i + 1], cz));
+            wall(P(xs[i + 1], ez), P(xs[i], ez));
+        }
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            wall(P(cx, zs[j + 1]), P(cx, zs[j]));
+            wall(P(ex, zs[j]), P(ex, zs[j + 1]));
+        }
+    }
+    mesh->RecalculateBounds();
+    mesh->MarkModified();
+    return mesh;
+}
+
+std::vector<MeshPtr> TerrainRenderer::chunks() const {
+    std::vector<MeshPtr> out;
+    for (const Chunk& c : chunks_) out.push_back(c.level[0]);
+    return out;
+}
+
+int TerrainRenderer::LevelFor(float distance) const {
+    int level = 0;
+    for (int k = 0; k < kLevels - 1; ++k)
+        if (distance >= lodDistances[k]) level = k + 1;
+    return level;
 }
 
 float TerrainRenderer::SampleHeight(const Vector3& world) const {
@@ -118,11 +166,12 @@ Bounds TerrainRenderer::bounds() const {
 void TerrainRenderer::Submit(const CameraView& view, DrawList& out) {
     const Matrix4x4 m = transform()->localToWorldMatrix();
     const Material* material = DrawMaterial();
-    for (const MeshPtr& chunk : chunks_) {
-        const Bounds b = MeshRenderer::TransformBounds(chunk->bounds(), m);
+    for (const Chunk& chunk : chunks_) {
+        const Bounds b = MeshRenderer::TransformBounds(chunk.level[0]->bounds(), m);
         if (!view.frustum.Intersects(b)) continue;
         const float distance = std::sqrt(b.SqrDistance(view.position));
         if (distance > view.farClip + b.extents.magnitude()) continue;
-        out.Add(chunk.get(), material, m, Vector3::Distance(b.center, view.position), this);
+        const Mesh* mesh = chunk.level[LevelFor(distance)].get();
+        out.Add(mesh, material, m, Vector3::Distance(b.center, view.position), this);
     }
 }

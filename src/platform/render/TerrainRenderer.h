@@ -1,6 +1,6 @@
 #pragma once
 // TerrainRenderer: low-poly ground from a grid of heights, split into chunks that are culled one by
-// one; faceted, coloured by height and slope (sand, grass, rock).
+// one and drawn coarser with distance; faceted, coloured by height and slope (sand, grass, rock).
 #include <functional>
 #include <vector>
 
@@ -23,6 +23,10 @@ public:
     float rockSteepness = 0.3f;
     /// Cells per chunk side.
     int chunkCells = 32;
+    /// Distances (metres, camera to chunk) from which a chunk is drawn with every 2nd, 4th and 8th
+    /// sample; nearer chunks use every sample. Coarse chunks hang skirts below their edges so that
+    /// no gap shows where two levels meet.
+    float lodDistances[3] = {160.0f, 360.0f, 720.0f};
 
     /// Builds the ground: samplesX * samplesZ heights (x varies fastest), cellSize metres apart,
     /// from the object's position along +x and +z. Bad sizes log an error and leave it empty.
@@ -32,7 +36,10 @@ public:
     int samplesX() const { return samplesX_; }
     int samplesZ() const { return samplesZ_; }
     float cellSize() const { return cellSize_; }
-    const std::vector<MeshPtr>& chunks() const { return chunks_; }
+    /// The full-detail chunk meshes.
+    std::vector<MeshPtr> chunks() const;
+    /// Detail level (0 full .. 3 coarsest) a chunk at this distance is drawn with.
+    int LevelFor(float distance) const;
 
     Bounds bounds() const override;
     bool HasContent() const override { return !chunks_.empty(); }
@@ -42,11 +49,17 @@ private:
     Color ColorFor(float height, float steepness) const;
     float HeightAt(int x, int z) const { return heights_[static_cast<size_t>(z) * samplesX_ + x]; }
     void Build();
+    MeshPtr BuildChunk(int cx, int cz, int ex, int ez, int step) const;
+
+    static constexpr int kLevels = 4;
+    struct Chunk {
+        MeshPtr level[kLevels];
+    };
 
     int samplesX_ = 0;
     int samplesZ_ = 0;
     float cellSize_ = 1.0f;
     std::vector<float> heights_;
-    std::vector<MeshPtr> chunks_;
+    std::vector<Chunk> chunks_;
     Bounds localBounds_;
 };

@@ -6,6 +6,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/LODGroup.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/TerrainRenderer.h"
 
 using namespace rendertest;
 
@@ -176,3 +177,33 @@ TEST_F(CullingTest, BoundsFollowTheTransformAndTheMesh) {
 }
 
 }  // namespace
+
+TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
+    // A 1 km ground of 8 m cells in 32-cell chunks (256 m), flat with one ridge.
+    const int n = 129;
+    std::vector<float> heights(n * n, 0.0f);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) heights[z * n + x] = (x == 64) ? 12.0f : Mathf::Sin(z * 0.3f) * 2.0f;
+    auto* terrain = GameObject::Create("Ground")->AddComponent<TerrainRenderer>();
+    terrain->SetHeights(n, n, 8.0f, heights);
+    ASSERT_EQ(terrain->chunks().size(), 16u);
+
+    struct Level { float distance; int level; };
+    for (Level c : {Level{0, 0}, Level{159, 0}, Level{160, 1}, Level{400, 2}, Level{721, 3}, Level{5000, 3}})
+        EXPECT_EQ(terrain->LevelFor(c.distance), c.level) << c.distance;
+
+    // From a corner the near chunk is drawn in full, the far corner's with far fewer triangles (plus skirts).
+    Camera* cam = MakeCamera({10, 50, 10});
+    cam->transform()->LookAt(Vector3(600, 0, 600));
+    cam->farClipPlane = 3000.0f;
+    DrawList list;
+    terrain->Submit(CameraView::From(*cam), list);
+    ASSERT_FALSE(list.items().empty());
+    int fewest = 1 << 30, most = 0;
+    for (const DrawItem& item : list.items()) {
+        fewest = std::min(fewest, item.mesh->triangleCount());
+        most = std::max(most, item.mesh->triangleCount());
+    }
+    EXPECT_EQ(most, terrain->chunks()[0]->triangleCount());
+    EXPECT_LT(fewest * 4, most);
+}
