@@ -45,42 +45,28 @@ bool ModeFits(Mode m, Type t) {
 }  // namespace
 
 void AnimatorController::AddFloat(const std::string& n, float defaultValue) {
-    AnimatorControllerParameter p;
-    p.name = n;
-    p.type = Type::Float;
-    p.defaultFloat = defaultValue;
-    p.nameHash = AnimatorStringToHash(n);
-    parameters.push_back(std::move(p));
-    finalized_ = false;
+    AddParameter(n, Type::Float).defaultFloat = defaultValue;
 }
 
 void AnimatorController::AddInt(const std::string& n, int defaultValue) {
-    AnimatorControllerParameter p;
-    p.name = n;
-    p.type = Type::Int;
-    p.defaultInt = defaultValue;
-    p.nameHash = AnimatorStringToHash(n);
-    parameters.push_back(std::move(p));
-    finalized_ = false;
+    AddParameter(n, Type::Int).defaultInt = defaultValue;
 }
 
 void AnimatorController::AddBool(const std::string& n, bool defaultValue) {
-    AnimatorControllerParameter p;
-    p.name = n;
-    p.type = Type::Bool;
-    p.defaultBool = defaultValue;
-    p.nameHash = AnimatorStringToHash(n);
-    parameters.push_back(std::move(p));
-    finalized_ = false;
+    AddParameter(n, Type::Bool).defaultBool = defaultValue;
 }
 
-void AnimatorController::AddTrigger(const std::string& n) {
+void AnimatorController::AddTrigger(const std::string& n) { AddParameter(n, Type::Trigger); }
+
+AnimatorControllerParameter& AnimatorController::AddParameter(const std::string& n,
+                                                              AnimatorControllerParameterType type) {
     AnimatorControllerParameter p;
     p.name = n;
-    p.type = Type::Trigger;
+    p.type = type;
     p.nameHash = AnimatorStringToHash(n);
     parameters.push_back(std::move(p));
     finalized_ = false;
+    return parameters.back();
 }
 
 AnimatorControllerLayer& AnimatorController::AddLayer(const std::string& n, float defaultWeight, bool iKPass) {
@@ -215,7 +201,8 @@ bool AnimatorController::Finalize() {
                 e.nameHash = AnimatorStringToHash(e.functionName);
                 if (e.functionName.empty()) warn("state '", s.fullPath, "': an event has no name");
                 if (!(e.time >= 0.0f && e.time <= 1.0f)) {
-                    warn("state '", s.fullPath, "': event '", e.functionName, "' at ", e.time, " outside 0..1; clamped");
+                    warn("state '", s.fullPath, "': event '", e.functionName, "' at ", e.time,
+                         " outside 0..1; clamped");
                     e.time = std::isfinite(e.time) ? Mathf::Clamp01(e.time) : 0.0f;
                 }
             }

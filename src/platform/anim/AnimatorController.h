@@ -61,6 +61,8 @@ public:
     const AnimatorState* GetState(int layer, const std::string& stateName) const;
 
 private:
+    /// Appends a parameter of this name and type (defaults zero) and returns it.
+    AnimatorControllerParameter& AddParameter(const std::string& name, AnimatorControllerParameterType type);
     bool finalized_ = false;
     std::unordered_map<int, int> parameterByHash_;
     std::vector<std::unordered_map<int, int>> stateByHash_;  // per layer, short and full hashes

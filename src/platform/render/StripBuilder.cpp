@@ -1,16 +1,12 @@
 #include "platform/render/StripBuilder.h"
 
 void StripBuilder::Ribbon(const std::vector<Point>& points, const Vector3& eye, bool loop, Mesh& mesh) {
+    mesh.Clear();
     auto& v = mesh.EditVertices();
     auto& n = mesh.EditNormals();
     auto& c = mesh.EditColors();
     auto& uv = mesh.EditUV();
     auto& t = mesh.EditTriangles();
-    v.clear();
-    n.clear();
-    c.clear();
-    uv.clear();
-    t.clear();
     const size_t count = points.size();
     if (count >= 2) {
         for (size_t i = 0; i < count; ++i) {
@@ -44,16 +40,12 @@ void StripBuilder::Ribbon(const std::vector<Point>& points, const Vector3& eye, 
 }
 
 void StripBuilder::Billboards(const std::vector<Quad>& quads, const Vector3& right, const Vector3& up, Mesh& mesh) {
+    mesh.Clear();
     auto& v = mesh.EditVertices();
     auto& n = mesh.EditNormals();
     auto& c = mesh.EditColors();
     auto& uv = mesh.EditUV();
     auto& t = mesh.EditTriangles();
-    v.clear();
-    n.clear();
-    c.clear();
-    uv.clear();
-    t.clear();
     // Cross(up, right) points back at the camera in this world's convention.
     const Vector3 facing = Vector3::Cross(up, right).normalized();
     for (const Quad& q : quads) {
