@@ -1,6 +1,6 @@
 // The game's entry point: wires the engine, the scenes and the autopilot together.
 #include "autopilot/Autopilot.h"
-#include "content/SceneList.h"
+#include "content/scenes/SceneList.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Controls.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "content/ArenaScene.h"
-#include "content/IslandScene.h"
-#include "content/SceneList.h"
+#include "content/scenes/ArenaScene.h"
+#include "content/scenes/IslandScene.h"
+#include "content/scenes/SceneList.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/CharacterAnimations.h"
+#include "content/tables/CharacterAnimations.h"
 #include "platform/anim/Anim.h"
 #include "platform/core/Core.h"
 

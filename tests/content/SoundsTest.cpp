@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "content/Sounds.h"
+#include "content/tables/Sounds.h"
 #include "platform/core/Random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
-#include "content/TestIslandScene.h"
+#include "content/scenes/TestIslandScene.h"
 #include "match/GameController.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"

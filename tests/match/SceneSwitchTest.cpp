@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/SceneList.h"
+#include "content/scenes/SceneList.h"
 #include "match/LoadLevel.h"
 #include "match/OpenSceneManager.h"
 #include "platform/core/Core.h"

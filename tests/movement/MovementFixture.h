@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/ShootBehaviour.h"
-#include "content/MovementTestScene.h"
+#include "content/scenes/MovementTestScene.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/MoveBehaviour.h"
 #include "movement/PlayerSwiming.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/MovementTestScene.h"
+#include "content/scenes/MovementTestScene.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/MoveBehaviour.h"
 #include "movement/PlayerSwiming.h"

@@ -3,7 +3,7 @@
 // pad, Space to jump and climb, Left Shift (or the on-screen toggle) to sprint, C to crouch, V to
 // switch the camera distance; the sea lies beyond the far end. Takes the game's options
 // (--screenshot FILE --at S, --data-dir DIR...).
-#include "content/MovementTestScene.h"
+#include "content/scenes/MovementTestScene.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"

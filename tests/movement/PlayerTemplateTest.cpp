@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/PlayerHealthManager.h"
-#include "content/PlayerTemplate.h"
+#include "content/templates/PlayerTemplate.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/ThirdPersonOrbitCam.h"
 #include "platform/core/Core.h"

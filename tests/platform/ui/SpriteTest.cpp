@@ -2,7 +2,7 @@
 // line), the painter's shapes cover what they should, and every icon is drawn.
 #include <fstream>
 
-#include "content/Icons.h"
+#include "content/tables/Icons.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpritePainter.h"

@@ -5,7 +5,7 @@
 // to a folder to keep the screenshots.
 #include <SDL.h>
 
-#include "content/Icons.h"
+#include "content/tables/Icons.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Light.h"

@@ -1,7 +1,0 @@
-#include "content/GroundStart.h"
-
-#include "match/GameController.h"
-
-void GroundStart::Start() {
-    if (controller) controller->PlayerJumped = true;
-}

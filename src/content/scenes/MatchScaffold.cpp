@@ -1,0 +1,342 @@
+#include "content/scenes/MatchScaffold.h"
+
+#include <cmath>
+
+#include "ads/adManager.h"
+#include "combat/PlayerHealthManager.h"
+#include "content/scenes/GroundStart.h"
+#include "content/world/MinimapLayout.h"
+#include "content/templates/ModelKit.h"
+#include "content/scenes/NavMeshBaker.h"
+#include "content/templates/PlayerTemplate.h"
+#include "content/templates/Templates.h"
+#include "content/ui/TouchControlsLayout.h"
+#include "content/ui/UiBuild.h"
+#include "loot/WeaponItemSpawner.h"
+#include "match/GameController.h"
+#include "match/Killer.h"
+#include "match/MapController.h"
+#include "match/Zone.h"
+#include "menu/RewerdMsg.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/WaterRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+namespace content {
+
+namespace {
+constexpr int kPlayerLayer = 8;
+constexpr int kWaterLayer = 4;
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kUiLayer = 5;
+constexpr float kSeaSize = 6000.0f;          // metres across the drawn sea
+constexpr float kZoneWallHeight = 200.0f;    // the wall's scale along its axis
+constexpr float kZoneWallMeshHeight = 4.0f;  // unit mesh: 200 x 4 m reaches from the seabed past the flight
+constexpr float kZoneGreenMeshHeight = 1.0f; // green circle: 50 m tall from -75 m, below the seabed
+constexpr float kZoneBelowSeabed = -75.0f;   // height of the circles' base
+constexpr float kZoneStartMargin = 1.2f;     // the red wall starts this much wider than the first circle
+constexpr int kZoneSegments = 64;
+constexpr int kMarkerSprite = 128;
+// The characters' body radius: the navigation mesh keeps them this far from walls and ledges.
+constexpr float kCharacterRadius = 0.3f;           // pixels of the minimap's ring and dot pictures
+
+// The offer panel of rewarded adverts, wired to the advert manager.
+void BuildAdPanel(Transform* canvas, adManager* ads) {
+    Ref<adManager> ref(ads);
+    GameObject* panel = MakePanel(canvas, "AdPanel", false, 260.0f, Color(0.05f, 0.05f, 0.08f, 0.9f));
+    ads->adPanel = panel;
+    GameObject* step1 = MakePanel(panel->transform(), "AdStep1", false);
+    MakeText(step1->transform(), "Offer", "Watch a video for a bonus?", {0.5f, 0.65f}, {600, 60});
+    MakeButton(step1->transform(), "AdWatchButton", "WATCH", [ref] {
+        if (ref) ref->StartAd();
+    }, {0.5f, 0.35f});
+    ads->adStep1 = step1;
+    ads->adStep2 = MakePanel(panel->transform(), "AdStep2", false);
+    MakeText(ads->adStep2->transform(), "Waiting", "Loading video...", {0.5f, 0.6f}, {600, 60});
+    ads->adStep3 = MakePanel(panel->transform(), "AdStep3", false);
+    MakeText(ads->adStep3->transform(), "Thanks", "Reward earned!", {0.5f, 0.6f}, {600, 60});
+    ads->error = MakePanel(panel->transform(), "AdError", false);
+    MakeText(ads->error->transform(), "Error", "No video available right now.", {0.5f, 0.6f}, {600, 60});
+    ads->Close = MakeButton(panel->transform(), "AdCloseButton", "CLOSE", [ref] {
+        if (ref) {
+            ref->CloseThis();
+            ref->ResetThis();
+        }
+    }, {0.5f, 0.2f})->gameObject();
+    ads->Close->SetActive(false);
+}
+
+// The reward panel shown at the end of a match.
+RewerdMsg* BuildRewardPanel(Transform* canvas, GameController* gc) {
+    GameObject* panel = MakePanel(canvas, "RewardPanel", false, 160.0f, Color(0.08f, 0.1f, 0.15f, 0.92f));
+    auto* msg = panel->AddComponent<RewerdMsg>();
+    msg->KillR = MakeText(panel->transform(), "KillR", "", {0.5f, 0.8f});
+    msg->WinR = MakeText(panel->transform(), "WinR", "", {0.5f, 0.68f});
+    msg->AdReward = MakeText(panel->transform(), "AdReward", "", {0.5f, 0.56f});
+    msg->Total = MakeText(panel->transform(), "Total", "", {0.5f, 0.44f}, {400, 56}, {0, 0}, 36);
+    msg->KillCount = MakeText(panel->transform(), "KillCount", "", {0.5f, 0.32f});
+    Ref<GameController> ref(gc);
+    MakeButton(panel->transform(), "LobbyButton", "LOBBY", [ref] {
+        if (ref) ref->ClickLobby();
+    }, {0.5f, 0.15f});
+    return msg;
+}
+
+// White ring (or disc) on transparent, to be tinted by the image colour.
+SpritePtr RoundSprite(const std::string& name, float innerShare) {
+    const int n = kMarkerSprite;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 0);
+    const float r = n * 0.5f - 1.0f, inner = r * innerShare;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n * 0.5f, dy = y + 0.5f - n * 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float a = Mathf::Clamp01(r - d + 0.5f) * Mathf::Clamp01(d - inner + 0.5f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(a * 255.0f);
+        }
+    return Sprite::FromPixels(name, n, n, std::move(px));
+}
+
+RectTransform* MapRect(Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kUiLayer);
+    RectTransform* rt = RectTransform::Ensure(go);
+    rt->Place({0.5f, 0.5f}, size, position);
+    return rt;
+}
+
+Image* MapImage(RectTransform* rt, const SpritePtr& sprite, const Color& color) {
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+// The minimap under the HUD: picture and markers in metres (map x = world x, map y = world z).
+MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapController*& map) {
+    GameObject* root = GameObject::Create("MiniMap", hud);
+    root->SetLayer(kUiLayer);
+    RectTransform::Ensure(root)->Place({1.0f, 1.0f}, {220.0f, 220.0f}, {-20.0f, -110.0f}, {1.0f, 1.0f});
+    root->AddComponent<Image>()->color = Color(0.0f, 0.0f, 0.0f, 0.35f);
+    root->AddComponent<RectMask2D>();
+    map = root->AddComponent<MapController>();
+    auto* layout = root->AddComponent<MinimapLayout>();
+    layout->mapSize = s.mapSize;
+
+    RectTransform* center = MapRect(root->transform(), "Center", {0, 0}, {0, 0});
+    RectTransform* group = MapRect(center->transform(), "MainGroup", {0, 0}, {0, 0});
+    group->transform()->SetLocalScale(Vector3(s.minimapScale, s.minimapScale, 1.0f));
+    RectTransform* picture = MapRect(group->transform(), "Map", {0, 0}, {s.mapSize, s.mapSize});
+    MapImage(picture, s.mapPicture, s.mapPicture ? Color::white() : Color(0.3f, 0.45f, 0.3f));
+    layout->center = center;
+    layout->MainGroup = group;
+    layout->Map = picture;
+
+    const SpritePtr ring = RoundSprite("ring", 0.9f), dot = RoundSprite("dot", 0.0f);
+    // The zone chain: plain rectangles (nothing drawn), outermost first.
+    for (size_t k = 0; k < s.zones.size(); ++k) {
+        const LayoutZone& z = s.zones[k];
+        const float d = z.radius * 2.0f;
+        layout->RedZones.emplace_back(
+            MapRect(picture->transform(), "RedZone" + std::to_string(k), {z.center.x, z.center.y}, {d, d}));
+    }
+    const float startDia = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f * kZoneStartMargin;
+    const Vector2 startAt = s.zones.empty() ? Vector2() : s.zones[0].center;
+    layout->RedCircle = MapRect(picture->transform(), "RedCircle", startAt, {startDia, startDia});
+    MapImage(layout->RedCircle.get(), ring, Color(0.9f, 0.15f, 0.1f, 0.9f));
+    const float firstDia = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
+    layout->ZoneCircle = MapRect(picture->transform(), "ZoneCircle", startAt, {firstDia, firstDia});
+    MapImage(layout->ZoneCircle.get(), ring, Color(0.95f, 0.95f, 0.95f, 0.9f));
+    if (s.zones.empty()) {
+        layout->RedCircle->gameObject()->SetActive(false);
+        layout->ZoneCircle->gameObject()->SetActive(false);
+    }
+    layout->EnemyDot = MapRect(picture->transform(), "EnemyDot", {0, 0}, {12, 12});
+    MapImage(layout->EnemyDot.get(), dot, Color(0.95f, 0.2f, 0.15f));
+    layout->EnemyDot->gameObject()->SetActive(false);
+    layout->AirIcon = MapRect(picture->transform(), "AirIcon", {0, 0}, {24, 24});
+    MapImage(layout->AirIcon.get(), dot, Color(0.95f, 0.9f, 0.3f));
+    layout->AirIcon->gameObject()->SetActive(false);
+    layout->playerDot = MapRect(picture->transform(), "PlayerDot", {s.playerPosition.x, s.playerPosition.z}, {14, 14});
+    MapImage(layout->playerDot.get(), dot, Color(0.2f, 0.85f, 1.0f));
+
+    GameObject* warning = GameObject::Create("ZoneWarning", root->transform());
+    warning->SetLayer(kUiLayer);
+    RectTransform::Ensure(warning)->Place({0.5f, 0.0f}, {380.0f, 40.0f}, {0.0f, -24.0f}, {0.5f, 1.0f});
+    layout->time = MakeText(warning->transform(), "time", "01:00", {0.5f, 0.5f}, {200, 36}, {0, 0}, 26);
+    layout->ZoneWarning = warning;
+    warning->SetActive(!s.zones.empty());
+    return layout;
+}
+
+// A cylinder of radius 0.5 along local z from 0 to `height`, open at both ends, drawn from inside
+// and outside.
+MeshPtr ZoneCylinder(float height) {
+    auto mesh = std::make_shared<Mesh>("ZoneWall");
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<uint32_t> tri;
+    for (int k = 0; k <= kZoneSegments; ++k) {
+        const float a = 2.0f * Mathf::PI * k / kZoneSegments;
+        const float x = std::cos(a) * 0.5f, y = std::sin(a) * 0.5f;
+        v.push_back({x, y, 0.0f});
+        v.push_back({x, y, height});
+        const float u = static_cast<float>(k) / kZoneSegments * 16.0f;
+        uv.push_back({u, 0.0f});
+        uv.push_back({u, height});
+    }
+    for (uint32_t k = 0; k < static_cast<uint32_t>(kZoneSegments); ++k) {
+        const uint32_t a = 2 * k, b = a + 1, c = a + 2, d = a + 3;
+        tri.insert(tri.end(), {a, b, d, a, d, c});
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetUV(std::move(uv));
+    mesh->SetTriangles(std::move(tri));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+GameObject* ZoneCircleObject(Transform* parent, const std::string& name, float meshHeight, const Color& color,
+                             const Vector2& at, float diameter, float heightScale) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kIgnoreRaycastLayer);
+    // Local z is the cylinder's axis: turned upright, scaled (diameter, diameter, height).
+    go->transform()->SetPositionAndRotation({at.x, kZoneBelowSeabed, at.y}, Quaternion::Euler(-90, 0, 0));
+    go->transform()->SetLocalScale({diameter, diameter, heightScale});
+    MeshPtr mesh = ZoneCylinder(meshHeight);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->sharedMaterial = kit::Translucent(color);
+    auto* c = go->AddComponent<MeshCollider>();
+    std::vector<Vector3> verts = mesh->vertices();
+    std::vector<int> idx(mesh->triangles().begin(), mesh->triangles().end());
+    c->SetMesh(std::move(verts), std::move(idx));
+    c->SetIsTrigger(true);  // the zone is measured, never bumped into, and stays out of the bake
+    return go;
+}
+
+Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud) {
+    GameObject* root = scene.CreateGameObject("Zone");
+    auto* zone = root->AddComponent<Zone>();
+    root->AddComponent<AudioSource>();  // the warning sound
+    const Vector2 at = s.zones.empty() ? Vector2() : s.zones[0].center;
+    const float first = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
+    ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f), at,
+                     first * kZoneStartMargin, kZoneWallHeight);
+    ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight, Color(0.95f, 0.95f, 0.95f, 0.12f), at,
+                     first, 50.0f);
+    MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));  // outside the zone
+    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false);
+    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.75f}, {900, 60}, {0, 0}, 40);
+    return zone;
+}
+}  // namespace
+
+void ResetWorldLook() { RenderSettings::Reset(); }
+
+PlayerHealthManager* SpawnMatchPlayer(Scene& scene, const Vector3& position, float yaw) {
+    GameObject* player = SpawnPlayer(scene, position, Quaternion::Euler(0, yaw, 0));
+    return player ? player->GetComponent<PlayerHealthManager>() : nullptr;
+}
+
+GameObject* BuildMatchControls(Transform* hud) { return BuildTouchControls(hud); }
+
+NavMeshBaker* AddNavMeshBake(Scene& scene) {
+    auto* baker = scene.CreateGameObject("NavMeshBake")->AddComponent<NavMeshBaker>();
+    baker->settings.agentRadius = kCharacterRadius;
+    return baker;
+}
+
+MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
+    MatchObjects out;
+    AddPlayerData(scene);
+
+    GameObject* water = scene.CreateGameObject("WaterMain");
+    water->SetLayer(kWaterLayer);
+    water->transform()->SetPosition({0, s.waterLevel, 0});
+    if (s.drawSea) {
+        auto* sea = water->AddComponent<WaterRenderer>();
+        sea->size = kSeaSize;
+    }
+    out.water = water;
+
+    GameObject* music = scene.CreateGameObject("Musics");
+    music->AddComponent<AudioSource>()->loop = true;
+
+    out.spawner = scene.CreateGameObject("ItemSpawner")->AddComponent<WeaponItemSpawner>();
+    out.player = SpawnMatchPlayer(scene, s.playerPosition, s.playerYaw);
+
+    GameObject* hud = MakeCanvas(scene, "ScreenHUD");
+    out.hud = hud;
+    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud);
+    out.minimap = BuildMinimap(hud->transform(), s, out.map);
+    out.minimap->worldCenter = water->transform();  // the map centre is the world origin
+
+    Text* counter = MakeText(hud->transform(), "EnemyCounter", "", {1.0f, 1.0f}, {180, 44}, {-20, -20});
+    Text* killText = MakeText(hud->transform(), "Kill", "0", {1.0f, 1.0f}, {180, 44}, {-20, -66});
+    Text* levelText = MakeText(hud->transform(), "Level", "", {0.0f, 1.0f}, {160, 44}, {20, -20});
+    Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
+    GameObject* controls = BuildMatchControls(hud->transform());
+    GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
+    MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
+    GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
+    MakeText(lost->transform(), "Title", "BETTER LUCK NEXT TIME", {0.5f, 0.85f}, {900, 90}, {0, 0}, 56);
+    if (s.teamDeathmatch) {
+        MakeText(hud->transform(), "BlueText", "0", {0.5f, 1.0f}, {90, 44}, {-60, -20}, 32)->color = Color(0.3f, 0.6f, 1.0f);
+        MakeText(hud->transform(), "RedText", "0", {0.5f, 1.0f}, {90, 44}, {60, -20}, 32)->color = Color(1.0f, 0.35f, 0.3f);
+        MakeText(hud->transform(), "TimerText", "15:00", {0.5f, 1.0f}, {140, 40}, {0, -62});
+        MakeText(hud->transform(), "tdmKill", "0", {1.0f, 1.0f}, {180, 44}, {-20, -112});
+    }
+
+    GameObject* feed = GameObject::Create("KillFeed", hud->transform());
+    RectTransform::Ensure(feed)->Place({0.0f, 1.0f}, {420, 300}, {20, -120}, {0.0f, 1.0f});
+    feed->AddComponent<VerticalLayoutGroup>();
+    auto* killer = feed->AddComponent<Killer>();
+    GameObject* row = Object::Instantiate(KillFeedRowTemplate(), feed->transform());
+    row->SetName("KillRowTemplate");
+    killer->keelFeedObj = row;
+
+    // The match controller with its advert manager and sound.
+    GameObject* gcGo = scene.CreateGameObject("GameController");
+    gcGo->SetTag("GameController");
+    auto* gc = gcGo->AddComponent<GameController>();
+    gcGo->AddComponent<AudioSource>();
+    GameObject* adsGo = GameObject::Create("AdManager", gcGo->transform());
+    auto* ads = adsGo->AddComponent<adManager>();
+    BuildAdPanel(hud->transform(), ads);
+
+    gc->EnemyCounter = counter;
+    gc->Kill = killText;
+    gc->level = levelText;
+    gc->coin = coinText;
+    gc->EditableControl = controls;
+    gc->levelFinished = won;
+    gc->levelLose = lost;
+    gc->RMSG = BuildRewardPanel(hud->transform(), gc);
+    gc->player = out.player;
+    gc->TotalEnemyCount = s.totalEnemyCount;
+    gc->TDM_Mode = s.teamDeathmatch;
+    gc->customWeapon = s.customWeapon;
+    gc->customWeaponID = s.customWeaponID;
+    gc->SpawnP = s.spawnPoints;
+    gc->EnemysGroup = scene.CreateGameObject("EnemysGroup");
+    GameObject* sample = Object::Instantiate(BotTemplate());
+    sample->SetName("EnemySample");
+    gc->EnemySample = sample;
+    out.player->controller = gc;
+    out.controller = gc;
+
+    if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    return out;
+}
+
+}  // namespace content

@@ -1,0 +1,95 @@
+#include "content/templates/Templates.h"
+
+#include "bots/AIController.h"
+#include "content/tables/CharacterAnimations.h"
+#include "content/templates/CharacterRig.h"
+#include "content/ui/UiBuild.h"
+#include "match/KillFEED.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+namespace {
+constexpr int kEnemyLayer = 10;
+constexpr float kBotMass = 70.0f;            // kg
+constexpr float kBotRadius = 0.3f;           // body capsule, metres
+constexpr float kBotHeight = 1.8f;
+constexpr float kLootNoticeRadius = 2.0f;    // the trigger sphere that notices weapons, bags and helmets
+constexpr float kAgentSpeed = 3.5f;          // m/s (the bot moves itself; the agent plans)
+
+void SetLayerDeep(GameObject* go, int layer) {
+    go->SetLayer(layer);
+    for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
+}
+}  // namespace
+
+const PrefabRef& BotTemplate() {
+    static const PrefabRef prefab = Prefab::Make("Enemy", [](GameObject& root) {
+        root.SetTag("Enemy");
+        auto* animator = root.AddComponent<Animator>();
+        animator->runtimeAnimatorController = BotAnimatorController();
+        // Kinematic while the bot walks by animation; the fall makes it dynamic.
+        auto* body = root.AddComponent<Rigidbody>();
+        body->SetMass(kBotMass);
+        body->SetIsKinematic(true);
+        body->SetFreezeRotation(true);
+        body->SetCenterOfMass(Vector3(0, kBotHeight * 0.5f, 0));
+        auto* capsule = root.AddComponent<CapsuleCollider>();
+        capsule->SetRadius(kBotRadius);
+        capsule->SetHeight(kBotHeight);
+        capsule->SetCenter(Vector3(0, kBotHeight * 0.5f, 0));
+
+        // The character model (its bones under "Character"), body-part colliders tagged "Enemy".
+        GameObject* model = GameObject::Create("Character", root.transform());
+        CharacterBuildOptions look;
+        look.colliderTag = "Enemy";
+        look.layer = kEnemyLayer;
+        CharacterModel* parts = BuildCharacterModel(*model, 0, look);
+        animator->avatar = parts->avatar;
+
+        GameObject* sphere = GameObject::Create("TriggerSphare", root.transform());
+        sphere->SetTag("Enemy");
+        auto* notice = sphere->AddComponent<SphereCollider>();
+        notice->SetIsTrigger(true);
+        notice->SetRadius(kLootNoticeRadius);
+        notice->SetCenter(Vector3(0, 1.0f, 0));
+
+        GameObject* agentGo = GameObject::Create("AI", root.transform());
+        auto* agent = agentGo->AddComponent<NavMeshAgent>();
+        agent->speed = kAgentSpeed;
+        agent->radius = kBotRadius;
+        agent->height = kBotHeight;
+
+        GameObject* shot = GameObject::Create("ShotSource", parts->GunHolder.get());
+        shot->AddComponent<AudioSource>()->spatialBlend = 1.0f;
+
+        root.AddComponent<AIController>();
+        SetLayerDeep(&root, kEnemyLayer);
+        root.SetActive(false);
+    });
+    return prefab;
+}
+
+const PrefabRef& KillFeedRowTemplate() {
+    static const PrefabRef prefab = Prefab::Make("KillRow", [](GameObject& root) {
+        root.SetLayer(5);
+        RectTransform::Ensure(&root)->sizeDelta = {420.0f, 34.0f};
+        auto* row = root.AddComponent<KillFEED>();
+        row->name1 = MakeText(root.transform(), "Name1", "", {0.0f, 0.5f}, {170, 34}, {0, 0}, 22);
+        GameObject* gun = GameObject::Create("Gun", root.transform());
+        RectTransform::Ensure(gun)->Place({0.0f, 0.5f}, {60, 30}, {180, 0}, {0.0f, 0.5f});
+        row->Gun = gun->AddComponent<Image>();
+        row->name2 = MakeText(root.transform(), "Name2", "", {0.0f, 0.5f}, {170, 34}, {250, 0}, 22);
+        row->ZoneICON = Sprite::Named("zone");
+        root.SetActive(false);
+    });
+    return prefab;
+}
+
+}  // namespace content

@@ -1,0 +1,252 @@
+#include "content/templates/WeaponTemplates.h"
+
+#include <map>
+
+#include "content/templates/ItemTemplates.h"
+#include "content/templates/ModelKit.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace content {
+
+namespace {
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr float kPickupRadius = 1.0f;   // trigger sphere around a lying weapon, metres
+constexpr float kRailHeight = 0.085f;   // top of the receiver, where sights sit
+constexpr float kSightLine = 0.125f;    // height of the sights' optical axis
+
+// Colour schemes by skin id: body, furniture (stock, grip, handguard), metal details.
+struct Scheme {
+    Color body, furniture, metal;
+};
+const Scheme kSchemes[] = {
+    {{0.16f, 0.16f, 0.17f}, {0.10f, 0.10f, 0.10f}, {0.30f, 0.30f, 0.32f}},  // factory black
+    {{0.72f, 0.60f, 0.42f}, {0.20f, 0.18f, 0.15f}, {0.30f, 0.30f, 0.30f}},  // desert
+    {{0.28f, 0.36f, 0.22f}, {0.12f, 0.14f, 0.10f}, {0.30f, 0.30f, 0.30f}},  // woodland
+    {{0.85f, 0.68f, 0.22f}, {0.12f, 0.10f, 0.08f}, {0.95f, 0.80f, 0.35f}},  // gold
+    {{0.88f, 0.90f, 0.92f}, {0.45f, 0.46f, 0.48f}, {0.30f, 0.30f, 0.32f}},  // arctic
+    {{0.65f, 0.12f, 0.12f}, {0.10f, 0.10f, 0.10f}, {0.35f, 0.35f, 0.35f}},  // crimson
+};
+constexpr int kSchemeCount = sizeof(kSchemes) / sizeof(kSchemes[0]);
+
+// Where the parts of one weapon are, from its kind and length.
+struct Layout {
+    Vector3 muzzle;
+    Vector3 leftHand;
+};
+
+class ModelBuilder {
+public:
+    explicit ModelBuilder(const std::string& name) : mesh_(std::make_shared<Mesh>(name)) {}
+    void Box(const Vector3& c, const Vector3& s, const Color& col, const Quaternion& r = Quaternion::identity()) {
+        kit::AppendBox(*mesh_, c, s, r, col);
+    }
+    // A cylinder along z from z0 to z1 at (x, y).
+    void Tube(float x, float y, float z0, float z1, float radius, const Color& col) {
+        mesh_->Append(*kit::UnitCylinder(),
+                      Matrix4x4::TRS(Vector3(x, y, (z0 + z1) * 0.5f), Quaternion::Euler(90, 0, 0),
+                                     Vector3(radius * 2.0f, z1 - z0, radius * 2.0f)),
+                      col);
+    }
+    void Ball(const Vector3& c, float d, const Color& col) {
+        mesh_->Append(*kit::UnitSphere(), Matrix4x4::TRS(c, Quaternion::identity(), Vector3::one() * d), col);
+    }
+    MeshPtr mesh() const { return mesh_; }
+
+private:
+    MeshPtr mesh_;
+};
+
+bool IsSniper(const WeaponSpec& w) { return w.sound == ShotSound::Sniper; }
+
+// Long guns: stock, receiver, barrel, handguard, grip, magazine; muzzle at +0.6 L.
+Layout ShapeLongGun(const WeaponSpec& w, const Scheme& sc, ModelBuilder& m) {
+    const float L = w.length;
+    const float front = 0.6f * L, back = -0.4f * L;
+    const bool shotgun = w.bulletType == AmmoKind::Ammo_12Guage;
+    const bool sniper = IsSniper(w);
+    const bool smg = w.sound == ShotSound::Smg;
+    const float receiverLen = smg ? 0.42f * L : 0.32f * L;
+    const float receiverFront = 0.18f * L + (smg ? 0.04f * L : 0.0f);
+    m.Box(Vector3(0, 0.035f, receiverFront - receiverLen * 0.5f), Vector3(0.05f, smg ? 0.1f : 0.085f, receiverLen), sc.body);
+    m.Box(Vector3(0, kRailHeight - 0.004f, receiverFront - receiverLen * 0.45f), Vector3(0.026f, 0.012f, receiverLen * 0.8f), sc.metal);
+    const float barrelRadius = sniper ? 0.013f : shotgun ? 0.016f : 0.011f;
+    m.Tube(0, 0.045f, receiverFront, front, barrelRadius, sc.metal);
+    if (!sniper) {
+        const float guardLen = (front - receiverFront) * (shotgun ? 0.45f : 0.6f);
+        m.Box(Vector3(0, 0.035f, receiverFront + guardLen * 0.5f), Vector3(0.05f, 0.055f, guardLen), sc.furniture);
+    } else {
+        m.Box(Vector3(0, 0.015f, receiverFront + 0.12f * L), Vector3(0.045f, 0.05f, 0.24f * L), sc.furniture);  // fore-end
+    }
+    if (shotgun) {
+        m.Tube(0, 0.012f, receiverFront, front - 0.05f * L, 0.013f, sc.metal);  // tube magazine
+        m.Box(Vector3(0, 0.01f, receiverFront + 0.2f * L), Vector3(0.048f, 0.04f, 0.14f * L), sc.furniture);  // pump
+    }
+    // Front sight post.
+    m.Box(Vector3(0, 0.07f, front - 0.03f), Vector3(0.008f, 0.03f, 0.01f), sc.metal);
+    // Stock.
+    const float stockFront = receiverFront - receiverLen;
+    m.Box(Vector3(0, 0.02f, (stockFront + back) * 0.5f), Vector3(0.04f, sniper ? 0.11f : 0.09f, stockFront - back), sc.furniture);
+    m.Box(Vector3(0, 0.005f, back + 0.01f), Vector3(0.045f, 0.12f, 0.02f), sc.metal);  // butt plate
+    // Pistol grip at the origin, raked back.
+    m.Box(Vector3(0, -0.045f, -0.015f), Vector3(0.035f, 0.1f, 0.04f), sc.furniture, Quaternion::Euler(-15, 0, 0));
+    m.Box(Vector3(0, -0.01f, 0.03f), Vector3(0.01f, 0.03f, 0.05f), sc.metal);  // trigger guard
+    // Magazine.
+    if (!shotgun) {
+        const float magLen = sniper ? 0.08f : smg ? 0.14f : 0.17f;
+        const float rake = w.bulletType == AmmoKind::Ammo_762 && !sniper ? 12.0f : 4.0f;  // curved 7.62 mags
+        m.Box(Vector3(0, -0.01f - magLen * 0.5f, receiverFront - receiverLen * 0.3f), Vector3(0.03f, magLen, 0.07f),
+              sc.metal, Quaternion::Euler(rake, 0, 0));
+    }
+    if (sniper) m.Box(Vector3(0.035f, 0.05f, receiverFront - receiverLen * 0.6f), Vector3(0.03f, 0.01f, 0.01f), sc.metal);  // bolt
+    return {Vector3(0, 0.045f, front), Vector3(-0.02f, 0.02f, receiverFront + (front - receiverFront) * 0.3f)};
+}
+
+Layout ShapePistol(const WeaponSpec& w, const Scheme& sc, ModelBuilder& m) {
+    const float L = w.length;
+    const float front = 0.75f * L, back = -0.25f * L;
+    m.Box(Vector3(0, 0.035f, (front + back) * 0.5f), Vector3(0.03f, 0.035f, front - back), sc.body);
+    m.Box(Vector3(0, 0.012f, (front + back) * 0.5f + 0.01f), Vector3(0.028f, 0.015f, (front - back) * 0.85f), sc.furniture);
+    m.Box(Vector3(0, -0.04f, -0.01f), Vector3(0.028f, 0.1f, 0.045f), sc.furniture, Quaternion::Euler(-12, 0, 0));
+    m.Box(Vector3(0, -0.005f, 0.025f), Vector3(0.008f, 0.025f, 0.04f), sc.metal);
+    m.Box(Vector3(0, 0.056f, front - 0.01f), Vector3(0.006f, 0.008f, 0.008f), sc.metal);
+    return {Vector3(0, 0.035f, front), Vector3(-0.02f, -0.04f, 0.0f)};
+}
+
+Layout ShapeGrenade(const WeaponSpec&, const Scheme& sc, ModelBuilder& m) {
+    m.Ball(Vector3(0, 0.0f, 0.0f), 0.075f, Color(0.25f, 0.3f, 0.2f));
+    m.Box(Vector3(0, 0.045f, 0), Vector3(0.025f, 0.02f, 0.025f), sc.metal);
+    m.Box(Vector3(0, 0.03f, -0.03f), Vector3(0.012f, 0.06f, 0.008f), sc.metal, Quaternion::Euler(-20, 0, 0));  // lever
+    m.Box(Vector3(0.02f, 0.05f, 0.0f), Vector3(0.004f, 0.02f, 0.02f), Color(0.8f, 0.75f, 0.3f));               // pin ring
+    return {Vector3(0, 0.0f, 0.05f), Vector3(0, 0.0f, 0.0f)};
+}
+
+Layout ShapeFor(const WeaponSpec& w, const Scheme& sc, ModelBuilder& m) {
+    if (w.bulletType == AmmoKind::Grenade) return ShapeGrenade(w, sc, m);
+    if (w.type == WeaponSlot::SHORT) return ShapePistol(w, sc, m);
+    return ShapeLongGun(w, sc, m);
+}
+
+// Skin meshes are shared by every copy of a weapon.
+MeshPtr SkinMesh(const WeaponSpec& w, int skin, Layout& layout) {
+    static std::map<std::pair<int, int>, std::pair<MeshPtr, Layout>> cache;
+    const auto key = std::make_pair(w.WeaponID, skin);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        ModelBuilder m(w.label + "_Skin" + std::to_string(skin));
+        const Layout l = ShapeFor(w, kSchemes[skin % kSchemeCount], m);
+        it = cache.emplace(key, std::make_pair(m.mesh(), l)).first;
+    }
+    layout = it->second.second;
+    return it->second.first;
+}
+
+void SetLayerDeep(GameObject* go, int layer) {
+    go->SetLayer(layer);
+    for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
+}
+
+const PrefabRef& NullTemplate() {
+    static const PrefabRef none;
+    return none;
+}
+}  // namespace
+
+WeaponParts BuildWeapon(GameObject& root, const WeaponSpec& info) {
+    WeaponParts parts;
+    parts.root = &root;
+    root.SetName(info.label);
+    root.SetTag("Weapon");
+    Layout layout;
+    for (int k = 0; k < std::max(1, info.skins); ++k) {
+        GameObject* skin = GameObject::Create("Skin" + std::to_string(k), root.transform());
+        auto* r = skin->AddComponent<MeshRenderer>();
+        r->mesh = SkinMesh(info, k, layout);
+        r->sharedMaterial = kit::VertexColored();
+        kit::Anchor(skin->transform(), "muzzlePos", layout.muzzle);
+        kit::Anchor(skin->transform(), "LeftHandPos", layout.leftHand);
+        skin->SetActive(k == 0);
+        parts.skin.push_back(skin);
+    }
+    GameObject* muzzle = kit::Anchor(root.transform(), "muzzle", layout.muzzle);
+    parts.muzzle = muzzle->transform();
+    const float flash = info.type == WeaponSlot::SHORT ? 0.08f : info.sound == ShotSound::Shotgun ? 0.22f : 0.15f;
+    GameObject* flashGo = kit::Part(muzzle->transform(), "MuzzleFlash", kit::UnitCone(),
+                                    kit::Additive(Color(1.0f, 0.75f, 0.3f)), Vector3::zero(),
+                                    Vector3(flash * 0.6f, flash * 1.5f, flash * 0.6f), Quaternion::Euler(90, 0, 0));
+    flashGo->SetActive(false);
+    parts.MuzzelFlash = flashGo;
+
+    // Camera anchors along the sight line, behind the rear of the receiver.
+    const float eyeBack = info.type == WeaponSlot::SHORT ? -0.35f : -0.3f * info.length;
+    parts.Cam1 = kit::Anchor(root.transform(), "Cam1", Vector3(0, 0.1f, eyeBack))->transform();
+    parts.RedDotCam = kit::Anchor(root.transform(), "RedDotCam", Vector3(0, kSightLine, eyeBack * 0.6f))->transform();
+    parts.ScopeCam = kit::Anchor(root.transform(), "ScopeCam", Vector3(0, kSightLine + 0.005f, eyeBack * 0.4f))->transform();
+    if (info.CanScope) {
+        const float railZ = 0.02f;
+        GameObject* rd = BuildScopeModel(root.transform(), 1, "RedDot");
+        GameObject* s2 = BuildScopeModel(root.transform(), 2, "Scope2X");
+        GameObject* s4 = BuildScopeModel(root.transform(), 3, "Scope4X");
+        for (GameObject* s : {rd, s2, s4}) {
+            s->transform()->SetLocalPosition(Vector3(0, kRailHeight, railZ));
+            s->SetActive(false);
+        }
+        parts.RedDot = rd;
+        parts.Scope2X = s2;
+        parts.Scope4X = s4;
+    }
+    parts.LeftHand = kit::Anchor(root.transform(), "LeftHand", layout.leftHand, Quaternion::Euler(0, 0, 90))->transform();
+    auto* trigger = root.AddComponent<SphereCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetRadius(kPickupRadius);
+    parts.interactiveRadius = trigger;
+    SetLayerDeep(&root, kIgnoreRaycastLayer);
+    return parts;
+}
+
+WeaponParts FindWeaponParts(GameObject& root) {
+    WeaponParts parts;
+    parts.root = &root;
+    Transform* t = root.transform();
+    for (int k = 0;; ++k) {
+        Transform* s = t->Find("Skin" + std::to_string(k));
+        if (!s) break;
+        parts.skin.push_back(s->gameObject());
+    }
+    parts.muzzle = t->Find("muzzle");
+    if (parts.muzzle && parts.muzzle->childCount() > 0) parts.MuzzelFlash = parts.muzzle->GetChild(0)->gameObject();
+    parts.Cam1 = t->Find("Cam1");
+    parts.RedDotCam = t->Find("RedDotCam");
+    parts.ScopeCam = t->Find("ScopeCam");
+    if (Transform* s = t->Find("RedDot")) parts.RedDot = s->gameObject();
+    if (Transform* s = t->Find("Scope2X")) parts.Scope2X = s->gameObject();
+    if (Transform* s = t->Find("Scope4X")) parts.Scope4X = s->gameObject();
+    parts.LeftHand = t->Find("LeftHand");
+    parts.interactiveRadius = root.GetComponent<SphereCollider>();
+    return parts;
+}
+
+const PrefabRef& WeaponTemplate(int id) {
+    static std::map<int, PrefabRef> cache;
+    auto it = cache.find(id);
+    if (it != cache.end()) return it->second;
+    const WeaponSpec* info = WeaponById(id);
+    if (!info) {
+        Debug::LogWarning("WeaponTemplate: no weapon has id ", id);
+        return NullTemplate();
+    }
+    const WeaponSpec copy = *info;
+    PrefabRef prefab = Prefab::Make(copy.label, [copy](GameObject& root) {
+        BuildWeapon(root, copy);
+        kit::SetDrawDistance(root, kit::kWeaponDrawDistance);
+    });
+    return cache.emplace(id, std::move(prefab)).first->second;
+}
+
+std::vector<PrefabRef> WeaponTemplates() {
+    std::vector<PrefabRef> all;
+    for (const WeaponSpec& w : Weapons()) all.push_back(WeaponTemplate(w.WeaponID));
+    return all;
+}
+
+}  // namespace content
