@@ -1,6 +1,7 @@
 #include "bots/AIController.h"
 
 #include "combat/PlayerHealthManager.h"
+#include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
 #include "profile/SavePlayerData.h"
@@ -76,4 +77,19 @@ void AIController::GiveWeapon() {
     // Weapons, bags and helmets come with the looting and weapon systems; until then a bot stays
     // unarmed and keeps searching.
     if (!NoWeapon) return;
+}
+
+Vector3 AIController::GetHousPos(float R) {
+    if (!controller)
+        if (GameObject* go = GameObject::Find("GameController")) controller = go->GetComponent<GameController>();
+    const Vector2 r = Random::insideUnitCircle() * R;
+    const Vector3 p = transform()->position() + Vector3(r.x, 0.0f, r.y);
+    WeaponItemSpawner* spawner = controller ? controller->getItemSpawner() : nullptr;
+    Transform* nearest = spawner ? spawner->itemPlacer.FindClosest(p) : nullptr;
+    return nearest ? nearest->position() : p;
+}
+
+Routine AIController::SkyToGround() {
+    co_await WaitForSeconds(1.5);
+    inSky = false;
 }

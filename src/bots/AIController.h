@@ -53,6 +53,10 @@ public:
     static int DetectSide(const Transform* Ttransform, const Vector3& objectPos);
     /// Ground spawn kit: arms an unarmed bot from the weapon templates it carries.
     void GiveWeapon();
+    /// A landing destination for the parachute; finds the match controller by name when unset.
+    Vector3 GetHousPos(float R);
+    /// Timed routine the parachute starts on landing: the bot starts thinking.
+    Routine SkyToGround();
     /// The animator's "die" parameter (0 alive, 1 fell forward, 2 fell backward).
     int dieState() const { return die_; }
 

@@ -2,8 +2,14 @@
 
 #include "content/scenes/MatchScaffold.h"
 #include "loot/ItemPlacer.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace content {
+
+namespace {
+constexpr float kFloorSize = 4000.0f;   // metres across
+constexpr float kFloorThickness = 1.0f;
+}  // namespace
 
 void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
     MatchSettings match;
@@ -13,6 +19,12 @@ void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
     match.zones = s.zones;
     if (match.zones.empty()) match.zones = {{Vector2(0, 0), s.gridSide * s.spacing * 0.5f}};
     BuildMatchScaffold(scene, match);
+
+    // A flat floor for everybody to stand on.
+    GameObject* floor = scene.CreateGameObject("Ground");
+    floor->SetTag("Ground");
+    floor->transform()->SetPosition({0, s.groundHeight - kFloorThickness * 0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({kFloorSize, kFloorThickness, kFloorSize});
 
     // Loot spawn points on a grid around the centre.
     GameObject* points = scene.CreateGameObject("SpawnPoints");

@@ -1,6 +1,6 @@
 #pragma once
-// The development island: flat and empty, with the match scaffolding and a grid of loot spawn
-// points (no terrain, no navigation mesh). The match tests play on it.
+// The development island: a flat floor with the match scaffolding and a grid of loot spawn points
+// (no terrain, no navigation mesh). The match tests play on it.
 #include <vector>
 
 #include "content/world/IslandLayout.h"

@@ -2,8 +2,10 @@
 
 #include "bots/AIController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/ui/UiBuild.h"
+#include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -70,6 +72,12 @@ const PrefabRef& BotTemplate() {
         shot->AddComponent<AudioSource>()->spatialBlend = 1.0f;
 
         root.AddComponent<AIController>();
+        // The fall from the aircraft: the parachute on the model's back.
+        root.AddComponent<AudioSource>()->spatialBlend = 1.0f;
+        auto* fall = root.AddComponent<EnymyPerachute>();
+        fall->Perachute = parts->PerachuteModel;
+        fall->PeraOpen = Sounds().parachute;
+        fall->PeraLand = Sounds().footstepGrass;
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });
