@@ -211,7 +211,9 @@ void PerachuteControl::Update() {
     }
     velocity = Vector3(0, kFallSpeed, 0) + move;
 
-    bool landed = behaviourManager && behaviourManager->IsGrounded();
+    // Riding in the aircraft nobody lands, whatever the ground probe saw before the ride began.
+    const bool riding = Step == 0 && aircraft;
+    bool landed = !riding && behaviourManager && behaviourManager->IsGrounded();
     if (Jumped && water && transform()->position().y <= water->position().y) landed = true;
     if (landed && Step != 3) {
         Land();

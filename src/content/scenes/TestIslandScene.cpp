@@ -1,6 +1,7 @@
 #include "content/scenes/TestIslandScene.h"
 
 #include "content/scenes/MatchScaffold.h"
+#include "content/templates/VehicleTemplates.h"
 #include "loot/ItemPlacer.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -9,6 +10,8 @@ namespace content {
 namespace {
 constexpr float kFloorSize = 4000.0f;   // metres across
 constexpr float kFloorThickness = 1.0f;
+constexpr float kFlightStart = 1000.0f;  // metres west of the centre
+constexpr float kFlightHeight = 400.0f;  // metres above the floor
 }  // namespace
 
 void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
@@ -16,9 +19,22 @@ void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
     match.totalEnemyCount = s.totalEnemyCount;
     match.startOnGround = s.startOnGround;
     match.playerPosition = {0, s.groundHeight, 0};
+    if (s.aircraft) match.playerPosition = {-kFlightStart, s.groundHeight + kFlightHeight, 0};
     match.zones = s.zones;
     if (match.zones.empty()) match.zones = {{Vector2(0, 0), s.gridSide * s.spacing * 0.5f}};
-    BuildMatchScaffold(scene, match);
+    const MatchObjects m = BuildMatchScaffold(scene, match);
+    if (s.aircraft) {
+        GameObject* points = scene.CreateGameObject("AirSpwningPoints");
+        GameObject* start = GameObject::Create("AirPoint_0", points->transform());
+        start->transform()->SetPositionAndRotation({-kFlightStart, s.groundHeight + kFlightHeight, 0},
+                                                   Quaternion::Euler(0, 90, 0));
+        GameObject* centre = scene.CreateGameObject("JumpArea");
+        centre->transform()->SetPosition({0, s.groundHeight, 0});
+        GameObject* aircraft = Object::Instantiate(AircraftTemplate(), start->transform()->position(),
+                                                   start->transform()->rotation());
+        aircraft->SetName("AirCraft");
+        WireDropPhase(m, aircraft, points->transform(), centre->transform(), s.jumpRadius, s.flightEnd);
+    }
 
     // A flat floor for everybody to stand on.
     GameObject* floor = scene.CreateGameObject("Ground");

@@ -14,6 +14,11 @@ struct TestIslandSettings {
     int totalEnemyCount = 49;
     bool startOnGround = false;  // the player starts on the ground (as if it had jumped)
     std::vector<LayoutZone> zones;  // the safe-zone chain; empty: one circle over the grid
+    /// A drop phase: the aircraft starts 1000 m west of the centre, 400 m up, flying east over a
+    /// jump area of `jumpRadius` around the centre; flights end `flightEnd` metres from it.
+    bool aircraft = false;
+    float jumpRadius = 200.0f;
+    float flightEnd = 1500.0f;
 };
 void BuildTestIsland(Scene& scene, const TestIslandSettings& settings);
 }  // namespace content
