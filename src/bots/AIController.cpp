@@ -2,6 +2,7 @@
 
 #include "combat/PlayerHealthManager.h"
 #include "loot/WeaponItemSpawner.h"
+#include "match/DeathEffect.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
 #include "profile/SavePlayerData.h"
@@ -52,6 +53,8 @@ Routine AIController::DeathRoutine() {
         controller->killFeed->addFeed(KillerName, gameObject()->name(), Killer_WEPAON_ID, Color::clear(),
                                       Color::clear(), false);
     const bool byPlayer = playerData && KillerName == playerData->Name;
+    if (byPlayer && battleRoyale)
+        if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     if (controller && byPlayer) {
         if (battleRoyale) controller->addCoin(coin);
         else controller->EnemyKilledByPlayer();

@@ -1,6 +1,7 @@
 #include "match/MapController.h"
 
 #include "match/GameController.h"
+#include "platform/input/Controls.h"
 
 namespace {
 // The full map sits in the middle of the screen.
@@ -23,6 +24,7 @@ void MapController::Start() {
 }
 
 void MapController::Update() {
+    if (Controls::GetKeyDown(KeyCode::M)) FullSize();  // the desktop's map key
     if (!MainGroup) return;
     const float yaw = camera_ ? camera_->eulerAngles().y : 0.0f;
     const Vector3 groupScale = MainGroup->transform()->localScale();

@@ -2,9 +2,11 @@
 
 #include "bots/AIController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/DeathEffects.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/ui/UiBuild.h"
+#include "match/DeathEffect.h"
 #include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
@@ -78,6 +80,7 @@ const PrefabRef& BotTemplate() {
         fall->Perachute = parts->PerachuteModel;
         fall->PeraOpen = Sounds().parachute;
         fall->PeraLand = Sounds().footstepGrass;
+        root.AddComponent<DeathEffect>()->mat = DeathEffectMaterials();
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });
