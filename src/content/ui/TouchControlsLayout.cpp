@@ -45,7 +45,7 @@ struct ButtonSpec {
 // Right hand: firing, aiming and moving; left hand: the stick and sprint; bottom: weapon slots;
 // top right: view, aura and pause.
 constexpr ButtonSpec kButtons[] = {
-    {"Fire1", {1, 0}, {-170, 200}, 150, Shape::Round, "fire", false, true},
+    {"Fire1", {1, 0}, {-182, 212}, 150, Shape::Round, "fire", false, true},
     {"Jump", {1, 0}, {-70, 80}, 110, Shape::Round, "jump", false, true},
     {"Cover", {1, 0}, {-225, 62}, 95, Shape::Round, "crouch", false, true},
     {"Aim", {1, 0}, {-335, 165}, 105, Shape::Round, "aim", false, true},
