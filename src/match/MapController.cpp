@@ -66,6 +66,9 @@ RectTransform* MapController::getNewAir() {
 void MapController::FullSize() {
     auto* rt = GetComponent<RectTransform>();
     if (!BigMap) {
+        // The full map covers the rest of the interface until it closes.
+        sibling_ = transform()->GetSiblingIndex();
+        transform()->SetAsLastSibling();
         if (rt) {
             rt->SetAnchors(kBigAnchor, kBigAnchor);
             rt->pivot = kBigAnchor;
@@ -91,6 +94,7 @@ void MapController::FullSize() {
             rt->sizeDelta = smallViewSize;
         }
         if (MainGroup) MainGroup->transform()->SetLocalScale(Vector3(lastScale.x, lastScale.y, 1.0f));
+        if (sibling_ >= 0) transform()->SetSiblingIndex(sibling_);
         BigMap = false;
         // A map without a zone (team deathmatch) keeps its clock hidden.
         if (ZoneWarning && warningShown_) ZoneWarning->SetActive(true);

@@ -22,6 +22,11 @@ PauseMenu::QualityLevel PauseMenu::QualityFor(int q) {
     }
 }
 
+const char* PauseMenu::QualityName(int q) {
+    static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"};
+    return names[Mathf::Clamp(q, 0, 4)];
+}
+
 float PauseMenu::LodShareFor(float pixelError) {
     // A bigger allowed error switches to the coarse levels sooner: 8 → 1, 30 → 0.52, 200 → 0.2.
     return Mathf::Clamp(std::sqrt(kFinestPixelError / Mathf::Max(pixelError, 1.0f)), 0.1f, 1.0f);
@@ -40,6 +45,8 @@ void PauseMenu::Start() {
 void PauseMenu::Update() {
     if (!PAUSE && Controls::GetButtonUp("Pause")) {
         if (thisObject) thisObject->SetActive(true);
+        if (qualityLabel)
+            qualityLabel->SetText(std::string("GRAPHICS: ") + QualityName(playerData ? playerData->GraphicsQuility : 0));
         Time::SetTimeScale(0.0f);
         Debug::Log("pause: paused");
     }

@@ -3,6 +3,7 @@
 // quality of the profile to the terrain, the water and the physics step; exiting goes back to the
 // start-up scene.
 #include "platform/core/Core.h"
+#include "platform/ui/Text.h"
 
 class SavePlayerData;
 class TerrainRenderer;
@@ -29,6 +30,10 @@ public:
     /// The settings screen, when the scene has one.
     Ref<GameObject> settings;
     bool PAUSE = false;
+    /// Shows the quality in force while the panel is up (optional).
+    Ref<Text> qualityLabel;
+    /// Names of the quality levels 0 to 4.
+    static const char* QualityName(int graphicsQuality);
 
     void Start() override;
     void Update() override;

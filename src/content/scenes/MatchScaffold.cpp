@@ -71,6 +71,7 @@ constexpr float kCharacterRadius = 0.3f;
 constexpr float kParachuteSpan = 6.0f;            // metres across the player's canopy
 const Vector3 kParachuteOnBack{0.0f, 1.45f, -0.12f};
 constexpr float kAircraftViewDistance = 55.0f;  // the orbit camera round the 40 m aircraft
+constexpr float kOrbitLookHeight = 1.5f;        // ... looks this far above what it follows
 
 // The offer panel of rewarded adverts, wired to the advert manager.
 void BuildAdPanel(Transform* canvas, adManager* ads) {
@@ -211,6 +212,9 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
     RectTransform* center = MapRect(root->transform(), "Center", {0, 0}, {0, 0});
     RectTransform* group = MapRect(center->transform(), "MainGroup", {0, 0}, {0, 0});
     group->transform()->SetLocalScale(Vector3(s.minimapScale, s.minimapScale, 1.0f));
+    // The minimap turns its pivot by the camera's yaw + 180 degrees; the group's half turn makes up
+    // for it, so the view ahead points up (and north is up on the full map).
+    group->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 180));
     RectTransform* picture = MapRect(group->transform(), "Map", {0, 0}, {s.mapSize, s.mapSize});
     MapImage(picture, s.mapPicture, s.mapPicture ? Color::white() : Color(0.3f, 0.45f, 0.3f));
     layout->center = center;
@@ -279,6 +283,7 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
     map->RedCircle = layout->RedCircle;
     map->RedZones = layout->RedZones;
     map->defaultSize = Vector3(s.minimapScale, s.minimapScale, 0.0f);
+    map->defaultRotation = Vector3(0, 0, 180);
     return layout;
 }
 
@@ -380,6 +385,7 @@ PerachuteControl* AddPlayerDrop(PlayerHealthManager* player, GameObject* hud, Ga
     if (auto* hub = go->GetComponent<BasicBehaviour>(); hub && hub->playerCamera) {
         auto* orbit = hub->playerCamera->gameObject()->AddComponent<MouseOrbitImproved>();
         orbit->AirDist = kAircraftViewDistance;
+        orbit->Pheight = kOrbitLookHeight;
         orbit->SetEnabled(false);
     }
     return drop;
@@ -411,6 +417,7 @@ void BuildPause(Scene& scene, GameObject* hud) {
             ref->playerData->SaveSetting();
         });
     menu->thisObject = panel.panel;
+    menu->qualityLabel = panel.qualityLabel;
 }
 }  // namespace
 

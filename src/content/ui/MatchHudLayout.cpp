@@ -153,11 +153,13 @@ PausePanel BuildPausePanel(Transform* hudRoot, std::function<void()> onResume, s
                           {280, 70})->gameObject();
     Text* q = MakeText(panel->transform(), "QualityLabel", "GRAPHICS", {0.5f, 0.3f}, {600, 36}, {0, 0}, 22);
     q->color = kLabel;
+    out.qualityLabel = q;
     for (int k = 0; k < 5; ++k) {
         const float x = (k - 2) * 170.0f;
         MakeButton(panel->transform(), std::string("Quality") + std::to_string(k), kQualityNames[k],
-                   [onQuality, k] {
+                   [onQuality, k, q] {
                        if (onQuality) onQuality(k);
+                       q->SetText(std::string("GRAPHICS: ") + kQualityNames[k]);
                    },
                    {0.5f, 0.22f}, {160, 52}, {x, 0});
     }

@@ -46,6 +46,7 @@ struct PausePanel {
     GameObject* panel = nullptr;
     GameObject* resume = nullptr;
     GameObject* exit = nullptr;
+    Text* qualityLabel = nullptr;  // "GRAPHICS: HIGH"
 };
 PausePanel BuildPausePanel(Transform* hud, std::function<void()> onResume, std::function<void()> onExit,
                            std::function<void(int)> onQuality);
