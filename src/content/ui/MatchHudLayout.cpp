@@ -75,9 +75,16 @@ Text* Score(Transform* hud, const std::string& name, const std::string& label, f
 HudTexts BuildHudStats(Transform* hud, bool teamDeathmatch) {
     HudTexts t;
     int row = 0;
-    if (!teamDeathmatch) t.EnemyCounter = StatRow(hud, "EnemyCounter", "ALIVE", "", row++);
-    else t.EnemyCounter = nullptr;
-    t.Kill = StatRow(hud, "Kill", "KILLS", "fire", row++);
+    if (!teamDeathmatch) {
+        t.EnemyCounter = StatRow(hud, "EnemyCounter", "ALIVE", "", row++);
+        t.Kill = StatRow(hud, "Kill", "KILLS", "fire", row++);
+    } else {
+        // The deathmatch shows the player's kills in its own counter; the other stays hidden.
+        t.tdmKill = StatRow(hud, "tdmKill", "KILLS", "fire", row++);
+        t.tdmKill->SetText("0");
+        t.Kill = StatRow(hud, "Kill", "KILLS", "fire", 0);
+        t.Kill->transform()->parent()->gameObject()->SetActive(false);
+    }
     t.Kill->SetText("0");
     t.level = StatRow(hud, "Level", "RANK", "rank1", row++);
     t.coin = StatRow(hud, "Coin", "RANK POINTS", "", row++);
@@ -88,8 +95,6 @@ HudTexts BuildHudStats(Transform* hud, bool teamDeathmatch) {
         RectTransform::Ensure(clock)->Place({0.5f, 1.0f}, {120, 34}, {0, -92}, {0.5f, 1.0f});
         Strip(clock);
         t.TimerText = MakeText(clock->transform(), "TimerText", "15:00", {0.5f, 0.5f}, {120, 34}, {0, 0}, 24);
-        t.tdmKill = StatRow(hud, "tdmKill", "TEAM KILLS", "", row++);
-        t.tdmKill->SetText("0");
     }
     return t;
 }

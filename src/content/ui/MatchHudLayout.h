@@ -31,8 +31,9 @@ struct HudTexts {
     Text* tdmKill = nullptr;
 };
 
-/// The counters top right, each with its label: "ALIVE" (battle royale), "KILLS", "RANK" and the
-/// rank points; in team deathmatch the two scores beside the pause button and the clock below it.
+/// The counters top right, each with its label: "ALIVE" and "KILLS" (battle royale; the deathmatch
+/// shows its own kill counter), "RANK" and the rank points; in team deathmatch the two scores beside
+/// the pause button and the clock below it.
 HudTexts BuildHudStats(Transform* hud, bool teamDeathmatch);
 
 /// The kill feed's parent top centre (rows stack downwards); returns it.
