@@ -19,16 +19,40 @@ bool UnderPlayingRoot(const GameObject* go) {
 }
 }  // namespace
 
-bool MatchCursor::InterfaceOpen() {
-    for (Button* b : Object::FindObjectsOfType<Button>())
-        if (b->isActiveAndEnabled() && !UnderPlayingRoot(b->gameObject())) return true;
+void MatchCursor::CollectButtons(bool wholeScene) {
+    std::vector<Button*> found;
+    if (wholeScene || !hud_) found = Object::FindObjectsOfType<Button>(true);
+    else found = hud_->GetComponentsInChildren<Button>(true);
+    if (wholeScene || !hud_) {
+        buttons_.clear();
+        for (Button* b : found)
+            if (!UnderPlayingRoot(b->gameObject())) buttons_.emplace_back(b);
+        return;
+    }
+    for (Button* b : found) {
+        if (UnderPlayingRoot(b->gameObject())) continue;
+        bool known = false;
+        for (const auto& k : buttons_) known = known || k.get() == b;
+        if (!known) buttons_.emplace_back(b);
+    }
+}
+
+bool MatchCursor::CachedInterfaceOpen() const {
+    for (const auto& b : buttons_)
+        if (b && b->isActiveAndEnabled()) return true;
     return false;
 }
 
-void MatchCursor::Start() { map_ = Object::FindObjectOfType<MapController>(); }
+void MatchCursor::Start() {
+    map_ = Object::FindObjectOfType<MapController>();
+    if (GameObject* hud = GameObject::Find("ScreenHUD")) hud_ = hud;
+}
 
 void MatchCursor::Update() {
-    if (frame_++ % checkEvery == 0) interfaceOpen_ = InterfaceOpen();
+    // Interfaces made later (the inventory, adverts) join the list on the next scan.
+    if (frame_ % sceneScanEvery == 0) CollectButtons(true);
+    else if (frame_ % rescanEvery == 0) CollectButtons(false);
+    if (frame_++ % checkEvery == 0) interfaceOpen_ = CachedInterfaceOpen();
     const bool touch = Controls::touchUsed() || PlayerPrefs::GetInt(kTouchSetting) == 1;
     for (const auto& group : touchControls) {
         if (!group) continue;

@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 class MapController;
+class Button;
 class Graphic;
 
 class MatchCursor : public Behaviour {
@@ -19,16 +20,21 @@ public:
     Ref<Graphic> mapTapArea;
     /// Frames between looks for open interfaces.
     int checkEvery = 5;
+    /// Frames between looks for new buttons on the HUD, and in the whole scene.
+    int rescanEvery = 60;
+    int sceneScanEvery = 1800;
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
-    /// Whether an interface with buttons (outside the minimap and the touch controls) is open now.
-    static bool InterfaceOpen();
-
 private:
+    void CollectButtons(bool wholeScene);
+    /// Whether an interface with buttons (outside the minimap and the touch controls) is open.
+    bool CachedInterfaceOpen() const;
+    std::vector<Ref<Button>> buttons_;
     Ref<MapController> map_;
+    Ref<GameObject> hud_;
     bool interfaceOpen_ = false;
     int frame_ = 0;
 };
