@@ -14,7 +14,7 @@ TEST(LaunchOptions, ParsesEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseArgs({"--headless", "--autoplay", "--scene", "2", "--seed", "42", "--data-dir", "/tmp/d",
                            "--config", "/tmp/c.json", "--sim-seconds", "12.5", "--frame-dt", "0.02", "--screenshot",
-                           "a.png", "--at", "3", "--log-level", "debug", "--start-on-ground", "--stats"},
+                           "a.png", "--at", "3", "--at-frames", "5", "--log-level", "debug", "--start-on-ground", "--stats"},
                           o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(LaunchOptions, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(o.frameDt, 0.02);
     EXPECT_EQ(o.screenshotFile, "a.png");
     EXPECT_DOUBLE_EQ(o.screenshotAt, 3);
+    EXPECT_EQ(o.screenshotFrames, 5);
     EXPECT_EQ(o.logLevel, "debug");
     EXPECT_TRUE(o.startOnGround);
     EXPECT_TRUE(o.stats);
@@ -36,7 +37,7 @@ TEST(LaunchOptions, ParsesEveryOption) {
 TEST(LaunchOptions, RejectsBadInput) {
     const std::vector<std::vector<const char*>> bad = {
         {"--scene"}, {"--scene", "two"}, {"--scene", "-1"}, {"--frame-dt", "0"}, {"--frame-dt", "nan"},
-        {"--sim-seconds", "-3"}, {"--seed", "x"}, {"--bogus"}, {"--at", "later"},
+        {"--sim-seconds", "-3"}, {"--seed", "x"}, {"--bogus"}, {"--at", "later"}, {"--at-frames", "0"},
     };
     for (const auto& args : bad) {
         LaunchOptions o;

@@ -31,6 +31,7 @@ std::string LaunchOptions::Usage() {
            "  --frame-dt S          headless: frame length in seconds (default 1/60)\n"
            "  --screenshot FILE     windowed: save a screenshot to FILE ...\n"
            "  --at S                ... after S seconds\n"
+           "  --at-frames N         ... and not before frame N (default 1)\n"
            "  --log-level L         debug, info, warning or error\n"
            "  --start-on-ground     matches start with the player on the ground (skips the drop)\n"
            "  --stats               print frame time and draw calls\n"
@@ -90,6 +91,13 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, LaunchOptions& o, s
                 if (error.empty()) error = "--at needs a non-negative number, got '" + v + "'";
                 return false;
             }
+        } else if (a == "--at-frames") {
+            long long n = 0;
+            if (!value(v) || !ToLong(v, n) || n < 1 || n > 1'000'000) {
+                if (error.empty()) error = "--at-frames needs a frame number from 1, got '" + v + "'";
+                return false;
+            }
+            o.screenshotFrames = static_cast<int>(n);
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) return false;
         } else {
