@@ -38,12 +38,23 @@ TEST(LaunchOptions, RejectsBadInput) {
     const std::vector<std::vector<const char*>> bad = {
         {"--scene"}, {"--scene", "two"}, {"--scene", "-1"}, {"--frame-dt", "0"}, {"--frame-dt", "nan"},
         {"--sim-seconds", "-3"}, {"--seed", "x"}, {"--bogus"}, {"--at", "later"}, {"--at-frames", "0"},
+        // Frames so short a run never ends, longer than the engine's longest frame, spans the clock cannot hold.
+        {"--frame-dt", "1e-300"}, {"--frame-dt", "1e-9"}, {"--frame-dt", "0.0009"}, {"--frame-dt", "0.34"},
+        {"--sim-seconds", "1e10"}, {"--sim-seconds", "inf"},
     };
     for (const auto& args : bad) {
         LaunchOptions o;
         std::string error;
         EXPECT_FALSE(ParseArgs(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+TEST(LaunchOptions, FrameLengthsAndRunLengthsAtTheirLimitsAreAccepted) {
+    for (const char* dt : {"0.001", "0.3333333", "0.3334"}) {
+        LaunchOptions o;
+        std::string error;
+        EXPECT_TRUE(ParseArgs({"--frame-dt", dt, "--sim-seconds", "1e9"}, o, error)) << dt << ": " << error;
     }
 }
 

@@ -112,10 +112,11 @@ int Application::Main(int argc, const char* const* argv, const Setup& setup) {
 
     if (setup) setup(engine, gOptions);
 
-    int scene = gOptions.scene;
+    const int scene = gOptions.scene;
     if (!SceneManager::HasScene(scene)) {
-        Debug::LogError("no scene ", scene, "; starting at scene 0");
-        scene = 0;
+        std::fprintf(stderr, "game: there is no scene %d\n%s", scene, LaunchOptions::Usage().c_str());
+        engine.Shutdown();
+        return 2;
     }
     RunReport::Reset();
     engine.LoadSceneNow(scene);

@@ -17,6 +17,7 @@ constexpr uint32_t kPhaseHook[kPhaseCount] = {kHookFixedUpdate, kHookUpdate, kHo
                                              kHookOverlay};
 // Rounds of OnDisable/OnDestroy given to objects spawned by those very calls while a scene unloads.
 constexpr int kUnloadRounds = 4;
+constexpr double kLongestRealFrameSeconds = 86400.0;
 
 // Pre-order walk of a subtree.
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
@@ -103,6 +104,8 @@ Scene* Engine::sceneForNewObjects() const {
 
 void Engine::AdvanceClocks(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0.0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0.0;
+    // A frame longer than a day (a machine woken from sleep) counts as a day: the clocks never overflow.
+    realDeltaSeconds = std::min(realDeltaSeconds, kLongestRealFrameSeconds);
     // Frame lengths round up to whole nanoseconds so that n frames of 1/n s add up to at least 1 s.
     const int64_t real = static_cast<int64_t>(std::ceil(realDeltaSeconds * 1e9 - 1e-3));
     const int64_t maxDelta = Time::ToTicks(Time::maximumDeltaTime);
