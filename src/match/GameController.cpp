@@ -153,14 +153,13 @@ Routine GameController::EnemySpawner() {
             go->SetActive(true);
             live -= 1;
             CC += 1;
-            if (!fromAircraft) StartCoroutine(GiveWeaponLater(bot));
+            // A ground bot is armed 2 s after it appears, and the next bot waits for that.
+            if (!fromAircraft) {
+                co_await WaitForSeconds(kGroundBotArmDelay);
+                if (bot) bot->GiveWeapon();
+            }
         }
     }
-}
-
-Routine GameController::GiveWeaponLater(Ref<AIController> bot) {
-    co_await WaitForSeconds(kGroundBotArmDelay);
-    if (bot) bot->GiveWeapon();
 }
 
 void GameController::FixedUpdate() {

@@ -126,7 +126,6 @@ public:
 
 private:
     Routine EnemySpawner();
-    Routine GiveWeaponLater(Ref<AIController> bot);
     Routine win();
     Routine lose();
     void StopZone();

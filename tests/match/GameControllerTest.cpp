@@ -58,7 +58,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
 TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Run(15);  // five ground bots, each followed by its 2 s arming pause
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::set<std::string> names;
     std::set<int> teams;
@@ -78,7 +78,7 @@ TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
 TEST_F(GameControllerTest, ThinkStepsGoToOneBotPerPhysicsStepInTurn) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Run(15);
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::vector<int> before;
     for (const auto& bot : gc->enemy) before.push_back(bot->thinkSteps);

@@ -163,6 +163,8 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
     layout->EnemyDot = MapRect(picture->transform(), "EnemyDot", {0, 0}, {12, 12});
     MapImage(layout->EnemyDot.get(), dot, Color(0.95f, 0.2f, 0.15f));
     layout->EnemyDot->gameObject()->SetActive(false);
+    map->MainGroup = group;
+    map->EnemyDot = layout->EnemyDot;
     layout->AirIcon = MapRect(picture->transform(), "AirIcon", {0, 0}, {24, 24});
     MapImage(layout->AirIcon.get(), dot, Color(0.95f, 0.9f, 0.3f));
     layout->AirIcon->gameObject()->SetActive(false);
@@ -230,10 +232,12 @@ Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud) {
     root->AddComponent<AudioSource>();  // the warning sound
     const Vector2 at = s.zones.empty() ? Vector2() : s.zones[0].center;
     const float first = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
-    ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f), at,
-                     first * kZoneStartMargin, kZoneWallHeight);
-    ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight, Color(0.95f, 0.95f, 0.95f, 0.12f), at,
-                     first, 50.0f);
+    zone->redObj = ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f),
+                                    at, first * kZoneStartMargin, kZoneWallHeight);
+    zone->greenObj = ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight,
+                                      Color(0.95f, 0.95f, 0.95f, 0.12f), at, first, 50.0f);
+    zone->ZoneRad = first * kZoneStartMargin * 0.5f;
+    zone->ZoneGreen = first * 0.5f;
     MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));  // outside the zone
     GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false);
     MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.75f}, {900, 60}, {0, 0}, 40);
