@@ -24,6 +24,15 @@ bool IsCharacterOrCar(const Collider* c) {
 }
 }  // namespace
 
+void PickableItem::Awake() {
+    // Copies are named "<template>(Clone)"; items go by their kind's name ("4X", "Aidkit"...),
+    // which is how the inventory tells scopes apart.
+    const std::string& name = gameObject()->name();
+    constexpr std::string_view kCloneSuffix = "(Clone)";
+    if (name.size() > kCloneSuffix.size() && name.ends_with(kCloneSuffix))
+        gameObject()->SetName(name.substr(0, name.size() - kCloneSuffix.size()));
+}
+
 void PickableItem::Start() {
     if (GameObject* gcGo = GameObject::Find("GameController")) GM = gcGo->GetComponent<GameController>();
     if (GM) {
@@ -78,14 +87,14 @@ void PickableItem::UpdateButton() {
         if (!b) return;
         b->transform()->SetLocalScale(ButtomSample->transform()->localScale());
         b->SetActive(true);
-        if (Button* click = b->GetComponentInChildren<Button>()) {
+        if (!ItemView->activeSelf()) ItemView->SetActive(true);
+        if (Button* click = b->GetComponentInChildren<Button>(true)) {
             if (Image* picture = click->GetComponent<Image>()) picture->sprite = icon;
             Ref<PickableItem> self(this);
             click->AddListener([self] {
                 if (self) self->OnClick();
             });
         }
-        if (!ItemView->activeSelf()) ItemView->SetActive(true);
         button = b;
         show = true;
     } else if (distance > kShowDistance && show) {

@@ -56,6 +56,7 @@ public:
     /// The pickup button is shown.
     bool show = false;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void Update() override;
