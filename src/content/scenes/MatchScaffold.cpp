@@ -12,6 +12,7 @@
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
@@ -338,6 +339,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildLootHud(hud->transform(), gc, out.player);
 
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
     return out;
