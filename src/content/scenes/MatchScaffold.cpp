@@ -9,6 +9,7 @@
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/ui/UiBuild.h"
@@ -178,6 +179,19 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
     layout->time = MakeText(warning->transform(), "time", "01:00", {0.5f, 0.5f}, {200, 36}, {0, 0}, 26);
     layout->ZoneWarning = warning;
     warning->SetActive(!s.zones.empty());
+
+    map->MainGroup = layout->MainGroup;
+    map->Map = layout->Map;
+    map->center = layout->center;
+    map->EnemyDot = layout->EnemyDot;
+    map->playerDot = layout->playerDot;
+    map->AirIcon = layout->AirIcon;
+    map->ZoneWarning = layout->ZoneWarning;
+    map->time = layout->time;
+    map->ZoneCircle = layout->ZoneCircle;
+    map->RedCircle = layout->RedCircle;
+    map->RedZones = layout->RedZones;
+    map->defaultSize = Vector3(s.minimapScale, s.minimapScale, 0.0f);
     return layout;
 }
 
@@ -227,21 +241,33 @@ GameObject* ZoneCircleObject(Transform* parent, const std::string& name, float m
     return go;
 }
 
-Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud) {
+Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud, PlayerHealthManager* player) {
     GameObject* root = scene.CreateGameObject("Zone");
     auto* zone = root->AddComponent<Zone>();
-    root->AddComponent<AudioSource>();  // the warning sound
+    auto* warningSound = root->AddComponent<AudioSource>();
+    warningSound->clip = Sounds().countdown1;  // a beep, repeated while outside
+    warningSound->loop = true;
     const Vector2 at = s.zones.empty() ? Vector2() : s.zones[0].center;
     const float first = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
     zone->redObj = ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f),
                                     at, first * kZoneStartMargin, kZoneWallHeight);
     zone->greenObj = ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight,
                                       Color(0.95f, 0.95f, 0.95f, 0.12f), at, first, 50.0f);
-    zone->ZoneRad = first * kZoneStartMargin * 0.5f;
-    zone->ZoneGreen = first * 0.5f;
-    MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));  // outside the zone
-    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false);
-    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.75f}, {900, 60}, {0, 0}, 40);
+    zone->Dia = first * kZoneStartMargin;
+    zone->Height = kZoneWallHeight;
+    zone->Dia2 = first;
+    zone->Pos2 = Vector3(at.x, at.y, 0.0f);
+    // Behind the rest of the HUD: a tint over the view while outside.
+    GameObject* tint = MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));
+    tint->transform()->SetAsFirstSibling();
+    if (auto* img = tint->GetComponent<Image>()) img->raycastTarget = false;
+    zone->screen = tint;
+    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false, 0.0f, Color::clear());
+    if (auto* img = msg->GetComponent<Image>()) img->raycastTarget = false;
+    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.72f}, {900, 60}, {0, 0}, 40)->color =
+        Color(1.0f, 0.35f, 0.25f);
+    zone->ZoneWarningMsg = msg;
+    if (player) zone->player = player->transform();
     return zone;
 }
 }  // namespace
@@ -282,7 +308,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     GameObject* hud = MakeCanvas(scene, "ScreenHUD");
     out.hud = hud;
-    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud);
+    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud, out.player);
     out.minimap = BuildMinimap(hud->transform(), s, out.map);
     out.minimap->worldCenter = water->transform();  // the map centre is the world origin
 

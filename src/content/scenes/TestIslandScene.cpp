@@ -10,7 +10,8 @@ void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
     match.totalEnemyCount = s.totalEnemyCount;
     match.startOnGround = s.startOnGround;
     match.playerPosition = {0, s.groundHeight, 0};
-    match.zones = {{Vector2(0, 0), s.gridSide * s.spacing * 0.5f}};
+    match.zones = s.zones;
+    if (match.zones.empty()) match.zones = {{Vector2(0, 0), s.gridSide * s.spacing * 0.5f}};
     BuildMatchScaffold(scene, match);
 
     // Loot spawn points on a grid around the centre.
