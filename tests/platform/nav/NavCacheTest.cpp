@@ -186,7 +186,9 @@ TEST_F(NavCacheTest, NoSingleBitFlipLoadsAnotherMeshOrCrashes) {
                 continue;
             }
             NavMeshData mesh;
-            if (mesh.Create(tiles)) EXPECT_EQ(mesh.contentHash(), hash) << "byte " << at << " bit " << bit;
+            if (mesh.Create(tiles)) {
+                EXPECT_EQ(mesh.contentHash(), hash) << "byte " << at << " bit " << bit;
+            }
         }
     }
 
