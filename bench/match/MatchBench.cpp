@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
 #include "content/scenes/SceneList.h"
+#include "match/BotCensus.h"
 #include "match/GameController.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
@@ -63,12 +63,7 @@ GameController* LoadIsland(Engine& engine) {
     return go ? go->GetComponent<GameController>() : nullptr;
 }
 
-int ActiveBots(const GameController* gc) {
-    int n = 0;
-    for (const auto& bot : gc->enemy)
-        if (bot && bot->gameObject()->activeInHierarchy()) ++n;
-    return n;
-}
+int ActiveBots(const GameController* gc) { return BotCensus::Count(*gc); }
 
 struct Throughput {
     double simPerWall = 0;  // simulated seconds per wall second
