@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
 #include "content/scenes/SceneList.h"
+#include "match/BotCensus.h"
 #include "match/GameController.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace {
@@ -31,7 +32,8 @@ constexpr int kFewBots = 5;
 constexpr double kMaxFillSeconds = 90.0;  // simulated time allowed for the spawner to reach its limit
 constexpr double kSettleSeconds = 2.0;    // after the limit is reached, before measuring
 constexpr double kMeasureSeconds = 30.0;  // simulated time measured per run
-constexpr double kStillSeconds = 3.0;     // parked cars fall asleep within this
+constexpr double kStillSeconds = 2.0;     // the player is taken out after this
+constexpr double kMaxRestSeconds = 300.0; // cars parked on slopes may roll a while before they sleep
 constexpr int kStillSteps = 500;
 constexpr int kRepetitions = 5;
 
@@ -61,12 +63,7 @@ GameController* LoadIsland(Engine& engine) {
     return go ? go->GetComponent<GameController>() : nullptr;
 }
 
-int ActiveBots(const GameController* gc) {
-    int n = 0;
-    for (const auto& bot : gc->enemy)
-        if (bot && bot->gameObject()->activeInHierarchy()) ++n;
-    return n;
-}
+int ActiveBots(const GameController* gc) { return BotCensus::Count(*gc); }
 
 struct Throughput {
     double simPerWall = 0;  // simulated seconds per wall second
@@ -103,15 +100,22 @@ bool MeasureWithBots(Engine& engine, int limit, Throughput& out) {
     return true;
 }
 
+bool AllAsleep(const std::vector<Rigidbody*>& bodies) {
+    return std::all_of(bodies.begin(), bodies.end(), [](const Rigidbody* rb) { return rb->IsSleeping(); });
+}
+
 /// Microseconds of one physics step of the island with nothing moving (no bots, the player gone,
-/// the parked cars asleep).
+/// every car asleep).
 bool MeasureStillStep(Engine& engine, double& stepUs, int& statics) {
     GameController* gc = LoadIsland(engine);
     if (!gc) return false;
     gc->SpawnEnemy = false;
     engine.RunFor(kStillSeconds, kFrameDt);
     if (gc->player) gc->player->gameObject()->SetActive(false);
-    engine.RunFor(kStillSeconds, kFrameDt);
+    const std::vector<Rigidbody*> bodies = Object::FindObjectsOfType<Rigidbody>();
+    const int64_t restEnd = engine.clock().realTime + Time::ToTicks(kMaxRestSeconds);
+    while (!AllAsleep(bodies) && engine.clock().realTime < restEnd) engine.RunFrame(kFrameDt);
+    if (!AllAsleep(bodies)) std::fprintf(stderr, "bench_match: some bodies never fell asleep\n");
     PhysicsWorld& world = SceneManager::GetActiveScene()->GetSystem<PhysicsWorld>();
     statics = static_cast<int>(world.staticColliders().size());
     const float dt = static_cast<float>(Time::ToSeconds(engine.clock().fixedDelta));
