@@ -412,7 +412,8 @@ void AIController::SearchNearestEnemy() {
         TargetOf(tar.get());
         return;
     }
-    if (!list.empty() && list[chosen] && list[chosen]->HEALTH >= 0.0f) {
+    // With nobody qualifying the first listed bot is the fallback, but never the bot itself.
+    if (!list.empty() && list[chosen] && list[chosen]->HEALTH >= 0.0f && list[chosen].get() != this) {
         TargetOf(list[chosen]->transform());
         return;
     }
