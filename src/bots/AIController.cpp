@@ -192,6 +192,7 @@ void AIController::Start() {
         slop->START(rig.get(), anim.get());
     }
     if (anim) {
+        anim->AddEventHandler(this, "VaultingJump", [this] { VaultingJump(); });
         anim->AddEventHandler(this, "climb", [this](int a) { climb(a); });
         anim->AddEventHandler(this, "finish", [this](int a) { finish(a); });
         anim->AddEventHandler(this, "EndReloadWeapon", [this] { EndReloadWeapon(); });
@@ -264,10 +265,13 @@ void AIController::Update() {
     }
     // 4.
     AutoJumpController();
+    // A climb in progress follows the animation's progress every frame.
+    if (isClimbing) VaultingJump();
 }
 
 void AIController::FixedUpdate() {
-    if (Jump) JumpManagement();
+    // A climb sets Jump too, but its animation carries the bot: no stuck-jump take-off meanwhile.
+    if (Jump && !isClimbing && !(anim && anim->GetInteger(kClimberInt) != 0)) JumpManagement();
 }
 
 void AIController::LateUpdate() { AimUpdate(); }
@@ -981,7 +985,10 @@ void AIController::climb(int /*ai*/) {
             a->SetLayerWeight(3, 0.0f);
         }
     }
-    if (rig) rig->SetUseGravity(false);
+    if (rig) {
+        rig->SetUseGravity(false);
+        rig->SetVelocity(Vector3::zero());
+    }
     if (capsule) capsule->SetEnabled(false);
     if (Ai) Ai->SetEnabled(false);
 }

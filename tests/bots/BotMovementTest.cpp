@@ -5,6 +5,8 @@
 #include "loot/WeaponItemSpawner.h"
 #include "match/Zone.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -176,5 +178,6 @@ TEST_F(BotMovementTest, TheLandingPointIsFoundThroughTheGameControllerObject) {
         if (points[k]->position() == p) isSpawnPoint = true;
     EXPECT_TRUE(isSpawnPoint);
 }
+
 
 }  // namespace
