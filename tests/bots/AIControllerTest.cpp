@@ -99,12 +99,16 @@ TEST_F(AIControllerTest, TeamDeathmatchCountsThePlayerKillAndRespawnsHeldAtTheSp
     Run(2.1);
     EXPECT_EQ(gc->KILL, 1);
     EXPECT_EQ(gc->getPlayerData()->coin, 0);  // no coins in team deathmatch
-    Run(2.0);
+    Run(1.5);
+    EXPECT_LT(bot->HEALTH, 0.0f);
+    for (int n = 0; n < 60 && bot->HEALTH < 0.0f; ++n) engine.RunFrame(kDt);
     ASSERT_TRUE(bot);
     EXPECT_EQ(bot->HEALTH, 100.0f);
     EXPECT_EQ(bot->dieState(), 0);
     EXPECT_FALSE(bot->action);
     EXPECT_TRUE(bot->capsule->enabled());
+    EXPECT_FALSE(bot->NoWeapon);  // re-armed with a deathmatch kit
+    EXPECT_EQ(bot->shootDistance, 30.0f);
     // Held on the spawn point for one second, free afterwards.
     bot->transform()->SetPosition({0.0f, kFloor, 0.0f});
     Run(0.1);
