@@ -1,6 +1,7 @@
 #include "bots/AIController.h"
 
 #include "bots/AiSwimController.h"
+#include "combat/InteractiveWeapon.h"
 #include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
 #include "loot/WeaponItemSpawner.h"
@@ -108,6 +109,9 @@ constexpr float kAimSideLimit = 4.0f;
 constexpr float kReloadWait = 0.5f;
 constexpr float kSideMinWait = 0.4f, kSideMaxWait = 2.0f;
 constexpr float kCloseChase = 20.0f;
+constexpr float kMinSpreadDistance = 0.1f;
+constexpr float kShotRange = 150.0f;
+constexpr float kMissLength = 1000.0f;
 
 bool Tagged(const Collider* c, const char* tag) { return c && c->CompareTag(tag); }
 
@@ -163,16 +167,16 @@ void AIController::Start() {
     if (swimC) swimC->SetEnabled(false);
     limbIKEnabled = false;
     AimIkEnabled = false;
-    if (head) {
-        AimIk.bones.clear();
-        if (anim) {
-            if (Transform* spine = anim->GetBoneTransform(HumanBodyBones::Spine)) AimIk.AddBone(spine, 0.5f);
-            if (Transform* chest = anim->GetBoneTransform(HumanBodyBones::Chest)) AimIk.AddBone(chest, 0.8f);
-        }
-        AimIk.AddBone(head.get(), 1.0f);
-        AimIk.aimTransform = head;
-        AimIk.weight = 0.0f;
+    // The aim solver turns the spine, chest, upper chest and right hand so that the gun holder (the
+    // barrel's direction) points at the target.
+    AimIk.bones.clear();
+    if (anim) {
+        for (HumanBodyBones b : {HumanBodyBones::Spine, HumanBodyBones::Chest, HumanBodyBones::UpperChest,
+                                 HumanBodyBones::RightHand})
+            if (Transform* bone = anim->GetBoneTransform(b)) AimIk.AddBone(bone);
     }
+    AimIk.aimTransform = WeaponHold ? WeaponHold : head;
+    AimIk.weight = 0.0f;
     if (anim) {
         limbIK.upper = anim->GetBoneTransform(HumanBodyBones::LeftUpperArm);
         limbIK.lower = anim->GetBoneTransform(HumanBodyBones::LeftLowerArm);
@@ -192,6 +196,7 @@ void AIController::Start() {
         slop->START(rig.get(), anim.get());
     }
     if (anim) {
+        anim->AddEventHandler(this, "VaultingJump", [this] { VaultingJump(); });
         anim->AddEventHandler(this, "climb", [this](int a) { climb(a); });
         anim->AddEventHandler(this, "finish", [this](int a) { finish(a); });
         anim->AddEventHandler(this, "EndReloadWeapon", [this] { EndReloadWeapon(); });
@@ -210,6 +215,7 @@ void AIController::Start() {
     // 4. A first destination near loot.
     NextPoint = true;
     target = RandomNearItem(1000);
+    tempPos = target;
 
     // 5. The agent lives on its own object, placed by hand every think step.
     if (Ai) {
@@ -264,10 +270,13 @@ void AIController::Update() {
     }
     // 4.
     AutoJumpController();
+    // A climb in progress follows the animation's progress every frame.
+    if (isClimbing) VaultingJump();
 }
 
 void AIController::FixedUpdate() {
-    if (Jump) JumpManagement();
+    // A climb sets Jump too, but its animation carries the bot: no stuck-jump take-off meanwhile.
+    if (Jump && !isClimbing && !(anim && anim->GetInteger(kClimberInt) != 0)) JumpManagement();
 }
 
 void AIController::LateUpdate() { AimUpdate(); }
@@ -412,7 +421,8 @@ void AIController::SearchNearestEnemy() {
         TargetOf(tar.get());
         return;
     }
-    if (!list.empty() && list[chosen] && list[chosen]->HEALTH >= 0.0f) {
+    // With nobody qualifying the first listed bot is the fallback, but never the bot itself.
+    if (!list.empty() && list[chosen] && list[chosen]->HEALTH >= 0.0f && list[chosen].get() != this) {
         TargetOf(list[chosen]->transform());
         return;
     }
@@ -605,15 +615,154 @@ int AIController::DetectSide(const Transform* Ttransform, const Vector3& objectP
 }
 
 // ---------------------------------------------------------------------------------------------
-// Equipment (weapons arrive with the weapon system)
+// Equipment
 
-void AIController::StartWeaponSearch() {}
+namespace {
+constexpr float kNearWeapon = 2.0f, kNearWeaponTdm = 3.0f, kNextPointAt = 1.5f;
+constexpr float kSearchStep = 0.5f;
+constexpr int kTdmKits = 8;
+constexpr int kLastWeaponRank = 10;
+constexpr float kTdmShootDistance = 30.0f;
+
+/// Engagement distance for a weapon number (unchanged for the others).
+float ShootDistanceFor(int weaponID, float current) {
+    switch (weaponID) {
+        case 3: case 6: return 20.0f;
+        case 0: case 1: case 2: case 4: case 5: case 11: case 12: return static_cast<float>(Random::Range(30, 80));
+        case 7: case 8: return static_cast<float>(Random::Range(80, 120));
+        default: return current;
+    }
+}
+}  // namespace
+
+void AIController::OnTriggerEnter(Collider* CC) {
+    if (!CC || !NoWeapon) return;
+    GameObject* other = CC->gameObject();
+    if (!other->CompareTag("Weapon")) return;
+    const bool dropped = OldWeapon && OldWeapon->gameObject() == other;
+    if ((!OldWeapon && !OwnWeapon) || (!OwnWeapon && !dropped)) OwnWeapon = other;
+}
+
+void AIController::StartWeaponSearch() { StartCoroutine(FindWeapon()); }
+
+Routine AIController::FindWeapon() {
+    // 1.
+    findWeapon = true;
+    const Vector3 goal = OwnWeapon ? OwnWeapon->transform()->position() : tempPos;
+    target = goal;
+    // 2.
+    const float d = Vector3::Distance(transform()->position(), goal);
+    speed = d >= 2.0f ? 2.0f : d >= 0.5f ? 1.0f : 0.5f;
+    // 3. Somebody else took it.
+    if (OwnWeapon && !OwnWeapon->CompareTag("Weapon")) OwnWeapon = nullptr;
+    // 4.
+    const float reach = BattleRoyale() ? kNearWeapon : kNearWeaponTdm;
+    if (d <= reach && OwnWeapon) TakeWeapon();
+    else if (d <= kNextPointAt) NextPoint = true;
+    // 5.
+    if (TriggerSphare && NoWeapon && !TriggerSphare->activeSelf()) TriggerSphare->SetActive(true);
+    // 6.
+    bool badPath = false;
+    if (Ai && Ai->enabled()) {
+        const NavMeshPathStatus st = Ai->pathStatus();
+        badPath = st == NavMeshPathStatus::PathInvalid || st == NavMeshPathStatus::PathPartial;
+    }
+    if (NextPoint || badPath) {
+        tempPos = RandomNearItem(300);
+        NextPoint = false;
+        speed = 0.0f;
+        co_await WaitForSeconds(kSearchStep);
+        co_await WaitForSeconds(kSearchStep);
+    } else {
+        co_await WaitForSeconds(kSearchStep);
+    }
+    // 7.
+    findWeapon = false;
+}
+
+void AIController::TakeWeapon() {
+    GameObject* go = OwnWeapon.get();
+    InteractiveWeapon* w = go ? go->GetComponent<InteractiveWeapon>() : nullptr;
+    if (!w) {
+        OwnWeapon = nullptr;
+        return;
+    }
+    // 1.
+    go->transform()->SetParent(WeaponHold ? WeaponHold.get() : transform(), false);
+    wepaon = w;
+    if (!w->Started) w->START();
+    w->TakeWeapon();
+    w->SetEnabled(false);
+    go->transform()->SetLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
+    // 2.
+    shootClip = w->shotSound;
+    reloadClip = w->reloadSound;
+    muzzle = go->transform()->Find("muzzle");
+    // 3.
+    Mag = MagSize = static_cast<float>(w->mag);
+    bullets = static_cast<float>(w->totalBullets);
+    Demage = static_cast<int>(w->bulletDamage);
+    // 4.
+    if (Animator* a = anim.get()) {
+        a->SetTrigger("Pickup");
+        a->SetTrigger(kChangeWeaponTrigger);
+        a->SetInteger(kWeaponInt, static_cast<int>(w->type));
+        a->SetFloat("WeaponType", static_cast<float>(w->WeaponAnimType));
+        a->SetInteger("reloadAnim", w->AnimReload);
+    }
+    // 5.
+    NoWeapon = false;
+    if (TriggerSphare) TriggerSphare->SetActive(false);
+    // 6.
+    shootDistance = BattleRoyale() ? ShootDistanceFor(w->WeaponID, shootDistance) : kTdmShootDistance;
+    // 7.
+    limbIK.target = w->LeftHand;
+}
+
+void AIController::DropWeapon() {
+    if (Animator* a = anim.get()) a->SetInteger(kWeaponInt, 0);
+    if (InteractiveWeapon* w = wepaon.get()) {
+        w->Drop();
+        w->SetEnabled(true);
+        w->totalBullets = Mathf::Max(0, static_cast<int>(bullets));
+        w->mag = Mathf::Max(0, static_cast<int>(Mag));
+        OldWeapon = w;
+        wepaon = nullptr;
+        OwnWeapon = nullptr;
+    }
+    limbIK.target = nullptr;
+}
+
 void AIController::PickNoticedItem() {}
-void AIController::DropWeapon() {}
 void AIController::DropLoot() {}
-void AIController::GiveWeapon() {}
-void AIController::WeaponTDM() {}
-void AIController::WeaponTDM(int /*id*/) {}
+
+void AIController::GiveWeapon() {
+    if (!NoWeapon || weaponsList.empty()) return;
+    const int rank = playerData ? playerData->rank : 0;
+    int n = static_cast<int>(weaponsList.size());
+    if (rank < kLastWeaponRank && n > 1) n -= 1;
+    const int i = Random::Range(0, n);
+    OwnWeapon = Object::Instantiate(weaponsList[i], transform()->position(), transform()->rotation());
+    TakeWeapon();
+}
+
+void AIController::WeaponTDM() {
+    if (weaponsList.empty()) return;
+    const int i = Random::Range(0, Mathf::Min(kTdmKits, static_cast<int>(weaponsList.size())));
+    OwnWeapon = Object::Instantiate(weaponsList[i], transform()->position(), transform()->rotation());
+    TakeWeapon();
+}
+
+void AIController::WeaponTDM(int id) {
+    if (id < 0 || id >= static_cast<int>(weaponsList.size())) {
+        Debug::LogWarning("AIController: no weapon ", id, " in the kit list");
+        WeaponTDM();
+        return;
+    }
+    customWeapon = id;
+    OwnWeapon = Object::Instantiate(weaponsList[id], transform()->position(), transform()->rotation());
+    TakeWeapon();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Navigation and movement
@@ -980,7 +1129,10 @@ void AIController::climb(int /*ai*/) {
             a->SetLayerWeight(3, 0.0f);
         }
     }
-    if (rig) rig->SetUseGravity(false);
+    if (rig) {
+        rig->SetUseGravity(false);
+        rig->SetVelocity(Vector3::zero());
+    }
     if (capsule) capsule->SetEnabled(false);
     if (Ai) Ai->SetEnabled(false);
 }
@@ -1069,11 +1221,43 @@ float AIController::FireRate(float r) const {
 }
 
 void AIController::shoot() {
-    // Firing needs the held weapon record; an unarmed bot does nothing here.
-    if (NoWeapon) return;
+    // 1.
+    InteractiveWeapon* w = wepaon.get();
+    if (!w || AimIk.weight <= kAimReady || Reloading) return;
+    // 2.-3.
+    const float rate = FireRate(w->shotRateFactor);
+    if (ShootTime > 0.0f) ShootTime -= rate * Time::deltaTime();
+    // 4.
+    if (ShootTime > 0.0f || RecoilAngle > kRecoilReady) return;
+    ShootTime = kShotInterval;
+    if (ShotSource && shootClip) ShotSource->PlayOneShot(shootClip);
+    // A destination on top of the bot would divide by zero: the spread is taken at 0.1 m at least.
+    const float d = Mathf::Max(dist, kMinSpreadDistance);
+    const float a = Random::Range(-shootAccuricy / d, shootAccuricy);
+    const float b = Random::Range(-shootAccuricy / d, shootAccuricy / d);
+    Transform* m = muzzle ? muzzle.get() : transform();
+    StartPos = m->position();
+    Dir = m->TransformDirection(Vector3(a / d, b, 1.0f)).normalized();
+    ShootDelay();
+    Mag -= 1.0f;
+    if (Mag <= 0.0f) {
+        if (!Reloading) StartCoroutine(ReloadWeapon());
+        Reloading = true;
+    }
 }
 
-void AIController::ShootDelay() {}
+void AIController::ShootDelay() {
+    InteractiveWeapon* w = wepaon.get();
+    if (!w) return;
+    RaycastHit hit;
+    if (Physics::Raycast(StartPos, Dir, hit, kShotRange)) {
+        w->ShootBullet(StartPos, hit.point, gameObject()->name(), hit, team);
+    } else {
+        Transform* m = muzzle ? muzzle.get() : transform();
+        w->ShootBullet(m->position(), m->position() + m->forward() * kMissLength, gameObject()->name(), RaycastHit(), 0);
+    }
+    RecoilAngle += w->recoilAngle / 3.0f;
+}
 
 Routine AIController::ReloadWeapon() {
     co_await WaitForSeconds(kReloadWait);
@@ -1103,16 +1287,21 @@ void AIController::GunChanged() { GunChaning = false; }
 void AIController::AimUpdate() {
     if (!anim) return;
     const float x = transform()->InverseTransformPoint(target).x;
-    const bool hasWeapon = !NoWeapon;
+    const bool hasWeapon = wepaon.get() != nullptr;
     const bool canAim = hasWeapon && anim->GetBool(kAimBool) && !GunChaning && TarHead &&
                         anim->GetCurrentAnimatorStateInfo(AimLayer()).IsTag("Aim") && Mathf::Abs(x) < kAimSideLimit &&
                         !anim->GetBool(kReloadBool) && HEALTH >= 0.0f;
     if (canAim) {
         AimIk.target = TarHead->position() + Vector3(0.0f, -kAimBelowHead + RecoilAngle, 0.0f);
         AimIk.Solve();
-        AimIk.weight = Mathf::MoveTowards(AimIk.weight, 1.0f, kAimGain * Time::deltaTime());
+        AimIk.weight = Mathf::Lerp(AimIk.weight, 1.0f, kAimGain * Time::deltaTime());
     } else {
         AimIk.weight = 0.0f;
+    }
+    // 3. The left hand onto the weapon's grip.
+    if (limbIK.target && anim->GetBool(kAimBool) && anim->GetCurrentAnimatorStateInfo(kAimLayer).IsTag("Aim")) {
+        const AnimatorStateInfo w = anim->GetCurrentAnimatorStateInfo(kWeaponLayer);
+        if (!w.IsTag("Reload") && !w.IsTag("WeaponChanging")) limbIK.Solve();
     }
 }
 

@@ -2,6 +2,7 @@
 // AIController: one computer-controlled fighter: tuning, think step, perception, damage and death,
 // navigation and movement by animation, and combat.
 #include <string>
+#include <vector>
 
 #include "bots/MeleeHit.h"
 #include "platform/anim/AimSolver.h"
@@ -16,6 +17,7 @@ class Animator;
 class AudioSource;
 class CapsuleCollider;
 class GameController;
+class InteractiveWeapon;
 class MapController;
 class NavMeshAgent;
 class PlayerHealthManager;
@@ -79,7 +81,12 @@ public:
     float PosWait = -100.0f;
 
     // ---- weapon and ammunition ----
+    /// Weapon templates a ground or deathmatch kit is drawn from.
+    std::vector<PrefabRef> weaponsList;
+    /// The weapon object being fetched or held, its record, and the last one dropped.
     Ref<GameObject> OwnWeapon;
+    Ref<InteractiveWeapon> wepaon;
+    Ref<InteractiveWeapon> OldWeapon;
     Ref<Transform> WeaponHold;
     Ref<Transform> muzzle;
     AudioClipPtr shootClip, reloadClip;
@@ -190,8 +197,18 @@ public:
     void IaAmHited(float damage, const std::string& name, const Vector3& pos, int weaponID) override;
     /// 1 front, 2 right-side hit, 3 back, 4 left-side hit, or 0.
     static int DetectSide(const Transform* Ttransform, const Vector3& objectPos);
-    /// Ground spawn kit: arms an unarmed bot from the weapon templates it carries.
+    /// Ground spawn kit: arms an unarmed bot from the weapon templates it carries (the last one only
+    /// from the player's rank 10).
     void GiveWeapon();
+    /// Weapon search of an unarmed bot: walks from loot point to loot point and takes the first
+    /// weapon its trigger sphere notices.
+    Routine FindWeapon();
+    /// Takes `OwnWeapon` into the hand.
+    void TakeWeapon();
+    /// Lets go of the held weapon with the rounds left; it becomes a world pickup.
+    void DropWeapon();
+    InteractiveWeapon* getWeapon() const { return wepaon.get(); }
+    void OnTriggerEnter(Collider* CC) override;
     /// Team deathmatch kit: a random weapon, or weapon `id`.
     void WeaponTDM();
     void WeaponTDM(int id);
@@ -272,7 +289,6 @@ private:
     // Equipment.
     void StartWeaponSearch();
     void PickNoticedItem();
-    void DropWeapon();
     void DropLoot();
 
     bool started_ = false;

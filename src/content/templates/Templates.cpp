@@ -4,6 +4,8 @@
 #include "bots/AiSwimController.h"
 #include "bots/GroundLanding.h"
 #include "content/tables/Sounds.h"
+#include "content/tables/WeaponTable.h"
+#include "content/templates/WeaponTemplates.h"
 #include "movement/SlopeController.h"
 #include "content/tables/CharacterAnimations.h"
 #include "content/templates/CharacterRig.h"
@@ -26,6 +28,16 @@ constexpr float kBotRadius = 0.3f;           // body capsule, metres
 constexpr float kBotHeight = 1.8f;
 constexpr float kLootNoticeRadius = 2.0f;    // the trigger sphere that notices weapons, bags and helmets
 constexpr float kAgentSpeed = 3.5f;          // m/s (the bot moves itself; the agent plans)
+constexpr int kStrongestWeapon = 8;          // the AWM
+
+// The bots' kit list: every firearm (no grenades), the strongest last (it needs the player's rank 10).
+std::vector<PrefabRef> BotWeapons() {
+    std::vector<PrefabRef> list;
+    for (const WeaponSpec& w : Weapons())
+        if (w.bulletType != AmmoKind::Grenade && w.WeaponID != kStrongestWeapon) list.push_back(WeaponTemplate(w.WeaponID));
+    if (WeaponById(kStrongestWeapon)) list.push_back(WeaponTemplate(kStrongestWeapon));
+    return list;
+}
 
 void SetLayerDeep(GameObject* go, int layer) {
     go->SetLayer(layer);
@@ -98,6 +110,7 @@ const PrefabRef& BotTemplate() {
         ai->TriggerSphare = sphere;
         ai->WeaponHold = parts->GunHolder.get();
         ai->ShotSource = shotSource;
+        ai->weaponsList = BotWeapons();
 
         auto* swimSound = root.AddComponent<AudioSource>();
         swimSound->spatialBlend = 1.0f;
