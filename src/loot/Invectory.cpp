@@ -128,6 +128,11 @@ void Invectory::addItem(PickableItem* item) {
 
     if (entry) {
         if (UIItemMove* move = entry->GetComponent<UIItemMove>()) {
+            // A copy is built afresh from its template: it takes the template's home and canvas.
+            if (UIItemMove* templ = InvetoryUI->GetComponent<UIItemMove>()) {
+                move->defaultPos = templ->defaultPos;
+                move->canvas = templ->canvas;
+            }
             move->player = weapons;
             if (item->itemT == PickableItem::ItemType::Scope && weapons)
                 WeaponAccess::OfferScope(weapons.get(), entry->GetComponent<RectTransform>());
