@@ -3,10 +3,12 @@
 #include "loot/LootFixture.h"
 
 #include "loot/DropItem.h"
+#include "loot/ItemID.h"
 #include "loot/PickupList.h"
 #include "loot/UIItemMove.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 
@@ -82,6 +84,30 @@ TEST_F(LootScreenTest, RefusedScopeReturnsToTheList) {
     EXPECT_FALSE(entry->GetComponent<UIItemMove>()->Installed);
     EXPECT_TRUE(GameObject::Find("Slote1")->GetComponent<DropItem>()->isEmpty());
     EXPECT_EQ(inv->ItemCount, 1);
+}
+
+TEST_F(LootScreenTest, RankLockedToggleOpensFromItsRankAfterAMoment) {
+    struct Case {
+        int rank;
+        bool unlocked;
+    };
+    for (Case c : {Case{2, false}, Case{3, true}, Case{9, true}}) {
+        SCOPED_TRACE("rank " + std::to_string(c.rank));
+        GameObject* go = GameObject::Create("Outfit");
+        go->AddComponent<Toggle>();
+        auto* id = go->AddComponent<ItemID>();
+        id->unlockLevel = 3;
+        Frames(1);
+        id->setPlayerLevel(c.rank);
+        id->Select();
+        Run(0.1);
+        EXPECT_FALSE(id->isOn());
+        EXPECT_FALSE(id->Unlocked);
+        Run(0.15);
+        EXPECT_EQ(id->Unlocked, c.unlocked);
+        EXPECT_EQ(id->t->interactable, c.unlocked);
+        EXPECT_TRUE(id->isOn());
+    }
 }
 
 }  // namespace
