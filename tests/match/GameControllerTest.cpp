@@ -133,7 +133,7 @@ TEST_F(GameControllerTest, ZeroBotsWinsAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("TotalKill"), 0);
 }
 
-TEST_F(GameControllerTest, FourKillsAndVictoryPayAsTheRewardExampleSays) {
+TEST_F(GameControllerTest, FourKillsAndVictoryPayCoinsKillsAndVictoryBonus) {
     Profile(2, 0, 0, 0, "Hero");
     StartMatch(4, true);
     Run(10);

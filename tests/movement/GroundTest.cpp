@@ -1,4 +1,6 @@
 // Steps, bumps and the sea: the slope controller and swimming.
+#include "combat/InteractiveWeapon.h"
+#include "content/templates/WeaponTemplates.h"
 #include "movement/Footsteps.h"
 #include "movement/MovementFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -51,7 +53,9 @@ protected:
 };
 
 TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
-    shooter->SelectWeapon(2);
+    GameObject* rifle = Object::Instantiate(content::WeaponTemplate(2), player->position(), Quaternion::identity());
+    shooter->AddWeapon(rifle->GetComponent<InteractiveWeapon>());
+    ASSERT_EQ(shooter->activeWeapon, 2);
     const Vector3 start(0, Yard::kWaterLevel - 1.2f, kOut);
     body->SetPosition(start);
     body->SetVelocity({0, -6, 0});
@@ -60,12 +64,12 @@ TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
     EXPECT_FALSE(hub->IsGrounded());
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(5), 1.0f);
     EXPECT_FALSE(anim->applyRootMotion);
-    EXPECT_EQ(shooter->activeWeapon, 0) << "holstered";
-    EXPECT_EQ(swim->OldWeaponID, 2);
+    EXPECT_EQ(swim->OldWeaponID, 2) << "holstering";
     EXPECT_EQ(cam->targetCamOffset, Vector3(0, 0.5f, -3));
 
     // The body settles with the feet about 1.5 m under the surface.
     Run(4.0);
+    EXPECT_EQ(shooter->activeWeapon, 0) << "holstered once the change animation swapped it";
     EXPECT_NEAR(player->position().y, Yard::kWaterLevel - 1.5f, 0.15f);
     EXPECT_TRUE(swim->InWater);
 
@@ -86,6 +90,7 @@ TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
     EXPECT_FALSE(swim->InWater);
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(5), 0.0f);
     EXPECT_TRUE(anim->applyRootMotion);
+    Run(1.0);  // the change animation draws it
     EXPECT_EQ(shooter->activeWeapon, 2) << "redrawn";
     EXPECT_EQ(swim->OldWeaponID, 0);
     EXPECT_EQ(cam->targetCamOffset, cam->camOffset);

@@ -128,7 +128,7 @@ TEST_F(MovementFixture, CoverTogglesCrouch) {
     input.Tap("Cover");
     Run(0.5);
     EXPECT_TRUE(anim->GetBool("Crouch"));
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CrouchLocomotion"));
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CrouchLoco"));
     input.Tap("Cover");
     Frames(1);
     EXPECT_FALSE(anim->GetBool("Crouch"));
