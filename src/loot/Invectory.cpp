@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
 #include "loot/Linker.h"
 #include "loot/PickableItem.h"
@@ -39,24 +40,27 @@ void Invectory::Awake() {
 
 void Invectory::Start() {
     if (!weapons) weapons = GetComponent<ShootBehaviour>();
+    health_ = GetComponent<PlayerHealthManager>();
 }
 
-int* Invectory::CounterOf(int bulletType) {
+int* Invectory::CounterOf(InteractiveWeapon::BulletType bulletType) {
+    using B = InteractiveWeapon::BulletType;
     switch (bulletType) {
-        case 0: return &Ammo9;
-        case 1: return &Ammo45;
-        case 2: return &Ammo5;
-        case 3: return &Ammo7;
-        case 4: return &Ammo12;
-        default: return nullptr;  // grenades have no counter
+        case B::Ammo_9: return &Ammo9;
+        case B::Ammo_45: return &Ammo45;
+        case B::Ammo_556: return &Ammo5;
+        case B::Ammo_762: return &Ammo7;
+        case B::Ammo_12Guage: return &Ammo12;
+        case B::Grenade: break;  // grenades have no counter
     }
+    return nullptr;
 }
 
-void Invectory::AddBullets(int bulletType, int rounds) {
+void Invectory::AddBullets(InteractiveWeapon::BulletType bulletType, int rounds) {
     if (int* counter = CounterOf(bulletType)) *counter += rounds;
 }
 
-void Invectory::RemoveBullets(int bulletType, int rounds) {
+void Invectory::RemoveBullets(InteractiveWeapon::BulletType bulletType, int rounds) {
     if (int* counter = CounterOf(bulletType)) *counter -= rounds;
 }
 
@@ -128,6 +132,11 @@ void Invectory::addItem(PickableItem* item) {
 
     if (entry) {
         if (UIItemMove* move = entry->GetComponent<UIItemMove>()) {
+            // A copy is built afresh from its template: it takes the template's home and canvas.
+            if (UIItemMove* templ = InvetoryUI->GetComponent<UIItemMove>()) {
+                move->defaultPos = templ->defaultPos;
+                move->canvas = templ->canvas;
+            }
             move->player = weapons;
             if (item->itemT == PickableItem::ItemType::Scope && weapons)
                 WeaponAccess::OfferScope(weapons.get(), entry->GetComponent<RectTransform>());
@@ -169,8 +178,34 @@ void Invectory::RemoveItem(GameObject* entry) {
 }
 
 void Invectory::Update() {
-    if (DelayUpdate == 0) fillBullets(weapons ? weapons->activeWeapon : 0);
+    SyncHealth();
+    if (DelayUpdate == 0) FeedAmmo();
     DelayUpdate = (DelayUpdate + 1) % kFeedCycle;
+}
+
+void Invectory::SyncHealth() {
+    PlayerHealthManager* health = health_.get();
+    if (!health) return;
+    // Healing spends kits through the health component's count: spend the carried ones to match.
+    for (int spent = aidShown_ - health->AidKits; spent > 0 && !Aid.empty(); --spent) DestroyAid();
+    health->AidKits = GetAidCount();
+    aidShown_ = health->AidKits;
+    // A helmet whose points ran out breaks.
+    if (helmetPoints_ > 0.0f && health->ExtraHelth <= 0.0f && _helmet) RemoveHelmet();
+    helmetPoints_ = health->ExtraHelth;
+}
+
+void Invectory::FeedAmmo() {
+    ShootBehaviour* handler = weapons.get();
+    if (!handler) return;
+    for (int slot : {2, 3}) {
+        if (InteractiveWeapon* w = handler->getWeaponByID(slot)) {
+            const int* counter = CounterOf(w->bulletType);
+            w->ExtraBullet = counter ? *counter : 0;
+        }
+    }
+    handler->UpdateWeaponHud(false);
+    if (handler->activeWeapon != 0) fillBullets(handler->activeWeapon);
 }
 
 void Invectory::DestroyAid() {
@@ -254,6 +289,18 @@ void Invectory::SetDefaultHair(GameObject* hair) {
 }
 
 void Invectory::fillBullets(int slot) {
-    (void)slot;
-    // Fed once the weapon slots carry weapons.
+    InteractiveWeapon* w = weapons ? weapons->getWeaponByID(slot) : nullptr;
+    if (!w || w->totalBullets >= w->fullMag) return;
+    for (auto it = ammos.begin(); it != ammos.end(); ++it) {
+        PickableItem* pack = it->get();
+        if (!pack || pack->bulletType != w->bulletType) continue;
+        w->totalBullets += pack->Ammo;
+        RemoveBullets(pack->bulletType, pack->Ammo);
+        if (pack->LinkedObject) Object::Destroy(pack->LinkedObject.get());
+        Object::Destroy(pack->gameObject());
+        ammos.erase(it);
+        --ItemCount;
+        ShrinkList();
+        return;  // one pack per cycle
+    }
 }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "combat/InteractiveWeapon.h"
 #include "platform/core/Core.h"
 
 class Animator;
 class Image;
 class PickableItem;
+class PlayerHealthManager;
 class RectTransform;
 class ShootBehaviour;
 
@@ -85,16 +87,25 @@ public:
 
     /// Capacity of a bag level (-1: no bag).
     static int SizeForBag(int bagLevel);
-    /// The counter of a bullet type (weapon record numbering), or null for grenades.
-    int* CounterOf(int bulletType);
+    /// The counter of a bullet type, or null for grenades.
+    int* CounterOf(InteractiveWeapon::BulletType bulletType);
     /// Adds or subtracts rounds of a type.
-    void AddBullets(int bulletType, int rounds);
-    void RemoveBullets(int bulletType, int rounds);
-    /// One cycle of the ammunition feed for the weapons in the slots.
+    void AddBullets(InteractiveWeapon::BulletType bulletType, int rounds);
+    void RemoveBullets(InteractiveWeapon::BulletType bulletType, int rounds);
+    /// Moves the first carried pack matching the weapon in `slot` into its reserve, if the reserve
+    /// is below a magazine.
     void fillBullets(int slot);
 
 private:
+    /// The every-fourth-frame cycle: reserves shown, HUD refreshed, one pack fed.
+    void FeedAmmo();
+    /// Keeps the health component's aid-kit count and helmet in step with what is carried.
+    void SyncHealth();
     void ShrinkList();
     void GrowList();
     void SettleMask();
+
+    Ref<PlayerHealthManager> health_;
+    int aidShown_ = 0;          // aid kits the health component was last told about
+    float helmetPoints_ = 0.0f;  // its helmet points at the last look
 };

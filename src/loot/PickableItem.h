@@ -3,6 +3,7 @@
 // ground, shows a pickup button while the player is within 2 m, and is taken with one tap.
 #include <string>
 
+#include "combat/InteractiveWeapon.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Sprite.h"
@@ -32,9 +33,8 @@ public:
     Ref<GameObject> button;
     /// Content area of the pickup list.
     Ref<GameObject> ItemView;
-    /// Ammunition type of a pack (the weapon record's bullet type numbering: 0 9 mm, 1 .45,
-    /// 2 5.56, 3 7.62, 4 12-gauge, 5 grenade).
-    int bulletType = 0;
+    /// Ammunition type of a pack.
+    InteractiveWeapon::BulletType bulletType = InteractiveWeapon::BulletType::Ammo_9;
     /// The item's entry in the inventory screen while carried.
     Ref<GameObject> LinkedObject;
     /// Index in its inventory list when added.

@@ -14,6 +14,10 @@ bool FitScope(ShootBehaviour* handler, int slot, int scopeId);
 void TakeScopeOff(ShootBehaviour* handler, int slot);
 /// Offers a carried scope's list entry to the long weapons (fitted into an empty scope slot).
 void OfferScope(ShootBehaviour* handler, RectTransform* entry);
+/// Offers each carried scope that is not fitted to the long weapons (after a change of weapons).
+void CheckScope(ShootBehaviour* handler);
+/// A weapon left `slot`: its scope slot's entry goes back to the list.
+void EmptyScopeSlot(int slot);
 /// Sets the reserve (totalBullets) of the weapon on `weapon`; nothing for other objects.
 void SetReserve(GameObject* weapon, int rounds);
 }  // namespace WeaponAccess

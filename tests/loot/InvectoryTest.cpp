@@ -167,7 +167,7 @@ TEST_F(InvectoryTest, AmmunitionCountersByBulletType) {
         Take(c.pack);
         EXPECT_EQ(inv->*c.counter, before + c.rounds);
     }
-    EXPECT_EQ(inv->CounterOf(5), nullptr);  // grenades have no counter
+    EXPECT_EQ(inv->CounterOf(InteractiveWeapon::BulletType::Grenade), nullptr);  // grenades have no counter
 }
 
 }  // namespace

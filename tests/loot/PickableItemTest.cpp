@@ -4,6 +4,8 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "bots/AIController.h"
+#include "loot/TriggetItem.h"
 
 namespace {
 
@@ -115,6 +117,32 @@ TEST_F(PickableItemTest, DeadBotsDropsVanishAfterFourSeconds) {
     EXPECT_FALSE(drop);
     EXPECT_TRUE(lying);
     EXPECT_EQ(Buttons(gc), 1);  // the lying pack's button stays, the despawned one's went with it
+}
+
+TEST_F(PickableItemTest, GroupIsShownOnlyWhileThePlayerOrABotIsNear) {
+    GameObject* group = GameObject::Create("HouseLoot");
+    GameObject* holder = GameObject::Create("HouseTrigger");
+    holder->transform()->SetPosition(player()->position());
+    auto* trigger = holder->AddComponent<TriggetItem>();
+    trigger->GM = group;
+    Frames(1);
+    EXPECT_FALSE(group->activeSelf());  // hidden at start
+    Run(1.0);
+    EXPECT_TRUE(group->activeSelf());
+
+    holder->transform()->SetPosition(player()->position() + Vector3(80.0f, 0, 0));  // inclusive
+    Run(1.0);
+    EXPECT_TRUE(group->activeSelf());
+    holder->transform()->SetPosition(player()->position() + Vector3(81.0f, 0, 0));
+    Run(1.0);
+    EXPECT_FALSE(group->activeSelf());
+
+    GameObject* bot = Object::Instantiate(gc->EnemySample.get(), holder->transform()->position() + Vector3(0, 0, 60),
+                                          Quaternion::identity());
+    bot->SetActive(true);
+    gc->enemy.emplace_back(bot->GetComponent<AIController>());
+    Run(1.0);
+    EXPECT_TRUE(group->activeSelf());
 }
 
 }  // namespace

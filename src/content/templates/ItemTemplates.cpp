@@ -139,7 +139,7 @@ void BuildPickup(GameObject& root, const PickupInfo& info) {
     item->itemT = static_cast<PickableItem::ItemType>(info.type);
     item->ItemID = info.ItemID;
     item->itemHealth = info.itemHealth;
-    item->bulletType = static_cast<int>(info.bulletType);
+    item->bulletType = static_cast<InteractiveWeapon::BulletType>(info.bulletType);
     if (info.type == ItemType::Ammo) item->Ammo = info.Ammo;
     item->icon = ItemIcon(info.name);
     item->grabSound = Sounds().weaponPickup;
