@@ -143,6 +143,7 @@ TEST_F(ZoneTest, ClockText) {
 TEST_F(ZoneTest, PhaseThreeLiftsTheBotLimitToTwenty) {
     Profile(0);  // at most 3 bots at once before phase 3
     StartZoneMatch(Chain(), /*startOnGround*/ true, /*bots*/ 40);
+    gc->CanDie = false;  // bots fight now: keep the count about the spawner alone
     zone->SEC = 0;
     zone->Zone1Time = zone->Zone2Time = zone->Zone3Time = 0;
     zone->Zone4Time = 1000;

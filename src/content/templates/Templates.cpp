@@ -8,8 +8,10 @@
 #include "content/templates/WeaponTemplates.h"
 #include "movement/SlopeController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/ui/UiBuild.h"
+#include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -127,6 +129,12 @@ const PrefabRef& BotTemplate() {
         slope->agent = agent;
 
         root.AddComponent<GroundLanding>();
+        // The fall from the aircraft: the parachute on the model's back.
+        root.AddComponent<AudioSource>()->spatialBlend = 1.0f;
+        auto* fall = root.AddComponent<EnymyPerachute>();
+        fall->Perachute = parts->PerachuteModel;
+        fall->PeraOpen = Sounds().parachute;
+        fall->PeraLand = Sounds().footstepGrass;
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });
