@@ -1,8 +1,11 @@
 // The bake cache: a second build of the same input loads the file and answers the same; damaged
 // files are reported, ignored and replaced.
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +240,56 @@ TEST_F(NavCacheTest, GridsTheNavigationLibraryCannotHoldAreRefused) {
         EXPECT_FALSE(mesh.Create(t, &why)) << name;
         EXPECT_EQ(why, "bad tile grid") << name;
     }
+}
+
+// Detour follows the indices inside a tile without checking them: a tile whose sizes add up but
+// whose indices point outside it must be refused, never handed over (each of these crashed).
+TEST_F(NavCacheTest, TilesWithIndicesPointingOutsideThemAreRefused) {
+    const NavBuildInput in = TestWorld();
+    ASSERT_TRUE(BuildWorld(in, true));
+    NavTileSet good;
+    ASSERT_EQ(NavMeshCache::Read(CacheFile(in), NavMeshCache::Key(in, TestSettings()), good),
+              NavMeshCache::ReadResult::Ok);
+    // The tile with the most detail triangles and tree nodes.
+    size_t pick = 0;
+    for (size_t i = 0; i < good.tiles.size(); ++i)
+        if (good.tiles[i].data.size() > good.tiles[pick].data.size()) pick = i;
+    dtMeshHeader h;
+    std::memcpy(&h, good.tiles[pick].data.data(), sizeof(h));
+    ASSERT_GT(h.polyCount, 1);
+    ASSERT_GT(h.bvNodeCount, 1);
+    ASSERT_GT(h.detailTriCount, 0);
+    const size_t vertsAt = dtAlign4(sizeof(dtMeshHeader));
+    const size_t polysAt = vertsAt + dtAlign4(sizeof(float) * 3 * h.vertCount);
+    const size_t detailsAt = polysAt + dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+    const size_t trisAt = detailsAt + dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                          dtAlign4(sizeof(float) * 3 * h.detailVertCount);
+    const size_t nodesAt = trisAt + dtAlign4(4 * h.detailTriCount);
+    auto poly = [&](std::vector<uint8_t>& d) { return reinterpret_cast<dtPoly*>(d.data() + polysAt); };
+    auto node = [&](std::vector<uint8_t>& d, int n) { return reinterpret_cast<dtBVNode*>(d.data() + nodesAt) + n; };
+
+    const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> damage = {
+        {"vertex index past the vertices", [&](auto& d) { poly(d)->verts[1] = static_cast<unsigned short>(h.vertCount + 40); }},
+        {"neighbour past the polygons", [&](auto& d) { poly(d)->neis[0] = static_cast<unsigned short>(h.polyCount + 7); }},
+        {"too many corners", [&](auto& d) { poly(d)->vertCount = DT_VERTS_PER_POLYGON + 1; }},
+        {"ground polygon typed as a link", [&](auto& d) { poly(d)->setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
+        {"detail triangles past the end",
+         [&](auto& d) { reinterpret_cast<dtPolyDetail*>(d.data() + detailsAt)->triBase = static_cast<unsigned>(h.detailTriCount); }},
+        {"detail triangle corner out of range", [&](auto& d) { d[trisAt] = 250; }},
+        {"tree leaf past the polygons", [&](auto& d) { node(d, 0)->i = h.polyCount + 3; }},
+        {"tree escape past the end", [&](auto& d) { node(d, 0)->i = -(h.bvNodeCount + 5); }},
+        {"vertex not a number", [&](auto& d) { reinterpret_cast<float*>(d.data() + vertsAt)[1] = std::nanf(""); }},
+    };
+    for (const auto& [name, hurt] : damage) {
+        NavTileSet bad = good;
+        hurt(bad.tiles[pick].data);
+        NavMeshData mesh;
+        std::string why;
+        EXPECT_FALSE(mesh.Create(bad, &why)) << name;
+        EXPECT_NE(why.find("has a bad layout"), std::string::npos) << name << ": " << why;
+    }
+    NavMeshData mesh;
+    EXPECT_TRUE(mesh.Create(good)) << "the undamaged tiles still load";
 }
 
 TEST_F(NavCacheTest, UnfinishedWritesOfDeadProcessesAreSweptAtStart) {
