@@ -12,9 +12,16 @@ Autopilot* Autopilot::Install() {
 }
 
 namespace {
-// While a named button is nowhere to be found, the scenes are searched again this often (real
-// seconds); a new scene is searched at once.
-constexpr float kLookUpAgainAfter = 1.0f;
+// While a named button is nowhere to be found, the scenes are searched again when objects were
+// added or removed, at most this often (real seconds): a search walks every object of the island.
+// A new scene is searched at once.
+constexpr float kLookUpAgainAfter = 10.0f;
+
+size_t ObjectCount() {
+    size_t n = 0;
+    for (const Scene* s : Engine::Current().loadedScenes()) n += s->objects().size();
+    return n;
+}
 
 // The screen point a finger would press to hit the button, or false when the button cannot be
 // pressed there (hidden behind something, not interactable).
@@ -47,6 +54,7 @@ void Autopilot::LookUpButtons() {
                 if (go->name() == buttons[i]) found_[i].emplace_back(go.get());
     }
     lookedUpAt_ = Time::realtimeSinceStartup();
+    objectsAtLookUp_ = ObjectCount();
 }
 
 Button* Autopilot::ActiveButton(size_t index) const {
@@ -63,7 +71,8 @@ void Autopilot::Update() {
     if (foundFor_ != buttons || ScenesChanged()) LookUpButtons();
     bool missing = false;
     for (size_t i = 0; i < buttons.size() && !missing; ++i) missing = ActiveButton(i) == nullptr;
-    if (missing && Time::realtimeSinceStartup() - lookedUpAt_ >= kLookUpAgainAfter) LookUpButtons();
+    if (missing && Time::realtimeSinceStartup() - lookedUpAt_ >= kLookUpAgainAfter && ObjectCount() != objectsAtLookUp_)
+        LookUpButtons();
 
     Vector2 point;
     std::string targetName;

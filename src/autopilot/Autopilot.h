@@ -34,4 +34,5 @@ private:
     std::vector<std::string> foundFor_;                // the names `found_` was looked up for
     std::vector<std::pair<const Scene*, int>> scenes_; // the loaded scenes at the last look-up
     float lookedUpAt_ = 0.0f;
+    size_t objectsAtLookUp_ = 0;
 };

@@ -59,8 +59,8 @@ TEST_F(AutopilotTest, TapsButtonsThatAppearLaterAndInTheNextScene) {
     GameObject* canvas = GameObject::Find("Canvas");
     ASSERT_NE(canvas, nullptr);
     CountingButton(canvas->transform(), "AdWatchButton", &watch);
-    engine.RunFor(3.0, kFrame);
-    EXPECT_EQ(watch, 1) << "a button made after the scene started is found too";
+    engine.RunFor(12.0, kFrame);
+    EXPECT_EQ(watch, 1) << "a button made after the scene started is found too (in its own time)";
     EXPECT_EQ(play, 1);
 }
 
