@@ -11,6 +11,8 @@
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
@@ -334,8 +336,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 
