@@ -14,6 +14,8 @@
 #include "content/ui/DropControlsLayout.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
 #include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
@@ -471,9 +473,11 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     out.player->controller = gc;
     out.controller = gc;
     BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 
