@@ -61,6 +61,30 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
     }
     Object::Destroy(scratch);
 
+    // The editor's own tools: the size of the chosen control, save, back to the first layout, close.
+    Transform* e = editor->transform();
+    Ref<GameObject> editorRef(editor);
+    GameObject* bar = GameObject::Create("Toolbar", e);
+    bar->SetLayer(5);
+    RectTransform::Ensure(bar)->Place({0.5f, 0.5f}, {720, 80}, {0, 40});
+    bar->AddComponent<Image>()->color = Color(0.05f, 0.07f, 0.12f, 0.9f);
+    Ref<MyControlLayout> layoutRef(layout);
+    MakeLocalizedText(bar->transform(), "SizeLabel", "SIZE", {0.0f, 0.5f}, {100, 40}, {60, 0}, 22);
+    layout->scale = MakeSlider(bar->transform(), "Scale", {0.0f, 0.5f}, {200, 16}, {230, 0});
+    layout->scale->minValue = 0.5f;
+    layout->scale->maxValue = 1.8f;
+    layout->scale->onValueChanged.AddListener([layoutRef](float) {
+        if (layoutRef) layoutRef->ChanegScale();
+    });
+    MakeLocalizedButton(bar->transform(), "LayoutSave", "SAVE", [layoutRef] {
+        if (layoutRef) layoutRef->Save();
+    }, {1.0f, 0.5f}, {120, 56}, {-330, 0});
+    MakeLocalizedButton(bar->transform(), "LayoutReset", "RESET", [layoutRef] {
+        if (layoutRef) layoutRef->loadDefault();
+    }, {1.0f, 0.5f}, {140, 56}, {-195, 0});
+    MakeLocalizedButton(bar->transform(), "LayoutBack", "BACK", [editorRef] {
+        if (editorRef) editorRef->SetActive(false);
+    }, {1.0f, 0.5f}, {110, 56}, {-65, 0});
     if (liveControls) {
         for (Transform* control : liveControls->transform()->children())
             if (IsHandle(control->gameObject()->name())) layout->Controls.emplace_back(control);

@@ -123,28 +123,6 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
     MakeLocalizedText(c, "Hint", "CONTROLS_TXT", {0.5f, 0.5f}, {760, 100}, {0, 90}, 24);
     MyControlLayout* editor = BuildControlLayoutEditor(p, nullptr);
     Ref<GameObject> editorRef(editor->gameObject());
-    Transform* e = editor->transform();
-    GameObject* bar = GameObject::Create("Toolbar", e);
-    bar->SetLayer(5);
-    RectTransform::Ensure(bar)->Place({0.5f, 0.5f}, {720, 80}, {0, 40});
-    bar->AddComponent<Image>()->color = Color(0.05f, 0.07f, 0.12f, 0.9f);
-    Ref<MyControlLayout> layoutRef(editor);
-    MakeLocalizedText(bar->transform(), "SizeLabel", "SIZE", {0.0f, 0.5f}, {100, 40}, {60, 0}, 22);
-    editor->scale = MakeSlider(bar->transform(), "Scale", {0.0f, 0.5f}, {200, 16}, {230, 0});
-    editor->scale->minValue = 0.5f;
-    editor->scale->maxValue = 1.8f;
-    editor->scale->onValueChanged.AddListener([layoutRef](float) {
-        if (layoutRef) layoutRef->ChanegScale();
-    });
-    MakeLocalizedButton(bar->transform(), "LayoutSave", "SAVE", [layoutRef] {
-        if (layoutRef) layoutRef->Save();
-    }, {1.0f, 0.5f}, {120, 56}, {-330, 0});
-    MakeLocalizedButton(bar->transform(), "LayoutReset", "RESET", [layoutRef] {
-        if (layoutRef) layoutRef->loadDefault();
-    }, {1.0f, 0.5f}, {140, 56}, {-195, 0});
-    MakeLocalizedButton(bar->transform(), "LayoutBack", "BACK", [editorRef] {
-        if (editorRef) editorRef->SetActive(false);
-    }, {1.0f, 0.5f}, {110, 56}, {-65, 0});
     editor->gameObject()->SetActive(false);
     MakeLocalizedButton(c, "EditLayout", "CONTROLS", [editorRef, ref] {
         if (!editorRef || !ref) return;
