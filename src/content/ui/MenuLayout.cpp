@@ -188,7 +188,7 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     const auto& languages = LanguageManager::Languages();
     for (size_t i = 0; i < languages.size(); ++i) {
         const float x = i % 2 == 0 ? -150.0f : 150.0f;
-        const float y = 150.0f - static_cast<float>(i / 2) * 80.0f;
+        const float y = 125.0f - static_cast<float>(i / 2) * 78.0f;
         Button* b = MakeButton(BoxOf(langPanel), "Lang" + languages[i], kOwnNames[i], nullptr, {0.5f, 0.5f},
                                {270, 60}, {x, y});
         b->GetComponent<Image>()->color = kSideButton;
