@@ -2,6 +2,7 @@
 
 #include "menu/MesaageBox.h"
 #include "menu/MyCustomTab.h"
+#include "menu/Settings.h"
 #include "platform/input/Controls.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/SavePlayerData.h"
@@ -51,6 +52,8 @@ void MainMenuV8::StartV() {
         StartCoroutine(RateRequestRoutine());
     }
     UpdateLevelAndScore();
+    if (SettingMenu)
+        if (Settings* settings = SettingMenu->GetComponent<Settings>()) settings->loadDefaultSetting();
     CancelInvoke("CheckLevelUp");
     Invoke("CheckLevelUp", [this] { CheckLevelUp(); }, kFirstLevelCheckDelay);
     GetMode();

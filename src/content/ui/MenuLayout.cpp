@@ -3,6 +3,8 @@
 #include "content/tables/Icons.h"
 #include "content/tables/Sounds.h"
 #include "content/ui/MenuWidgets.h"
+#include "content/ui/SettingsLayout.h"
+#include "menu/Settings.h"
 #include "content/ui/UiBuild.h"
 #include "localization/FlagSelectLanguage.h"
 #include "localization/LanguageManager.h"
@@ -17,7 +19,11 @@ namespace content {
 namespace {
 constexpr int kRankBadges = 10;
 constexpr int kNameLimit = 16;
-const Color kBackdrop(0.1f, 0.15f, 0.23f, 1.0f);
+// The side column on the left; the mode, difficulty and start controls centred to its right.
+constexpr float kSideX = 24.0f;  // left edge
+constexpr float kSideWidth = 180.0f;
+constexpr float kCenterShift = 110.0f;
+const Color kShade(0.04f, 0.06f, 0.1f, 0.55f);
 const Color kStrip(0.04f, 0.06f, 0.1f, 0.85f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kDiamond(0.45f, 0.85f, 1.0f, 1.0f);
@@ -62,10 +68,10 @@ void CloseButton(Transform* parent, const std::string& name, const std::string& 
 /// note under it.
 void UnavailableEntry(Transform* parent, const std::string& name, const std::string& key, Vector2 anchor,
                       Vector2 pos) {
-    Button* b = MakeLocalizedButton(parent, name, key, nullptr, anchor, {200, 56}, pos);
+    Button* b = MakeLocalizedButton(parent, name, key, nullptr, anchor, {kSideWidth, 56}, pos);
     b->interactable = false;
     b->GetComponent<Image>()->color = MenuColors::Disabled();
-    Text* note = MakeLocalizedText(parent, name + "Note", "SOON", anchor, {240, 24}, pos + Vector2(0, -40), 16);
+    Text* note = MakeLocalizedText(parent, name + "Note", "SOON", anchor, {kSideWidth, 24}, pos + Vector2(0, -30), 15);
     note->color = Color(0.8f, 0.8f, 0.85f, 0.9f);
 }
 }  // namespace
@@ -73,7 +79,17 @@ void UnavailableEntry(Transform* parent, const std::string& name, const std::str
 MainMenuV8* BuildMenuLayout(Scene& scene) {
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
     Transform* root = canvas->transform();
-    MakePanel(root, "Backdrop", true, 0.0f, kBackdrop);
+    // The 3D scenery shows through, dimmed; a darker shade on the left keeps the side column readable.
+    MakePanel(root, "Dim", true, 0.0f, Color(0.02f, 0.04f, 0.08f, 0.3f))->GetComponent<Image>()->raycastTarget = false;
+    GameObject* shade = GameObject::Create("Shade", root);
+    shade->SetLayer(5);
+    RectTransform* shadeRect = RectTransform::Ensure(shade);
+    shadeRect->SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+    shadeRect->SetOffsetMin({0.0f, 0.0f});
+    shadeRect->SetOffsetMax({240.0f, 0.0f});
+    Image* shadeImage = shade->AddComponent<Image>();
+    shadeImage->color = kShade;
+    shadeImage->raycastTarget = false;
     canvas->AddComponent<AudioSource>();
     auto* menu = canvas->AddComponent<MainMenuV8>();
     Ref<MainMenuV8> ref(menu);
@@ -103,15 +119,17 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     MakeLocalizedButton(s, "EditName", "EDIT", [ref] {
         if (ref) ref->SetEnableObject(1);
     }, {0.0f, 0.5f}, {110, 44}, {510, 0});
-    MakeImage(s, "GoldIcon", nullptr, {1.0f, 0.5f}, {26, 26}, {-420, 0}, kGold);
-    menu->CoinText.push_back(Label(s, "Gold", "0", {1.0f, 0.5f}, {110, 36}, {-340, 0}, 28, TextAnchor::MiddleLeft));
-    MakeImage(s, "DiamondIcon", nullptr, {1.0f, 0.5f}, {22, 22}, {-260, 0}, kDiamond);
-    menu->moneyText.push_back(Label(s, "Diamonds", "0", {1.0f, 0.5f}, {90, 36}, {-190, 0}, 28, TextAnchor::MiddleLeft));
-    MakeImage(s, "AuraIcon", Icons::Aura(), {1.0f, 0.5f}, {34, 34}, {-110, 0}, Color(0.8f, 0.5f, 1.0f, 1.0f));
-    menu->AuraText = Label(s, "Auras", "0", {1.0f, 0.5f}, {70, 36}, {-50, 0}, 28, TextAnchor::MiddleLeft);
+    // Each counter: its icon, then the number left-aligned just after it (labels are placed by
+    // their right edge).
+    MakeImage(s, "GoldIcon", nullptr, {1.0f, 0.5f}, {26, 26}, {-480, 0}, kGold);
+    menu->CoinText.push_back(Label(s, "Gold", "0", {1.0f, 0.5f}, {110, 36}, {-350, 0}, 28, TextAnchor::MiddleLeft));
+    MakeImage(s, "DiamondIcon", nullptr, {1.0f, 0.5f}, {22, 22}, {-320, 0}, kDiamond);
+    menu->moneyText.push_back(Label(s, "Diamonds", "0", {1.0f, 0.5f}, {90, 36}, {-210, 0}, 28, TextAnchor::MiddleLeft));
+    MakeImage(s, "AuraIcon", Icons::Aura(), {1.0f, 0.5f}, {34, 34}, {-175, 0}, Color(0.8f, 0.5f, 1.0f, 1.0f));
+    menu->AuraText = Label(s, "Auras", "0", {1.0f, 0.5f}, {80, 36}, {-60, 0}, 28, TextAnchor::MiddleLeft);
 
     // Mode and difficulty.
-    MakeLocalizedText(m, "ModeLabel", "MODE", {0.5f, 0.6f}, {400, 34}, {0, 0}, 24);
+    MakeLocalizedText(m, "ModeLabel", "MODE", {0.5f, 0.6f}, {400, 34}, {kCenterShift, 0}, 24);
     menu->BtFrame = MakeTabRow(m, "Modes",
                                {"BATTLE ROYALE", "TEAM DEATHMATCH", "CUSTOM WEAPON", "NIGHT ARENA", "SMALL ISLAND",
                                 "WIDE ZONE"},
@@ -120,17 +138,17 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
                                    ref->SetGameMode(i);
                                    if (ref->BtFrame) ref->BtFrame->clicked(i);
                                },
-                               {0.5f, 0.53f}, {196, 56});
-    MakeLocalizedText(m, "DifficultyLabel", "DIFFICULTY", {0.5f, 0.43f}, {400, 34}, {0, 0}, 24);
+                               {0.5f, 0.53f}, {152, 56}, {kCenterShift, 0});
+    MakeLocalizedText(m, "DifficultyLabel", "DIFFICULTY", {0.5f, 0.43f}, {400, 34}, {kCenterShift, 0}, 24);
     menu->DifficultyLevel = MakeTabRow(m, "Difficulty", {"EASY", "NORMAL", "HARD"},
                                        [ref](int i) {
                                            if (ref) ref->setHardMode(i);
                                        },
-                                       {0.5f, 0.36f}, {170, 52});
+                                       {0.5f, 0.36f}, {170, 52}, {kCenterShift, 0});
 
     Button* play = MakeLocalizedButton(m, "PlayButton", "START", [ref] {
         if (ref) ref->StartGame();
-    }, {0.5f, 0.18f}, {320, 90});
+    }, {0.5f, 0.18f}, {320, 90}, {kCenterShift, 0});
     menu->StartButton = play->GetComponent<Image>();
     auto* pulse = play->gameObject()->AddComponent<UIColorAnimator>();
     pulse->color1 = Color(1.0f, 0.75f, 0.3f, 1.0f);
@@ -139,11 +157,16 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
 
     // Side entries: settings (added with its panel), store and crates (their screens come later),
     // language, quit.
-    UnavailableEntry(m, "StoreButton", "Store", {0.0f, 0.0f}, {130, 250});
-    UnavailableEntry(m, "CratesButton", "CRATES", {0.0f, 0.0f}, {130, 160});
+    Button* settingsButton = MakeLocalizedButton(m, "SettingsButton", "SETTINGS", [ref] {
+        if (ref) ref->OnClickSetting();
+    }, {0.0f, 0.0f}, {kSideWidth, 56}, {kSideX, 400});
+    settingsButton->GetComponent<Image>()->color = kSideButton;
+    if (Text* t = settingsButton->GetComponentInChildren<Text>(true)) t->color = Color::white();
+    UnavailableEntry(m, "StoreButton", "Store", {0.0f, 0.0f}, {kSideX, 300});
+    UnavailableEntry(m, "CratesButton", "CRATES", {0.0f, 0.0f}, {kSideX, 200});
     Button* language = MakeLocalizedButton(m, "LanguageButton", "LANGUAGE", [ref] {
         if (ref) ref->SetEnableObject(2);
-    }, {0.0f, 0.0f}, {200, 56}, {130, 70});
+    }, {0.0f, 0.0f}, {kSideWidth, 56}, {kSideX, 100});
     language->GetComponent<Image>()->color = kSideButton;
     if (Text* t = language->GetComponentInChildren<Text>(true)) t->color = Color::white();
     Button* quit = MakeLocalizedButton(m, "QuitButton", "QUIT", [ref] {
@@ -175,7 +198,7 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     const auto& languages = LanguageManager::Languages();
     for (size_t i = 0; i < languages.size(); ++i) {
         const float x = i % 2 == 0 ? -150.0f : 150.0f;
-        const float y = 150.0f - static_cast<float>(i / 2) * 80.0f;
+        const float y = 125.0f - static_cast<float>(i / 2) * 78.0f;
         Button* b = MakeButton(BoxOf(langPanel), "Lang" + languages[i], kOwnNames[i], nullptr, {0.5f, 0.5f},
                                {270, 60}, {x, y});
         b->GetComponent<Image>()->color = kSideButton;
@@ -188,6 +211,10 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     MakeLocalizedButton(BoxOf(langPanel), "LanguageBack", "BACK", [ref] {
         if (ref) ref->SetEnableObject(0);
     }, {0.5f, 0.0f}, {200, 60}, {150, 50});
+
+    menu->SettingMenu = BuildSettingsPanel(root, [ref] {
+                            if (ref) ref->OnClickBack();
+                        })->gameObject();
 
     // Privacy notice, shown once on the very first start.
     GameObject* privacy = MakeDialog(root, "PrivacyPanel", {760, 420}, "PRIVACY");

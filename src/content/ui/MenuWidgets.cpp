@@ -111,7 +111,7 @@ Dropdown* MakeDropdown(Transform* parent, const std::string& name, const std::ve
 
 MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::vector<std::string>& captions,
                         std::function<void(int)> onClick, Vector2 anchor, Vector2 buttonSize, Vector2 position,
-                        float gap) {
+                        float gap, bool localized) {
     GameObject* row = MakeChild(parent, name);
     const float width = static_cast<float>(captions.size()) * (buttonSize.x + gap) - gap;
     RectTransform::Ensure(row)->Place(anchor, {width, buttonSize.y}, position, anchor);
@@ -125,13 +125,19 @@ MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::v
         fi->color = MenuColors::Frame();
         fi->raycastTarget = false;
         const int index = static_cast<int>(i);
-        Button* b = MakeLocalizedButton(row->transform(), "Tab" + std::to_string(i), captions[i],
-                               onClick ? std::function<void()>([onClick, index] { onClick(index); }) : nullptr,
-                               {0.5f, 0.5f}, buttonSize, {x, 0.0f});
+        std::function<void()> press = onClick ? std::function<void()>([onClick, index] { onClick(index); }) : nullptr;
+        Button* b = localized ? MakeLocalizedButton(row->transform(), "Tab" + std::to_string(i), captions[i], press,
+                                                    {0.5f, 0.5f}, buttonSize, {x, 0.0f})
+                              : MakeButton(row->transform(), "Tab" + std::to_string(i), captions[i], press,
+                                           {0.5f, 0.5f}, buttonSize, {x, 0.0f});
         b->GetComponent<Image>()->color = MenuColors::Tab();
         if (Text* t = b->GetComponentInChildren<Text>(true)) {
             t->color = Color::white();
             t->fontSize = 22;
+            // Long captions (and longer translations) shrink to fit their tab.
+            t->resizeTextForBestFit = true;
+            t->resizeTextMinSize = 11;
+            t->resizeTextMaxSize = 22;
         }
         tab->TabFrame.emplace_back(frame);
     }

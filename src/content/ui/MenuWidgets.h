@@ -48,5 +48,5 @@ Dropdown* MakeDropdown(Transform* parent, const std::string& name, const std::ve
 /// The returned group holds the frames (no pages).
 MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::vector<std::string>& captions,
                         std::function<void(int)> onClick, Vector2 anchor, Vector2 buttonSize,
-                        Vector2 position = {0, 0}, float gap = 8.0f);
+                        Vector2 position = {0, 0}, float gap = 8.0f, bool localized = true);
 }  // namespace content
