@@ -43,6 +43,8 @@ protected:
         gc = GameObject::Find("GameController")->GetComponent<GameController>();
         ASSERT_NE(gc, nullptr);
         gc->SpawnEnemy = false;
+        // The yard starts bare: no starter weapons or kits lying around.
+        if (GameObject* kit = GameObject::Find("StarterWeapons")) Object::Destroy(kit);
         health = gc->player.get();
         ASSERT_NE(health, nullptr);
         inv = health->GetComponent<Invectory>();

@@ -11,6 +11,8 @@
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
 #include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
@@ -336,8 +338,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     out.player->controller = gc;
     out.controller = gc;
     BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 
