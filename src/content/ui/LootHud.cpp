@@ -28,7 +28,7 @@ namespace {
 constexpr int kUiLayer = 5;
 constexpr int kPlayerLayer = 8;
 // Pickup list, left of the player, clear of the stick and the sprint button.
-const Vector2 kPickupListSize(260.0f, 320.0f);
+const Vector2 kPickupListSize(260.0f, 380.0f);
 const Vector2 kPickupListAt(400.0f, 200.0f);
 const Vector2 kPickupButtonSize(240.0f, 64.0f);
 // Inventory screen.
