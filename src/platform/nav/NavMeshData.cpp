@@ -391,8 +391,9 @@ bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
         return false;
     };
     if (set.tiles.empty()) return fail("no tiles");
-    if (!set.origin.IsFinite() || !(set.tileWorldSize > 0.0f) || set.maxTiles <= 0 || set.maxPolysPerTile <= 0)
-        return fail("bad tile grid");
+    // Detour trusts its parameters: a grid it cannot hold crashes inside init or in the destructor
+    // after a failed init, so nothing doubtful gets that far.
+    if (!set.GridIsSound()) return fail("bad tile grid");
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
     ToArray(set.origin, params.orig);
@@ -401,7 +402,12 @@ bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     params.maxTiles = set.maxTiles;
     params.maxPolys = set.maxPolysPerTile;
     m.nav = dtAllocNavMesh();
-    if (!m.nav || dtStatusFailed(m.nav->init(&params))) return fail("tile grid rejected");
+    if (!m.nav) return fail("out of memory");
+    if (dtStatusFailed(m.nav->init(&params))) {
+        // A failed init leaves the mesh half set up and its destructor unsafe: let it go unfreed.
+        m.nav = nullptr;
+        return fail("tile grid rejected");
+    }
 
     NavHash hash;
     Vector3 mn = Vector3::positiveInfinity(), mx = -Vector3::positiveInfinity();

@@ -1,7 +1,12 @@
 // The bake cache: a second build of the same input loads the file and answers the same; damaged
 // files are reported, ignored and replaced.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshCache.h"
@@ -153,6 +158,107 @@ TEST_F(NavCacheTest, DamagedFileIsIgnoredRebakedAndRewritten) {
         ASSERT_TRUE(BuildWorld(in, true));
         EXPECT_TRUE(log.Contains("navmesh: loaded from cache"));
     }
+}
+
+TEST_F(NavCacheTest, NoSingleBitFlipLoadsAnotherMeshOrCrashes) {
+    const NavBuildInput in = TestWorld();
+    const uint64_t key = NavMeshCache::Key(in, TestSettings());
+    const std::string file = CacheFile(in);
+    ASSERT_TRUE(BuildWorld(in, true));
+    const uint64_t hash = System().data().contentHash();
+    std::ifstream f(file, std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 1000u);
+
+    // Every bit of the header and of the first tile record, then every bit of a spread of bytes.
+    std::vector<size_t> bytes;
+    for (size_t i = 0; i < 64 + 12 + 64; ++i) bytes.push_back(i);
+    for (size_t i = 140; i < good.size(); i += 97) bytes.push_back(i);
+    bytes.push_back(good.size() - 1);
+    for (size_t at : bytes) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> b = good;
+            b[at] ^= static_cast<uint8_t>(1u << bit);
+            NavTileSet tiles;
+            std::string why;
+            if (NavMeshCache::Parse(b.data(), b.size(), key, tiles, why) != NavMeshCache::ReadResult::Ok) {
+                EXPECT_FALSE(why.empty());
+                continue;
+            }
+            NavMeshData mesh;
+            if (mesh.Create(tiles)) {
+                EXPECT_EQ(mesh.contentHash(), hash) << "byte " << at << " bit " << bit;
+            }
+        }
+    }
+
+    // Through the scene: a flipped grid capacity (bytes 40-47) is reported and baked again.
+    for (size_t at : {40u, 43u, 44u, 47u}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> b = good;
+        b[at] ^= 0x40;
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()),
+                                                                      static_cast<std::streamsize>(b.size()));
+        LogCapture log;
+        ASSERT_TRUE(BuildWorld(in, true));
+        EXPECT_TRUE(log.Contains("is damaged (checksum mismatch)"));
+        EXPECT_TRUE(log.Contains("navmesh: baked"));
+        EXPECT_EQ(System().data().contentHash(), hash);
+    }
+}
+
+TEST_F(NavCacheTest, GridsTheNavigationLibraryCannotHoldAreRefused) {
+    NavTileSet sound;
+    sound.origin = Vector3(-20, 0, -20);
+    sound.tileWorldSize = 9.6f;
+    sound.maxTiles = 64;
+    sound.maxPolysPerTile = 1024;
+    sound.tiles.push_back(NavTile{1, 2, {}});
+    EXPECT_TRUE(sound.GridIsSound());
+    const std::vector<std::pair<const char*, std::function<void(NavTileSet&)>>> bad = {
+        {"tiles not a power of two", [](NavTileSet& t) { t.maxTiles = 65; }},
+        {"polygons not a power of two", [](NavTileSet& t) { t.maxPolysPerTile = 1000; }},
+        {"ids wider than 22 bits", [](NavTileSet& t) { t.maxTiles = 1 << 13; }},
+        {"no capacity", [](NavTileSet& t) { t.maxTiles = 0; }},
+        {"negative capacity", [](NavTileSet& t) { t.maxPolysPerTile = -1024; }},
+        {"infinite origin", [](NavTileSet& t) { t.origin.y = std::numeric_limits<float>::infinity(); }},
+        {"origin far away", [](NavTileSet& t) { t.origin.x = 1e30f; }},
+        {"tiny tiles", [](NavTileSet& t) { t.tileWorldSize = 1e-30f; }},
+        {"nan tiles", [](NavTileSet& t) { t.tileWorldSize = std::nanf(""); }},
+        {"tile outside the grid", [](NavTileSet& t) { t.tiles[0].x = -1; }},
+        {"more tiles than the grid holds", [](NavTileSet& t) { t.maxTiles = 1; t.maxPolysPerTile = 1; t.tiles.resize(2); }},
+    };
+    for (const auto& [name, damage] : bad) {
+        NavTileSet t = sound;
+        damage(t);
+        EXPECT_FALSE(t.GridIsSound()) << name;
+        NavMeshData mesh;
+        std::string why;
+        EXPECT_FALSE(mesh.Create(t, &why)) << name;
+        EXPECT_EQ(why, "bad tile grid") << name;
+    }
+}
+
+TEST_F(NavCacheTest, UnfinishedWritesOfDeadProcessesAreSweptAtStart) {
+    const NavBuildInput in = TestWorld();
+    const std::string file = CacheFile(in);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    // A writer that no longer runs (pid far above any pid_max), and one that does (this process's parent).
+    const std::string dead = file + ".tmp999999999-0";
+    const std::string alive = file + ".tmp" + std::to_string(static_cast<long>(::getppid())) + "-0";
+    const std::string other = std::filesystem::path(file).parent_path().string() + "/notes.txt";
+    for (const std::string& p : {dead, alive, other}) std::ofstream(p) << "partial";
+    LogCapture log;
+    ASSERT_TRUE(BuildWorld(in, true));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive)) << "a writer still at work keeps its file";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "only unfinished cache files go";
+    EXPECT_TRUE(log.Contains("removed 1 unfinished cache file"));
+
+    // Old enough, it goes whoever wrote it.
+    std::filesystem::last_write_time(alive, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(NavMeshCache::RemoveStaleTemporaries(cache_.path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(alive));
 }
 
 TEST_F(NavCacheTest, UnwritableCacheFolderStillGivesAMesh) {
