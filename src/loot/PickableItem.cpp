@@ -48,6 +48,8 @@ void PickableItem::Start() {
 void PickableItem::OnEnable() { ground = false; }
 
 void PickableItem::Update() {
+    // Taken this frame and on its way out: no new button for it.
+    if (gameObject()->destroyRequested()) return;
     ++LOD;
     if (LOD >= 2) {
         LOD = 0;

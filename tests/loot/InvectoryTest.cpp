@@ -170,4 +170,29 @@ TEST_F(InvectoryTest, AmmunitionCountersByBulletType) {
     EXPECT_EQ(inv->CounterOf(InteractiveWeapon::BulletType::Grenade), nullptr);  // grenades have no counter
 }
 
+TEST_F(InvectoryTest, HealingSpendsACarriedKitAndABrokenHelmetComesOff) {
+    Take("Aidkit");
+    Take("Aidkit");
+    Frames(1);
+    EXPECT_EQ(health->GetAidCount(), 2);
+    health->Health = 40.0f;
+    health->addHealth();  // the healing animation's event
+    Frames(1);
+    EXPECT_EQ(inv->GetAidCount(), 1);
+    EXPECT_EQ(inv->ItemCount, 1);
+    EXPECT_EQ(health->GetAidCount(), 1);
+
+    Take("Helmet1");  // 50 points
+    Frames(1);
+    gc->CanDie = true;
+    health->TakeDamage(player()->position(), Vector3::forward(), 30.0f, "Bot", 4);
+    Frames(1);
+    EXPECT_TRUE(inv->_helmet);
+    health->TakeDamage(player()->position(), Vector3::forward(), 30.0f, "Bot", 4);
+    Frames(1);
+    EXPECT_FALSE(inv->_helmet);
+    EXPECT_FALSE(inv->Helmet[0]->activeSelf());
+    EXPECT_TRUE(inv->DefaultHair->activeSelf());
+}
+
 }  // namespace

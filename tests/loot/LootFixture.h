@@ -14,6 +14,8 @@
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/TempDir.h"
 
 class LootFixture : public ::testing::Test {
@@ -30,7 +32,8 @@ protected:
             m.playerPosition = {0.0f, 0.05f, 0.0f};
             m.waterLevel = -50.0f;
             m.zones = {{Vector2(0, 0), 300.0f}};
-            content::BuildMatchScaffold(scene, m);
+            content::MatchObjects objects = content::BuildMatchScaffold(scene, m);
+            AddWeaponPanels(objects.hud);
             GameObject* floor = scene.CreateGameObject("Floor");
             floor->SetTag("Ground");
             floor->transform()->SetPosition({0.0f, -0.5f, 0.0f});
@@ -40,6 +43,8 @@ protected:
         gc = GameObject::Find("GameController")->GetComponent<GameController>();
         ASSERT_NE(gc, nullptr);
         gc->SpawnEnemy = false;
+        // The yard starts bare: no starter weapons or kits lying around.
+        if (GameObject* kit = GameObject::Find("StarterWeapons")) Object::Destroy(kit);
         health = gc->player.get();
         ASSERT_NE(health, nullptr);
         inv = health->GetComponent<Invectory>();
@@ -47,6 +52,19 @@ protected:
         engine.RunFrame(kDt);  // Start
     }
     void TearDown() override { PlayerPrefs::Close(); }
+
+    /// The weapon panels' picture and round count under each slot button, where the HUD has none
+    /// yet (the weapon handler finds them by these names).
+    static void AddWeaponPanels(GameObject* hud) {
+        Transform* controls = hud ? hud->transform()->FindDeep("EditableControl") : nullptr;
+        if (!controls) return;
+        for (const char* slot : {"Weapon0", "Weapon1", "Weapon2"}) {
+            Transform* button = controls->Find(slot);
+            if (!button) continue;
+            if (!button->Find("Image")) GameObject::Create("Image", button)->AddComponent<Image>();
+            if (!button->Find("BulletCount")) GameObject::Create("BulletCount", button)->AddComponent<Text>();
+        }
+    }
 
     void Run(double seconds) { engine.RunFor(seconds, kDt); }
     void Frames(int n) { engine.RunFrames(n, kDt); }

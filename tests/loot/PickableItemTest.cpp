@@ -145,4 +145,19 @@ TEST_F(PickableItemTest, GroupIsShownOnlyWhileThePlayerOrABotIsNear) {
     EXPECT_TRUE(group->activeSelf());
 }
 
+TEST_F(PickableItemTest, TakenItemLeavesNoButtonBehind) {
+    // The tap may come in a frame whose half-rate step would show the button again.
+    for (const char* name : {"Helmet2", "Bag2", "Aidkit"})
+        for (int parity : {0, 1}) {
+            SCOPED_TRACE(std::string(name) + " parity " + std::to_string(parity));
+            inv->_Bag = -1;  // no worn bag to drop in front of the player
+            PickableItem* item = Drop(name, player()->position() + Vector3(1.0f, 0.5f, 0.0f));
+            Frames(4 + parity);
+            ASSERT_TRUE(item->button);
+            item->button->GetComponentInChildren<Button>()->Click();
+            Frames(3);
+            EXPECT_EQ(Buttons(gc), 0);
+        }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "combat/InteractiveWeapon.h"
+#include "content/templates/WeaponTemplates.h"
 #include "loot/AutoWeaponSpawner.h"
 #include "loot/ItemPlacer.h"
 #include "loot/WeaponItemSpawner.h"
@@ -93,6 +95,23 @@ TEST_F(SpawnerTest, AutoSpawnPointRefillsTwoSecondsAfterItsItemLeaves) {
     Object::Destroy(point->transform()->children()[0]->gameObject());
     engine.RunFor(2.5, kDt);
     EXPECT_EQ(point->transform()->childCount(), 1);
+}
+
+TEST_F(SpawnerTest, AutoSpawnedWeaponsCarryTheirReserve) {
+    Load(0, false);
+    GameObject* point = GameObject::Create("AutoWeapon");
+    auto* auto_ = point->AddComponent<AutoWeaponSpawner>();
+    auto_->Item = content::WeaponTemplate(4);
+    auto_->isWeapon = true;
+    engine.RunFor(0.1, kDt);
+    ASSERT_EQ(point->transform()->childCount(), 1);
+    auto* first = point->transform()->children()[0]->gameObject()->GetComponent<InteractiveWeapon>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->totalBullets, 100);
+    Object::Destroy(first->gameObject());
+    engine.RunFor(2.3, kDt);
+    ASSERT_EQ(point->transform()->childCount(), 1);
+    EXPECT_EQ(point->transform()->children()[0]->gameObject()->GetComponent<InteractiveWeapon>()->totalBullets, 100);
 }
 
 }  // namespace

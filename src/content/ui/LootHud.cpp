@@ -19,6 +19,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/SpritePainter.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace content {
@@ -27,7 +28,7 @@ namespace {
 constexpr int kUiLayer = 5;
 constexpr int kPlayerLayer = 8;
 // Pickup list, left of the player, clear of the stick and the sprint button.
-const Vector2 kPickupListSize(260.0f, 320.0f);
+const Vector2 kPickupListSize(260.0f, 380.0f);
 const Vector2 kPickupListAt(400.0f, 200.0f);
 const Vector2 kPickupButtonSize(240.0f, 64.0f);
 // Inventory screen.
@@ -147,11 +148,23 @@ void DressPlayer(GameObject* player, Invectory* inv) {
     inv->MaskPos = head;
 }
 
+SpritePtr EmptySlotSprite() {
+    static const SpritePtr empty = SpritePainter(4, 4).ToSprite("empty_slot");
+    return empty;
+}
+
 GameObject* WeaponSlot(Transform* screen, const std::string& name, const std::string& caption, float y,
                        Invectory* inv, int weaponSlot, const std::string& scopeName) {
-    GameObject* tile = UiObject(screen, name, {0.5f, 0.5f}, kWeaponSlotSize, {-60.0f, y});
+    GameObject* tile = UiObject(screen, name + "Tile", {0.5f, 0.5f}, kWeaponSlotSize, {-60.0f, y});
     Tile(tile, kTileColor, false);
     MakeText(tile->transform(), "Caption", caption, {0.0f, 1.0f}, {160, 30}, {86, -18}, 20);
+    // The weapon handler shows the slot's weapon here (its inventory picture, or the empty one).
+    GameObject* picture = UiObject(tile->transform(), name, {0.5f, 0.5f}, {280.0f, 80.0f}, {0.0f, -20.0f});
+    Image* image = Tile(picture, Color::white(), false);
+    image->preserveAspect = true;
+    image->color = Color(1.0f, 1.0f, 1.0f, 0.9f);
+    image->sprite = EmptySlotSprite();  // the handler shows this for an empty slot
+    if (ShootBehaviour* shoot = inv->weapons.get()) (weaponSlot == 2 ? shoot->WeaponInvectory1 : shoot->WeaponInvectory2) = image;
     GameObject* scope = UiObject(screen, scopeName, {0.5f, 0.5f}, kScopeSlotSize, {180.0f, y});
     Tile(scope, Color(0.28f, 0.3f, 0.36f, 0.95f));
     MakeText(scope->transform(), "Caption", "SCOPE", {0.5f, 0.0f}, {110, 26}, {0, 14}, 18);
@@ -205,6 +218,7 @@ void BuildInventoryScreen(Transform* hud, Invectory* inv) {
     }, {0.0f, 1.0f}, {110, 48}, {75, -140});
     inv->BagButton = bag->GetComponent<Image>();
     inv->BagButton->color = Color::white();
+    if (PlayerHealthManager* health = inv->GetComponent<PlayerHealthManager>()) health->BagButton = bag->gameObject();
 }
 }  // namespace
 
