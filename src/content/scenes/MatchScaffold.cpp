@@ -11,7 +11,10 @@
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
@@ -338,8 +341,11 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "combat/GunShotFlash.h"
 #include "combat/InteractiveWeapon.h"
+#include "combat/PlayerHealthManager.h"
 #include "combat/WeaponData.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/CombatEffects.h"
@@ -336,6 +337,30 @@ const PrefabRef& WeaponTemplate(int id) {
         kit::SetDrawDistance(root, kit::kWeaponDrawDistance);
     });
     return cache.emplace(id, std::move(prefab)).first->second;
+}
+
+void PlaceStarterKit(Scene& scene, PlayerHealthManager* player) {
+    constexpr float kAhead = 4.0f;    // metres in front of the player
+    constexpr float kSpacing = 1.2f;  // metres between two weapons
+    constexpr float kLift = 1.5f;     // dropped from this high, they settle on what is below
+    constexpr int kAidKits = 3;
+    if (!player) return;
+    Transform* p = player->transform();
+    const std::vector<WeaponSpec>& all = Weapons();
+    const float half = 0.5f * kSpacing * static_cast<float>(all.size() - 1);
+    GameObject* rack = scene.CreateGameObject("StarterWeapons");
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Vector3 at = p->position() + p->forward() * kAhead + p->right() * (kSpacing * static_cast<float>(k) - half) +
+                           Vector3::up() * kLift;
+        GameObject* w = Object::Instantiate(WeaponTemplate(all[k].WeaponID), at, p->rotation() * Quaternion::Euler(0, 90, 0));
+        if (w) w->transform()->SetParent(rack->transform(), true);
+    }
+    // The aid kits lie at the player's feet, to be taken into the bag like any other.
+    for (int k = 0; k < kAidKits; ++k) {
+        const Vector3 at = p->position() + p->right() * (0.6f + 0.3f * static_cast<float>(k)) + Vector3::up() * 0.5f;
+        if (GameObject* kit = Object::Instantiate(AidKitPickup(), at, Quaternion::identity()))
+            kit->transform()->SetParent(rack->transform(), true);
+    }
 }
 
 std::vector<PrefabRef> WeaponTemplates() {
