@@ -18,6 +18,14 @@
 #include "support/TempDir.h"
 
 class BotFixture : public ::testing::Test {
+public:
+    /// Puts a bot at `at` facing `yaw`, its agent with it.
+    static void Place(AIController* bot, const Vector3& at, float yaw = 0.0f) {
+        bot->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
+        if (bot->Ai) bot->Ai->transform()->SetPosition(at);
+        Physics::SyncTransforms();
+    }
+
 protected:
     static constexpr double kDt = 1.0 / 60.0;
     static constexpr float kFloor = 300.0f;
@@ -92,13 +100,6 @@ protected:
     }
 
     void Run(double seconds) { engine.RunFor(seconds, kDt); }
-
-    /// Puts a bot at `at` facing `yaw`, its agent with it.
-    static void Place(AIController* bot, const Vector3& at, float yaw = 0.0f) {
-        bot->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
-        if (bot->Ai) bot->Ai->transform()->SetPosition(at);
-        Physics::SyncTransforms();
-    }
 
     TempDir dir;
     Engine engine;

@@ -109,6 +109,46 @@ TEST_F(BotMovementTest, AnOffMeshHopEndsJustShortOfTheLinkEndAndGivesTheBotBack)
     EXPECT_NEAR(bot->transform()->position().y, kFloor + 3.0f, 0.3f);
 }
 
+TEST_F(BotMovementTest, ABotClimbsOverAWaistHighWallByItsProbe) {
+    // A wall 1.2 m high and 1 m thick right across the floor; the floor goes on behind it.
+    StartIsland(0, {}, {{{2.5f, kFloor + 0.6f, 0.0f}, {1.0f, 1.2f, kFloorSize}}});
+    AIController* bot = SpawnBot("Climber", {0, kFloor, 0}, 2);
+    std::erase(gc->enemy, Ref<AIController>(bot));
+    Place(bot, {1.6f, kFloor, 0.0f}, 90.0f);  // facing the wall, 0.4 m from it
+    bot->target = {10.0f, kFloor, 0.0f};
+    bot->wait = 0;
+    bot->VaultingJump();
+    EXPECT_EQ(bot->anim->GetInteger("climber"), 2);  // the medium climb for 1.0 .. 1.6 m
+    EXPECT_TRUE(bot->Jump);
+    EXPECT_EQ(bot->wait, 19);
+    EXPECT_NEAR(bot->GisP.y, kFloor + 1.2f, 0.05f);
+    bool climbed = false;
+    float top = 0.0f;
+    for (int n = 0; n < 300 && !(climbed && !bot->isClimbing); ++n) {
+        engine.RunFrame(kDt);
+        if (bot->isClimbing) {
+            climbed = true;
+            top = Mathf::Max(top, bot->transform()->position().y);
+            EXPECT_FALSE(bot->capsule->enabled());
+        }
+    }
+    ASSERT_TRUE(climbed);
+    EXPECT_GT(top, kFloor + 1.0f);
+    EXPECT_FALSE(bot->Jump);
+    EXPECT_TRUE(bot->capsule->enabled());
+    EXPECT_TRUE(bot->rig->useGravity());
+    // Over it, down on the far side.
+    EXPECT_GT(bot->transform()->position().x, 3.0f);
+    EXPECT_NEAR(bot->transform()->position().y, kFloor, 0.2f);
+    // Nothing to climb (or too high): no climb.
+    Place(bot, {6.0f, kFloor, 0.0f}, 90.0f);
+    bot->wait = 0;
+    bot->anim->SetInteger("climber", 0);
+    bot->VaultingJump();
+    EXPECT_EQ(bot->anim->GetInteger("climber"), 0);
+    EXPECT_EQ(bot->wait, 19);
+}
+
 TEST_F(BotMovementTest, TheZoneEdgeHasASixMetreMarginAndOutsideHurtsEveryTwoSeconds) {
     StartIsland();
     Zone* zone = gc->GetZone();
