@@ -1,5 +1,7 @@
 #include "match/MapController.h"
 
+#include "platform/ui/Image.h"
+
 #include "match/GameController.h"
 #include "platform/input/Controls.h"
 
@@ -48,18 +50,40 @@ void MapController::Update() {
     }
 }
 
-RectTransform* MapController::getNewDot() {
-    if (!EnemyDot) return nullptr;
-    GameObject* copy = Object::Instantiate(EnemyDot->gameObject(), EnemyDot->transform()->parent());
+namespace {
+// A marker copied from a laid-out template marker: made from its prefab when it has one, else
+// rebuilt from its rectangle and picture, under the same parent, shown.
+RectTransform* CopyMarker(RectTransform* sample, const char* name) {
+    GameObject* copy = nullptr;
+    if (sample->gameObject()->prefab()) copy = Object::Instantiate(sample->gameObject(), sample->transform()->parent());
+    if (!copy) {
+        copy = GameObject::Create(name, sample->transform()->parent());
+        copy->SetLayer(sample->gameObject()->layer());
+        RectTransform* rect = RectTransform::Ensure(copy);
+        rect->anchorMin = sample->anchorMin;
+        rect->anchorMax = sample->anchorMax;
+        rect->pivot = sample->pivot;
+        rect->sizeDelta = sample->sizeDelta;
+        auto* picture = copy->AddComponent<Image>();
+        if (const Image* from = sample->gameObject()->GetComponent<Image>()) {
+            picture->sprite = from->sprite;
+            picture->color = from->color;
+        }
+        picture->raycastTarget = false;
+    }
     copy->SetActive(true);
     return copy->GetComponent<RectTransform>();
+}
+}  // namespace
+
+RectTransform* MapController::getNewDot() {
+    if (!EnemyDot) return nullptr;
+    return CopyMarker(EnemyDot.get(), "EnemyDot");
 }
 
 RectTransform* MapController::getNewAir() {
     if (!AirIcon) return nullptr;
-    GameObject* copy = Object::Instantiate(AirIcon->gameObject(), AirIcon->transform()->parent());
-    copy->SetActive(true);
-    Air = copy->GetComponent<RectTransform>();
+    Air = CopyMarker(AirIcon.get(), "AirIcon");
     return Air.get();
 }
 

@@ -3,56 +3,33 @@
 #include "match/MapController.h"
 #include "platform/input/Controls.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 
 namespace {
 const char* const kTouchSetting = "TouchControls";
-// Buttons under these stay up while playing and do not need a free pointer.
-const char* const kPlayingRoots[] = {"MiniMap", "EditableControl", "PerachuteRIG"};
-
-bool UnderPlayingRoot(const GameObject* go) {
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        for (const char* name : kPlayingRoots)
-            if (t->gameObject()->name() == name) return true;
-    return false;
-}
 }  // namespace
-
-void MatchCursor::CollectButtons(bool wholeScene) {
-    std::vector<Button*> found;
-    if (wholeScene || !hud_) found = Object::FindObjectsOfType<Button>(true);
-    else found = hud_->GetComponentsInChildren<Button>(true);
-    if (wholeScene || !hud_) {
-        buttons_.clear();
-        for (Button* b : found)
-            if (!UnderPlayingRoot(b->gameObject())) buttons_.emplace_back(b);
-        return;
-    }
-    for (Button* b : found) {
-        if (UnderPlayingRoot(b->gameObject())) continue;
-        bool known = false;
-        for (const auto& k : buttons_) known = known || k.get() == b;
-        if (!known) buttons_.emplace_back(b);
-    }
-}
-
-bool MatchCursor::CachedInterfaceOpen() const {
-    for (const auto& b : buttons_)
-        if (b && b->isActiveAndEnabled()) return true;
-    return false;
-}
 
 void MatchCursor::Start() {
     map_ = Object::FindObjectOfType<MapController>();
     if (GameObject* hud = GameObject::Find("ScreenHUD")) hud_ = hud;
+    FindPanels();
+}
+
+void MatchCursor::FindPanels() {
+    found_.clear();
+    if (!hud_) return;
+    for (const std::string& name : panels)
+        if (Transform* t = hud_->transform()->FindDeep(name)) found_.emplace_back(t->gameObject());
+}
+
+bool MatchCursor::PanelOpen() const {
+    for (const auto& panel : found_)
+        if (panel && panel->activeInHierarchy()) return true;
+    return false;
 }
 
 void MatchCursor::Update() {
-    // Interfaces made later (the inventory, adverts) join the list on the next scan.
-    if (frame_ % sceneScanEvery == 0) CollectButtons(true);
-    else if (frame_ % rescanEvery == 0) CollectButtons(false);
-    if (frame_++ % checkEvery == 0) interfaceOpen_ = CachedInterfaceOpen();
+    if (++frame_ % rescanEvery == 0 && found_.size() < panels.size()) FindPanels();
     const bool touch = Controls::touchUsed() || PlayerPrefs::GetInt(kTouchSetting) == 1;
     for (const auto& group : touchControls) {
         if (!group) continue;
@@ -61,7 +38,7 @@ void MatchCursor::Update() {
         group->interactable = touch;
     }
     const bool bigMap = map_ && map_->BigMap;
-    const bool capture = !touch && !interfaceOpen_ && !bigMap && Time::timeScale() > 0.0f;
+    const bool capture = !touch && !PanelOpen() && !bigMap && Time::timeScale() > 0.0f;
     if (capture != Controls::mouseCaptured() || frame_ == 1) Controls::SetMouseCaptured(capture);
     if (mapTapArea) mapTapArea->raycastTarget = !capture;
 }

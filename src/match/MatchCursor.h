@@ -1,15 +1,15 @@
 #pragma once
 // MatchCursor: who owns the pointer during a match. A mouse player's cursor is captured for looking
-// while playing and let go whenever an interface with buttons is open (pause, rewards, adverts,
-// inventory) or the full map shows; the touch controls appear once the screen is touched (or when
+// while playing and let go whenever a menu-like panel is open (pause, rewards, adverts, inventory,
+// layout editor) or the full map shows; the touch controls appear once the screen is touched (or when
 // the "TouchControls" setting asks for them).
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
 #include "platform/ui/CanvasGroup.h"
 
 class MapController;
-class Button;
 class Graphic;
 
 class MatchCursor : public Behaviour {
@@ -18,23 +18,23 @@ public:
     std::vector<Ref<CanvasGroup>> touchControls;
     /// The minimap's own tap area (the full map for fingers and a free pointer).
     Ref<Graphic> mapTapArea;
-    /// Frames between looks for open interfaces.
-    int checkEvery = 5;
-    /// Frames between looks for new buttons on the HUD, and in the whole scene.
-    int rescanEvery = 60;
-    int sceneScanEvery = 1800;
+    /// Panels under the HUD that need a free pointer while they show.
+    std::vector<std::string> panels = {"PausePanel",      "RewardPanel",   "AdPanel",   "InventoryScreen",
+                                       "LevelFinished",   "LevelLose",     "SettingMenu", "ControlLayoutEditor"};
+    /// Frames between looks for panels made later.
+    int rescanEvery = 120;
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
+    /// Whether one of the panels shows now.
+    bool PanelOpen() const;
+
 private:
-    void CollectButtons(bool wholeScene);
-    /// Whether an interface with buttons (outside the minimap and the touch controls) is open.
-    bool CachedInterfaceOpen() const;
-    std::vector<Ref<Button>> buttons_;
+    void FindPanels();
+    std::vector<Ref<GameObject>> found_;
     Ref<MapController> map_;
     Ref<GameObject> hud_;
-    bool interfaceOpen_ = false;
     int frame_ = 0;
 };

@@ -48,6 +48,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
         Profile(c.quality);
         LogCapture log;
         StartMatch(49, true);
+        Truce();
         Run(15);
         EXPECT_TRUE(log.Contains("Max Player " + std::to_string(c.max)));
         EXPECT_EQ(static_cast<int>(gc->enemy.size()), c.max);
@@ -58,7 +59,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
 TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Run(15);  // five ground bots, each followed by its 2 s arming pause
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::set<std::string> names;
     std::set<int> teams;
@@ -78,7 +79,8 @@ TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
 TEST_F(GameControllerTest, ThinkStepsGoToOneBotPerPhysicsStepInTurn) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Truce();
+    Run(15);
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::vector<int> before;
     for (const auto& bot : gc->enemy) before.push_back(bot->thinkSteps);
@@ -90,6 +92,7 @@ TEST_F(GameControllerTest, ThinkStepsGoToOneBotPerPhysicsStepInTurn) {
 TEST_F(GameControllerTest, ADeadBotIsReplacedAndCounted) {
     Profile(0);
     StartMatch(49, true);
+    Truce();
     Run(10);
     ASSERT_EQ(gc->enemy.size(), 3u);
     AIController* bot = gc->enemy[0].get();
@@ -133,9 +136,10 @@ TEST_F(GameControllerTest, ZeroBotsWinsAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("TotalKill"), 0);
 }
 
-TEST_F(GameControllerTest, FourKillsAndVictoryPayAsTheRewardExampleSays) {
+TEST_F(GameControllerTest, FourKillsAndVictoryPayCoinsKillsAndVictoryBonus) {
     Profile(2, 0, 0, 0, "Hero");
     StartMatch(4, true);
+    Truce();
     Run(10);
     ASSERT_EQ(gc->enemy.size(), 4u);
     std::vector<Ref<AIController>> bots = gc->enemy;

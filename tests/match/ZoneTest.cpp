@@ -143,6 +143,7 @@ TEST_F(ZoneTest, ClockText) {
 TEST_F(ZoneTest, PhaseThreeLiftsTheBotLimitToTwenty) {
     Profile(0);  // at most 3 bots at once before phase 3
     StartZoneMatch(Chain(), /*startOnGround*/ true, /*bots*/ 40);
+    gc->CanDie = false;  // bots fight now: keep the count about the spawner alone
     zone->SEC = 0;
     zone->Zone1Time = zone->Zone2Time = zone->Zone3Time = 0;
     zone->Zone4Time = 1000;
@@ -155,7 +156,7 @@ TEST_F(ZoneTest, PhaseThreeLiftsTheBotLimitToTwenty) {
     }
     ASSERT_EQ(zone->CZone, 3);
     EXPECT_EQ(most, 3);
-    engine.RunFor(20.0, kDt);
+    engine.RunFor(45.0, kDt);  // the spawner pauses 2 s after each ground bot
     EXPECT_EQ(static_cast<int>(gc->enemy.size()), 20);
 }
 

@@ -14,9 +14,13 @@
 #include "content/templates/Templates.h"
 #include "content/ui/DropControlsLayout.h"
 #include "content/templates/ItemTemplates.h"
+#include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/MatchHudLayout.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
 #include "match/AirCraft.h"
@@ -484,6 +488,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
+    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
     // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
     CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
@@ -527,6 +532,9 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
+    ArrangeHud(hud->transform());
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     BuildPause(scene, hud);
@@ -535,6 +543,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 

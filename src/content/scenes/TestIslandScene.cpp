@@ -8,7 +8,7 @@
 namespace content {
 
 namespace {
-constexpr float kFloorSize = 4000.0f;   // metres across
+constexpr float kFloorSize = 4000.0f;  // metres across
 constexpr float kFloorThickness = 1.0f;
 constexpr float kFlightStart = 1000.0f;  // metres west of the centre
 constexpr float kFlightHeight = 400.0f;  // metres above the floor
@@ -30,24 +30,27 @@ void BuildTestIsland(Scene& scene, const TestIslandSettings& s) {
                                                    Quaternion::Euler(0, 90, 0));
         GameObject* centre = scene.CreateGameObject("JumpArea");
         centre->transform()->SetPosition({0, s.groundHeight, 0});
-        GameObject* aircraft = Object::Instantiate(AircraftTemplate(), start->transform()->position(),
-                                                   start->transform()->rotation());
+        GameObject* aircraft =
+            Object::Instantiate(AircraftTemplate(), start->transform()->position(), start->transform()->rotation());
         aircraft->SetName("AirCraft");
         WireDropPhase(m, aircraft, points->transform(), centre->transform(), s.jumpRadius, s.flightEnd);
     }
 
     // A flat floor for everybody to stand on.
-    GameObject* floor = scene.CreateGameObject("Ground");
-    floor->SetTag("Ground");
-    floor->transform()->SetPosition({0, s.groundHeight - kFloorThickness * 0.5f, 0});
-    floor->AddComponent<BoxCollider>()->SetSize({kFloorSize, kFloorThickness, kFloorSize});
+    if (s.floor) {
+        GameObject* floor = scene.CreateGameObject("Ground");
+        floor->SetTag("Ground");
+        floor->transform()->SetPosition({0, s.groundHeight - kFloorThickness * 0.5f, 0});
+        floor->AddComponent<BoxCollider>()->SetSize({kFloorSize, kFloorThickness, kFloorSize});
+    }
 
     // Loot spawn points on a grid around the centre.
     GameObject* points = scene.CreateGameObject("SpawnPoints");
     const float half = (s.gridSide - 1) * s.spacing * 0.5f;
     for (int x = 0; x < s.gridSide; ++x)
         for (int z = 0; z < s.gridSide; ++z) {
-            GameObject* p = GameObject::Create("Spawn_" + std::to_string(x) + "_" + std::to_string(z), points->transform());
+            GameObject* p =
+                GameObject::Create("Spawn_" + std::to_string(x) + "_" + std::to_string(z), points->transform());
             p->transform()->SetPosition({x * s.spacing - half, s.groundHeight, z * s.spacing - half});
             p->AddComponent<ItemPlacer>();
         }

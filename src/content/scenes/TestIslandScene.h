@@ -19,6 +19,8 @@ struct TestIslandSettings {
     bool aircraft = false;
     float jumpRadius = 200.0f;
     float flightEnd = 1500.0f;
+    /// A flat floor 4 km across at `groundHeight`; off for scenes that lay their own ground.
+    bool floor = true;
 };
 void BuildTestIsland(Scene& scene, const TestIslandSettings& settings);
 }  // namespace content
