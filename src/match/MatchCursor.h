@@ -14,8 +14,13 @@ class Graphic;
 
 class MatchCursor : public Behaviour {
 public:
-    /// The touch controls' groups (hidden for mouse players).
+    /// Touch-only groups (hidden whole for mouse players), and the touch controls' root, whose
+    /// buttons, stick and look pad hide their own pictures for mouse players while what hangs on
+    /// them (weapon panels, counts, the health bar) stays.
     std::vector<Ref<CanvasGroup>> touchControls;
+    Ref<GameObject> controlsRoot;
+    /// Touch buttons that stay in sight for mouse players (what they show matters to everybody).
+    std::vector<std::string> shownToMouse = {"Weapon0", "Weapon1", "Weapon2", "Aidkit"};
     /// The minimap's own tap area (the full map for fingers and a free pointer).
     Ref<Graphic> mapTapArea;
     /// Panels under the HUD that need a free pointer while they show.
@@ -33,6 +38,8 @@ public:
 
 private:
     void FindPanels();
+    void ShowControls(bool show);
+    int shown_ = -1;  // -1 not yet decided
     std::vector<Ref<GameObject>> found_;
     Ref<MapController> map_;
     Ref<GameObject> hud_;

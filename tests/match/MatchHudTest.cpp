@@ -306,7 +306,9 @@ TEST_F(MatchHudTest, TheMouseIsCapturedWhilePlayingAndLetGoInMenusAndOnTheFullMa
     GameObject* controls = gc->EditableControl.get();
     Run(0.5);
     EXPECT_TRUE(Controls::mouseCaptured());
-    EXPECT_FLOAT_EQ(controls->GetComponent<CanvasGroup>()->alpha, 0.0f);  // no touch controls for a mouse
+    GameObject* fire = controls->transform()->Find("Fire1")->gameObject();
+    EXPECT_FALSE(fire->GetComponent<Image>()->enabled());  // no touch controls for a mouse
+    EXPECT_TRUE(controls->transform()->FindDeep("HealthBar")->GetComponent<Image>()->enabled());
 
     menu->thisObject->SetActive(true);  // the pause panel's buttons
     Time::SetTimeScale(0.0f);
@@ -331,8 +333,7 @@ TEST_F(MatchHudTest, TheMouseIsCapturedWhilePlayingAndLetGoInMenusAndOnTheFullMa
     PlayerPrefs::SetInt("TouchControls", 1);
     engine.RunFrames(6, kDt);
     EXPECT_FALSE(Controls::mouseCaptured());
-    EXPECT_FLOAT_EQ(controls->GetComponent<CanvasGroup>()->alpha, 1.0f);
-    EXPECT_TRUE(controls->GetComponent<CanvasGroup>()->blocksRaycasts);
+    EXPECT_TRUE(fire->GetComponent<Image>()->enabled());
 }
 
 }  // namespace

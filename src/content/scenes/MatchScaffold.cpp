@@ -489,8 +489,6 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
     BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
-    // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
-    CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
@@ -539,7 +537,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     BuildPause(scene, hud);
     auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
-    cursor->touchControls.emplace_back(touchGroup);
+    cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
