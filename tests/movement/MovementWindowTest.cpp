@@ -1,6 +1,8 @@
 // The movement yard in a real window: a scripted tour walks with the on-screen stick, climbs a
 // wall, sprints, swims, turns the view with the look pad and looks through a 4X scope, saving a
 // screenshot at each stop. The pictures are checked where the tour puts things.
+#include "combat/AimBehaviour.h"
+#include "combat/InteractiveWeapon.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -170,10 +172,16 @@ private:
             rifle = GameObject::Create("Rifle", hand)->transform();
             scopeCam = GameObject::Create("ScopeCam", rifle)->transform();
             scopeCam->SetLocalPosition({0, 0.08f, -0.2f});
-            anim->SetInteger("Weapon", 1);
+            player->GetComponent<AimBehaviour>()->SetEnabled(false);  // the view is shown on its own
+            anim->SetInteger("Weapon", 2);
             anim->SetBool("Aim", true);
         });
-        at(0.6f, [this] { cam->SetTargetOffsets(rifle, 3, scopeCam); });
+        at(0.6f, [this] {
+            auto* record = rifle->gameObject()->AddComponent<InteractiveWeapon>();
+            record->ScopeCam = scopeCam;
+            record->CurrentScope = 3;
+            cam->SetTargetOffsets(record);
+        });
         at(1.0f, [this] { Shot("6_scope"); });
         at(0.3f, [] {
             gTour.finished = true;
