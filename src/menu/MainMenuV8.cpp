@@ -1,6 +1,7 @@
 #include "menu/MainMenuV8.h"
 
 #include "menu/MesaageBox.h"
+#include "menu/MyControlLayout.h"
 #include "menu/MyCustomTab.h"
 #include "menu/Settings.h"
 #include "platform/input/Controls.h"
@@ -78,6 +79,13 @@ void MainMenuV8::HandleEscape() {
         return;
     }
     if (Shown(SettingMenu)) {
+        // The layout editor inside the settings closes first.
+        for (MyControlLayout* editor : SettingMenu->GetComponentsInChildren<MyControlLayout>(true)) {
+            if (editor->gameObject()->activeSelf()) {
+                editor->gameObject()->SetActive(false);
+                return;
+            }
+        }
         SettingMenu->SetActive(false);
         OnClickBack();
         return;
