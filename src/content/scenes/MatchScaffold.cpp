@@ -9,16 +9,28 @@
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
+#include "content/ui/DropControlsLayout.h"
+#include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
+#include "match/AirCraft.h"
+#include "match/AirDrop.h"
+#include "match/EnymyPerachute.h"
 #include "match/Killer.h"
+#include "match/MouseOrbitImproved.h"
+#include "match/PerachuteControl.h"
 #include "match/MapController.h"
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
+#include "movement/BasicBehaviour.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace content {
@@ -44,8 +57,15 @@ constexpr float kZoneBelowSeabed = -75.0f;   // height of the circles' base
 constexpr float kZoneStartMargin = 1.2f;     // the red wall starts this much wider than the first circle
 constexpr int kZoneSegments = 64;
 constexpr int kMarkerSprite = 128;
+// Marker sizes in map units; the player's and the aircraft's are multiplied by 2 / zoom, so they
+// keep their screen size (12 and 14 reference pixels here).
+constexpr float kPlayerMarkerSize = 7.0f;
+constexpr float kAircraftMarkerSize = 9.0f;
+constexpr float kEnemyMarkerSize = 6.0f;
 // The characters' body radius: the navigation mesh keeps them this far from walls and ledges.
-constexpr float kCharacterRadius = 0.3f;           // pixels of the minimap's ring and dot pictures
+constexpr float kCharacterRadius = 0.3f;
+constexpr float kParachuteSpan = 6.0f;            // metres across the player's canopy
+const Vector3 kParachuteOnBack{0.0f, 1.45f, -0.12f};
 
 // The offer panel of rewarded adverts, wired to the advert manager.
 void BuildAdPanel(Transform* canvas, adManager* ads) {
@@ -122,6 +142,49 @@ Image* MapImage(RectTransform* rt, const SpritePtr& sprite, const Color& color) 
     return img;
 }
 
+SpritePtr PlayerArrowSprite() {
+    static const SpritePtr s = [] {
+        SpritePainter p(kMarkerSprite, kMarkerSprite);
+        const float n = static_cast<float>(kMarkerSprite);
+        // Pointing up (forward): a wedge with a notch, drawn as thick lines.
+        p.Line({n * 0.5f, n * 0.08f}, {n * 0.2f, n * 0.9f}, n * 0.16f, Color::white());
+        p.Line({n * 0.5f, n * 0.08f}, {n * 0.8f, n * 0.9f}, n * 0.16f, Color::white());
+        p.FillCircle({n * 0.5f, n * 0.55f}, n * 0.2f, Color::white());
+        return p.ToSprite("map_player");
+    }();
+    return s;
+}
+
+SpritePtr AircraftSprite() {
+    static const SpritePtr s = [] {
+        SpritePainter p(kMarkerSprite, kMarkerSprite);
+        const float n = static_cast<float>(kMarkerSprite);
+        p.Line({n * 0.5f, n * 0.06f}, {n * 0.5f, n * 0.94f}, n * 0.14f, Color::white());  // fuselage
+        p.Line({n * 0.08f, n * 0.45f}, {n * 0.92f, n * 0.45f}, n * 0.12f, Color::white());  // wings
+        p.Line({n * 0.3f, n * 0.88f}, {n * 0.7f, n * 0.88f}, n * 0.08f, Color::white());   // tail
+        return p.ToSprite("map_aircraft");
+    }();
+    return s;
+}
+
+const PrefabRef& EnemyMarkerPrefab() {
+    static const PrefabRef prefab = Prefab::Make("EnemyDot", [](GameObject& root) {
+        root.SetLayer(kUiLayer);
+        RectTransform::Ensure(&root)->Place({0.5f, 0.5f}, {kEnemyMarkerSize, kEnemyMarkerSize});
+        MapImage(root.GetComponent<RectTransform>(), RoundSprite("dot", 0.0f), Color(0.95f, 0.2f, 0.15f));
+    });
+    return prefab;
+}
+
+const PrefabRef& AircraftMarkerPrefab() {
+    static const PrefabRef prefab = Prefab::Make("AirIcon", [](GameObject& root) {
+        root.SetLayer(kUiLayer);
+        RectTransform::Ensure(&root)->Place({0.5f, 0.5f}, {kAircraftMarkerSize, kAircraftMarkerSize});
+        MapImage(root.GetComponent<RectTransform>(), AircraftSprite(), Color(1.0f, 0.9f, 0.3f));
+    });
+    return prefab;
+}
+
 // The minimap under the HUD: picture and markers in metres (map x = world x, map y = world z).
 MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapController*& map) {
     GameObject* root = GameObject::Create("MiniMap", hud);
@@ -161,14 +224,17 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
         layout->RedCircle->gameObject()->SetActive(false);
         layout->ZoneCircle->gameObject()->SetActive(false);
     }
-    layout->EnemyDot = MapRect(picture->transform(), "EnemyDot", {0, 0}, {12, 12});
-    MapImage(layout->EnemyDot.get(), dot, Color(0.95f, 0.2f, 0.15f));
-    layout->EnemyDot->gameObject()->SetActive(false);
-    layout->AirIcon = MapRect(picture->transform(), "AirIcon", {0, 0}, {24, 24});
-    MapImage(layout->AirIcon.get(), dot, Color(0.95f, 0.9f, 0.3f));
-    layout->AirIcon->gameObject()->SetActive(false);
-    layout->playerDot = MapRect(picture->transform(), "PlayerDot", {s.playerPosition.x, s.playerPosition.z}, {14, 14});
-    MapImage(layout->playerDot.get(), dot, Color(0.2f, 0.85f, 1.0f));
+    // Marker templates are made from prefabs so that the minimap can copy them.
+    GameObject* enemyDot = Object::Instantiate(EnemyMarkerPrefab(), picture->transform());
+    layout->EnemyDot = enemyDot->GetComponent<RectTransform>();
+    enemyDot->SetActive(false);
+    GameObject* airIcon = Object::Instantiate(AircraftMarkerPrefab(), picture->transform());
+    layout->AirIcon = airIcon->GetComponent<RectTransform>();
+    airIcon->SetActive(false);
+    // The player's marker: an arrow whose screen size is this times the map's playerDotSize.
+    layout->playerDot = MapRect(picture->transform(), "PlayerDot", {s.playerPosition.x, s.playerPosition.z},
+                                {kPlayerMarkerSize, kPlayerMarkerSize});
+    MapImage(layout->playerDot.get(), PlayerArrowSprite(), Color(0.2f, 0.85f, 1.0f));
 
     GameObject* warning = GameObject::Create("ZoneWarning", root->transform());
     warning->SetLayer(kUiLayer);
@@ -176,6 +242,19 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
     layout->time = MakeText(warning->transform(), "time", "01:00", {0.5f, 0.5f}, {200, 36}, {0, 0}, 26);
     layout->ZoneWarning = warning;
     warning->SetActive(!s.zones.empty());
+
+    map->MainGroup = layout->MainGroup;
+    map->Map = layout->Map;
+    map->center = layout->center;
+    map->EnemyDot = layout->EnemyDot;
+    map->playerDot = layout->playerDot;
+    map->AirIcon = layout->AirIcon;
+    map->ZoneWarning = layout->ZoneWarning;
+    map->time = layout->time;
+    map->ZoneCircle = layout->ZoneCircle;
+    map->RedCircle = layout->RedCircle;
+    map->RedZones = layout->RedZones;
+    map->defaultSize = Vector3(s.minimapScale, s.minimapScale, 0.0f);
     return layout;
 }
 
@@ -225,22 +304,81 @@ GameObject* ZoneCircleObject(Transform* parent, const std::string& name, float m
     return go;
 }
 
-Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud) {
+Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud, PlayerHealthManager* player) {
     GameObject* root = scene.CreateGameObject("Zone");
     auto* zone = root->AddComponent<Zone>();
-    root->AddComponent<AudioSource>();  // the warning sound
+    auto* warningSound = root->AddComponent<AudioSource>();
+    warningSound->clip = Sounds().countdown1;  // a beep, repeated while outside
+    warningSound->loop = true;
     const Vector2 at = s.zones.empty() ? Vector2() : s.zones[0].center;
     const float first = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
-    ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f), at,
-                     first * kZoneStartMargin, kZoneWallHeight);
-    ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight, Color(0.95f, 0.95f, 0.95f, 0.12f), at,
-                     first, 50.0f);
-    MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));  // outside the zone
-    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false);
-    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.75f}, {900, 60}, {0, 0}, 40);
+    zone->redObj = ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f),
+                                    at, first * kZoneStartMargin, kZoneWallHeight);
+    zone->greenObj = ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight,
+                                      Color(0.95f, 0.95f, 0.95f, 0.12f), at, first, 50.0f);
+    zone->Dia = first * kZoneStartMargin;
+    zone->Height = kZoneWallHeight;
+    zone->Dia2 = first;
+    zone->Pos2 = Vector3(at.x, at.y, 0.0f);
+    // Behind the rest of the HUD: a tint over the view while outside.
+    GameObject* tint = MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));
+    tint->transform()->SetAsFirstSibling();
+    if (auto* img = tint->GetComponent<Image>()) img->raycastTarget = false;
+    zone->screen = tint;
+    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false, 0.0f, Color::clear());
+    if (auto* img = msg->GetComponent<Image>()) img->raycastTarget = false;
+    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.72f}, {900, 60}, {0, 0}, 40)->color =
+        Color(1.0f, 0.35f, 0.25f);
+    zone->ZoneWarningMsg = msg;
+    if (player) zone->player = player->transform();
     return zone;
 }
+// The player's ride in the aircraft: the parachute on the back, the fall's controls and sounds, and
+// the orbit camera of the flight on the main camera (off until the ride starts).
+PerachuteControl* AddPlayerDrop(PlayerHealthManager* player, GameObject* hud, GameObject* controls, GameObject* water) {
+    GameObject* go = player->gameObject();
+    const SoundSet& sounds = Sounds();
+    go->AddComponent<AudioSource>();
+    auto* drop = go->AddComponent<PerachuteControl>();
+    GameObject* chute = BuildParachuteModel(go->transform(), "Perachute", kParachuteSpan);
+    chute->transform()->SetLocalPosition(kParachuteOnBack);
+    chute->SetActive(false);
+    drop->Perachute = chute;
+    drop->inAir = sounds.wind;
+    drop->PeraOpen = sounds.parachute;
+    drop->PeraLand = sounds.footstepGrass;
+    drop->water = water->transform();
+    const DropControls rig = BuildDropControls(hud->transform());
+    drop->PlayerControls = controls;
+    drop->PerachuteRIG = rig.root;
+    drop->OpenButton = rig.jumpButton;
+    drop->PeraButton = rig.openButton;
+    if (auto* hub = go->GetComponent<BasicBehaviour>(); hub && hub->playerCamera) {
+        auto* orbit = hub->playerCamera->gameObject()->AddComponent<MouseOrbitImproved>();
+        orbit->SetEnabled(false);
+    }
+    return drop;
+}
 }  // namespace
+
+void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* startPoints, Transform* mapCenter,
+                   float jumpRadius, float flightEnd) {
+    if (!aircraft || !m.controller) return;
+    auto* plane = aircraft->AddComponent<AirCraft>();
+    plane->MapCenter = mapCenter;
+    plane->DetroyOD = flightEnd;
+    plane->AirSpwningPoints = startPoints;
+    plane->AirDrop = SupplyCrateTemplate();
+    if (Transform* clouds = aircraft->transform()->Find("cloudPar")) plane->cloudPar = clouds->gameObject();
+    if (Transform* model = aircraft->transform()->Find("Model")) plane->model = model->gameObject();
+    m.controller->AirCraft = aircraft->transform();
+    // The first bots leave the aircraft with the player.
+    m.controller->SpwnFromPlan = true;
+    if (m.drop) {
+        m.drop->CanJumpRadius = jumpRadius;
+        m.drop->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
+    }
+}
 
 void ResetWorldLook() { RenderSettings::Reset(); }
 
@@ -278,7 +416,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     GameObject* hud = MakeCanvas(scene, "ScreenHUD");
     out.hud = hud;
-    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud);
+    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud, out.player);
     out.minimap = BuildMinimap(hud->transform(), s, out.map);
     out.minimap->worldCenter = water->transform();  // the map centre is the world origin
 
@@ -336,8 +474,12 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
+    if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 
