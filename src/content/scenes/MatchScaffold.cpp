@@ -14,6 +14,7 @@
 #include "content/ui/DropControlsLayout.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
+#include "content/ui/SettingsLayout.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/templates/WeaponTemplates.h"
 #include "content/ui/WeaponHud.h"
@@ -425,7 +426,8 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     Text* levelText = MakeText(hud->transform(), "Level", "", {0.0f, 1.0f}, {160, 44}, {20, -20});
     Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
     GameObject* controls = BuildMatchControls(hud->transform());
-    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    // The player's saved control layout and settings take effect as the match starts.
+    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
