@@ -152,7 +152,11 @@ TEST_F(SettingsTest, LayoutEditorClampsSavesAsUserAndRestoresTheDefault) {
     editor->Save();
     editor->loadDefault();
     EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).x, start.x, 0.01f);
-    EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).y, std::max(start.y, 100.0f), 0.01f);
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).y, start.y, 0.01f);
+    // The first-run layout keeps controls the game placed low (the weapon slots) where they were.
+    Transform* slot = controls->transform()->Find("Weapon0");
+    editor->loadDefault();
+    EXPECT_LT(MyControlLayout::ScreenPosition(slot).y, 100.0f);
     EXPECT_FLOAT_EQ(fire->localScale().x, 1.0f);
 
     // A later match applies the player's layout; a damaged entry is skipped with a warning.
