@@ -166,10 +166,9 @@ void AIController::Start() {
     if (!TriggerSphare)
         if (Transform* s = transform()->Find("TriggerSphare")) TriggerSphare = s->gameObject();
 
-    // 1. The swim controller and the solvers wait; the solvers are stepped by hand.
+    // 1. The swim controller waits for the landing; the solvers are no components: stepped by hand.
     if (swimC) swimC->SetEnabled(false);
-    limbIKEnabled = false;
-    AimIkEnabled = false;
+    AimIkEnabled = true;
     // The aim solver turns the spine, chest, upper chest and right hand so that the gun holder (the
     // barrel's direction) points at the target.
     AimIk.bones.clear();
@@ -584,6 +583,7 @@ Routine AIController::DeathRoutine() {
     co_await WaitForSeconds(kRespawnDelay);
     // 4. Team deathmatch respawn.
     HEALTH = 100.0f;
+    AimIkEnabled = true;
     die_ = 0;
     if (anim) {
         anim->SetInteger(kDieInt, 0);
@@ -1377,6 +1377,10 @@ void AIController::GunChanged() { GunChaning = false; }
 
 void AIController::AimUpdate() {
     if (!anim) return;
+    if (!AimIkEnabled) {
+        AimIk.weight = 0.0f;
+        return;
+    }
     const float x = transform()->InverseTransformPoint(target).x;
     const bool hasWeapon = wepaon.get() != nullptr;
     const bool canAim = hasWeapon && anim->GetBool(kAimBool) && !GunChaning && TarHead &&

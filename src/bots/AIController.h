@@ -55,8 +55,8 @@ public:
     /// Aim solver (spine to head) and left-arm limb solver; stepped by hand after every frame.
     AimSolver AimIk;
     LimbSolver limbIK;
-    bool AimIkEnabled = false;
-    bool limbIKEnabled = false;
+    /// The solvers are stepped (off once the bot is dead in battle royale, on again at a respawn).
+    bool AimIkEnabled = true;
 
     // ---- scene-set ----
     AudioClipPtr painClip1, painClip2, DyingClip, OyeClip1;
