@@ -7,6 +7,7 @@
 #include "combat/ShootBehaviour.h"
 #include "loot/PickableItem.h"
 #include "loot/WeaponItemSpawner.h"
+#include "match/DeathEffect.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
 #include "match/MapController.h"
@@ -567,6 +568,9 @@ Routine AIController::DeathRoutine() {
                                       !battleRoyale);
     }
     if (capsule) capsule->SetEnabled(false);
+    // The player's bought death effect dissolves the bots it kills in battle royale.
+    if (battleRoyale && playerData && KillerName == playerData->Name)
+        if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     if (playerData && controller && KillerName == playerData->Name) {
         if (battleRoyale) controller->addCoin(coin);
         else controller->EnemyKilledByPlayer();

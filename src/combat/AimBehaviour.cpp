@@ -90,13 +90,9 @@ void AimBehaviour::Update() {
         if (!Aiming && !Shooting) StartCoroutine(AimOff());
     }
 
-    bool aimState = false;
-    for (const char* layerName : {"Base Layer", "Arms"}) {
-        const int layer = a->GetLayerIndex(layerName);
-        if (layer >= 0 && a->GetCurrentAnimatorStateInfo(layer).IsTag("Aim")) aimState = true;
-    }
-    const int arms = a->GetLayerIndex("Arms");
-    if (arms >= 0 && a->GetCurrentAnimatorStateInfo(arms).IsName("Pistol")) aimState = true;
+    // Only an aim state of the base layer keeps the weapon up by itself; the arms layer's aiming
+    // poses are the raised weapon itself and come down with it.
+    const bool aimState = a->GetCurrentAnimatorStateInfo(0).IsTag("Aim");
     bool weaponBusy = false;
     if (kWeaponLayer < a->layerCount()) {
         const AnimatorStateInfo s = a->GetCurrentAnimatorStateInfo(kWeaponLayer);

@@ -126,6 +126,7 @@ Routine GameController::EnemySpawner() {
             co_return;
         }
         if (zone && zone->CZone >= kLatePhase) max = kMaxBotsLate;
+        if (benchmarkBotLimit > 0) max = benchmarkBotLimit;
         co_await WaitForSeconds(Random::Range(kSpawnMinWait, kSpawnMaxWait));
         const Vector3 p = RandomNearItem(30, 500);
         if (live >= 1 && static_cast<int>(enemy.size()) < max) {

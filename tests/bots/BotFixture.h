@@ -45,6 +45,7 @@ protected:
         content::TestIslandSettings s;
         s.gridSide = 4;
         s.spacing = 20.0f;
+        s.floor = false;  // the bots' own floor, with an edge to swim off
         SceneManager::RegisterScene(2, "Island", [s, boxes](Scene& scene) {
             content::BuildTestIsland(scene, s);
             GameObject* floor = scene.CreateGameObject("Floor");

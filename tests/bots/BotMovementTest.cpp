@@ -153,8 +153,10 @@ TEST_F(BotMovementTest, TheZoneEdgeHasASixMetreMarginAndOutsideHurtsEveryTwoSeco
     StartIsland();
     Zone* zone = gc->GetZone();
     ASSERT_NE(zone, nullptr);
-    zone->ZoneRad = 20.0f;
     AIController* bot = SpawnBot("Edge", {0, kFloor, 0}, 2);
+    // The zone's own update measures its wall every frame: hold a 20 m wall still for the test.
+    zone->SetEnabled(false);
+    zone->ZoneRad = 20.0f;
     struct Case { float fromCentre; bool inside; };
     for (Case c : {Case{13.0f, true}, Case{14.0f, false}, Case{19.0f, false}, Case{25.0f, false}}) {
         SCOPED_TRACE(c.fromCentre);

@@ -9,6 +9,7 @@ using EnemySpawnerTest = MatchFixture;
 TEST_F(EnemySpawnerTest, GroundBotsArePacedByTheirArmingPause) {
     Profile(2);  // five at once
     StartMatch(49, true);
+    Truce();
     Run(15);
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::vector<Ref<AIController>> first = gc->enemy;
@@ -28,6 +29,7 @@ TEST_F(EnemySpawnerTest, GroundBotsArePacedByTheirArmingPause) {
 TEST_F(EnemySpawnerTest, ZonePhaseThreeLiftsTheLimitToTwenty) {
     Profile(0);  // three at once
     StartMatch(49, true);
+    Truce();
     Run(12);
     ASSERT_EQ(gc->enemy.size(), 3u);
     Zone* zone = gc->GetZone();
@@ -49,6 +51,7 @@ TEST_F(EnemySpawnerTest, AircraftBotsAppearAtTheAircraftWhenToldTo) {
         SCOPED_TRACE(fromPlane ? "from the plane" : "over the ground");
         Profile(0);
         StartMatch(49, true);
+        Truce();
         GameObject* plane = GameObject::Create("AirCraft");
         plane->transform()->SetPosition({120.0f, 650.0f, -40.0f});
         gc->AirCraft = plane->transform();
@@ -57,14 +60,19 @@ TEST_F(EnemySpawnerTest, AircraftBotsAppearAtTheAircraftWhenToldTo) {
         ASSERT_EQ(gc->enemy.size(), 3u);
         for (const auto& bot : gc->enemy) {
             const Vector3 p = bot->transform()->position();
-            if (fromPlane) EXPECT_EQ(p, plane->transform()->position());
-            else EXPECT_NEAR(p.y, 301.0f, 1e-3);
+            // Aircraft bots leave from the aircraft and have been falling since.
+            const Vector3 from = plane->transform()->position();
+            if (fromPlane) {
+                EXPECT_GT(p.y, 600.0f);
+                EXPECT_LT(Vector2::Distance({p.x, p.z}, {from.x, from.z}), 40.0f);
+            }
+            else EXPECT_NEAR(p.y, 300.5f, 0.6f);  // dropped from 1 m above a spawn point
         }
         // Later bots are ground bots, placed at a spawn point raised by 1 m.
         KillBot(gc->enemy[0].get(), "ShadowFang");
         Run(1);
         ASSERT_EQ(gc->enemy.size(), 3u);
-        EXPECT_NEAR(gc->enemy.back()->transform()->position().y, 301.0f, 1e-3);
+        EXPECT_NEAR(gc->enemy.back()->transform()->position().y, 300.5f, 0.6f);
     }
 }
 

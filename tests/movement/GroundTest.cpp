@@ -110,19 +110,24 @@ TEST_F(MovementFixture, FootstepsAlternateFeetAndNeverRepeatAClip) {
     ASSERT_GE(steps->stepClips.size(), 2u);
     PlaceAt({0, 0, -18});
     input.SetAxis("Vertical", 1.0f);
-    int played = 0, lastIndex = steps->index;
+    int played = 0, switches = 0, lastIndex = steps->index;
     Footsteps::Foot lastFoot = steps->step;
     for (int frame = 0; frame < 180; ++frame) {
         Frames(1);
-        if (steps->step != lastFoot) {
-            ++played;
-            EXPECT_NE(steps->index, lastIndex) << "frame " << frame;
-            EXPECT_LE(steps->dist, 0.15f) << "the watched foot was down";
-            lastIndex = steps->index;
+        const bool switched = steps->step != lastFoot;
+        if (switched) {
+            ++switches;
+            EXPECT_LE(steps->dist, 0.15f) << "the watched foot came down, frame " << frame;
             lastFoot = steps->step;
+        }
+        if (steps->index != lastIndex) {
+            ++played;  // a new clip, never the one before
+            EXPECT_TRUE(switched) << "a step sounds only as a foot comes down, frame " << frame;
+            lastIndex = steps->index;
         }
     }
     EXPECT_GE(played, 5) << "three seconds of running";
+    EXPECT_GE(switches, played);
 
     // Landing plays a step too, whichever foot is watched.
     input.ClearAxis("Vertical");

@@ -8,6 +8,7 @@
 #include "content/templates/WeaponTemplates.h"
 #include "loot/PickableItem.h"
 #include "platform/ui/SpritePainter.h"
+#include "match/AirDrop.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -282,6 +283,10 @@ const PrefabRef& SupplyCrateTemplate() {
             kit::Part(smoke->transform(), "Puff", kit::UnitSphere(), kit::Translucent(Color(0.9f, 0.35f, 0.3f, 0.45f)),
                       Vector3(0.3f * (k % 2) - 0.15f, 0.8f + 0.7f * k, 0.3f * (k / 2) - 0.15f), Vector3::one() * (0.8f + 0.4f * k));
         smoke->SetActive(false);
+        auto* drop = root.AddComponent<AirDrop>();
+        drop->Pera = pera;
+        drop->Smoke = smoke;
+        drop->rigidbody = body;
         // The prize: a sniper rifle with its sight, the best helmet and bag, and an aid kit.
         GameObject* loot = kit::Anchor(root.transform(), "Loot", Vector3(0, 0.6f, 0));
         const PrefabRef* contents[] = {&WeaponTemplate(8), &ScopePickup(3), &HelmetPickup(2), &BagPickup(2), &AidKitPickup()};

@@ -9,9 +9,13 @@
 #include "content/templates/WeaponTemplates.h"
 #include "movement/SlopeController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/DeathEffects.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/UiBuild.h"
+#include "match/DeathEffect.h"
+#include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -152,6 +156,13 @@ const PrefabRef& BotTemplate() {
         slope->agent = agent;
 
         root.AddComponent<GroundLanding>();
+        // The fall from the aircraft: the parachute on the model's back.
+        root.AddComponent<AudioSource>()->spatialBlend = 1.0f;
+        auto* fall = root.AddComponent<EnymyPerachute>();
+        fall->Perachute = parts->PerachuteModel;
+        fall->PeraOpen = Sounds().parachute;
+        fall->PeraLand = Sounds().footstepGrass;
+        root.AddComponent<DeathEffect>()->mat = DeathEffectMaterials();
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });
