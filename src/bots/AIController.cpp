@@ -545,6 +545,9 @@ void AIController::TakeDamage(const Vector3& location, const Vector3& /*directio
         StartCoroutine(DeathRoutine());
         if (DyingClip) AudioSource::PlayClipAtPoint(DyingClip, at);
         DropWeapon();
+        // 4. The player's equipped death effect.
+        if (BattleRoyale() && playerData && KillerName == playerData->Name)
+            if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     }
 }
 

@@ -133,6 +133,9 @@ TEST_F(SettingsTest, LayoutEditorClampsSavesAsUserAndRestoresTheDefault) {
     ASSERT_NE(handle, nullptr);
     ASSERT_NE(fire, nullptr);
     const Vector2 start = MyControlLayout::ScreenPosition(fire);
+    Transform* slot = controls->transform()->Find("Weapon0");
+    ASSERT_NE(slot, nullptr);
+    const Vector2 slotStart = MyControlLayout::ScreenPosition(slot);
 
     // The player drags the fire button off the left edge and makes it bigger.
     editor->gameObject()->SetActive(true);
@@ -153,10 +156,10 @@ TEST_F(SettingsTest, LayoutEditorClampsSavesAsUserAndRestoresTheDefault) {
     editor->loadDefault();
     EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).x, start.x, 0.01f);
     EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).y, start.y, 0.01f);
-    // The first-run layout keeps controls the game placed low (the weapon slots) where they were.
-    Transform* slot = controls->transform()->Find("Weapon0");
+    // The first-run layout keeps every control where the game placed it (the weapon slots too).
     editor->loadDefault();
-    EXPECT_LT(MyControlLayout::ScreenPosition(slot).y, 100.0f);
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(slot).x, slotStart.x, 0.01f);
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(slot).y, slotStart.y, 0.01f);
     EXPECT_FLOAT_EQ(fire->localScale().x, 1.0f);
 
     // A later match applies the player's layout; a damaged entry is skipped with a warning.

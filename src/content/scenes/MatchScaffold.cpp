@@ -491,8 +491,6 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
     BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
-    // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
-    CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
@@ -536,11 +534,12 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     out.controller = gc;
     BuildLootHud(hud->transform(), gc, out.player);
     BuildWeaponHud(hud->transform(), gc, out.player);
+    ArrangeHud(hud->transform());
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     BuildPause(scene, hud);
     auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
-    cursor->touchControls.emplace_back(touchGroup);
+    cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
