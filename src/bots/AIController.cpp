@@ -5,6 +5,7 @@
 #include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
 #include "loot/WeaponItemSpawner.h"
+#include "match/DeathEffect.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
 #include "match/MapController.h"
@@ -565,6 +566,9 @@ Routine AIController::DeathRoutine() {
                                       !battleRoyale);
     }
     if (capsule) capsule->SetEnabled(false);
+    // The player's bought death effect dissolves the bots it kills in battle royale.
+    if (battleRoyale && playerData && KillerName == playerData->Name)
+        if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     if (playerData && controller && KillerName == playerData->Name) {
         if (battleRoyale) controller->addCoin(coin);
         else controller->EnemyKilledByPlayer();

@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 
 #include "match/GameController.h"
+#include "platform/input/Controls.h"
 
 namespace {
 // The full map sits in the middle of the screen.
@@ -25,6 +26,7 @@ void MapController::Start() {
 }
 
 void MapController::Update() {
+    if (Controls::GetKeyDown(KeyCode::M)) FullSize();  // the desktop's map key
     if (!MainGroup) return;
     const float yaw = camera_ ? camera_->eulerAngles().y : 0.0f;
     const Vector3 groupScale = MainGroup->transform()->localScale();
@@ -88,6 +90,9 @@ RectTransform* MapController::getNewAir() {
 void MapController::FullSize() {
     auto* rt = GetComponent<RectTransform>();
     if (!BigMap) {
+        // The full map covers the rest of the interface until it closes.
+        sibling_ = transform()->GetSiblingIndex();
+        transform()->SetAsLastSibling();
         if (rt) {
             rt->SetAnchors(kBigAnchor, kBigAnchor);
             rt->pivot = kBigAnchor;
@@ -113,6 +118,7 @@ void MapController::FullSize() {
             rt->sizeDelta = smallViewSize;
         }
         if (MainGroup) MainGroup->transform()->SetLocalScale(Vector3(lastScale.x, lastScale.y, 1.0f));
+        if (sibling_ >= 0) transform()->SetSiblingIndex(sibling_);
         BigMap = false;
         // A map without a zone (team deathmatch) keeps its clock hidden.
         if (ZoneWarning && warningShown_) ZoneWarning->SetActive(true);

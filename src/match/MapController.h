@@ -74,4 +74,5 @@ private:
     Vector2 smallAnchor_, smallPivot_, smallPosition_;
     bool placed_ = false;
     bool warningShown_ = true;
+    int sibling_ = -1;
 };

@@ -193,3 +193,41 @@ TEST_F(DropPhaseTest, GroundCrateSettlesOnTheFloorAndExpires) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MouseOrbitImprovedTest, AirModeOrbitsAndCarModeSwingsBehindAfterTwoQuietSeconds) {
+    Engine engine;
+    SceneManager::RegisterScene(0, "S", [](Scene&) {});
+    engine.LoadSceneNow(0);
+    Controls::Install();
+    GameObject* plane = GameObject::Create("Plane");
+    plane->transform()->SetPositionAndRotation({100, 500, 0}, Quaternion::Euler(0, 90, 0));
+    auto* orbit = GameObject::Create("Cam")->AddComponent<MouseOrbitImproved>();
+    orbit->AirCraft = plane->transform();
+    orbit->TargetAirCarft = true;
+    engine.RunFrame(1.0 / 60);
+    {
+        ScriptedInput input;
+        input.SetAxis("Mouse X", 5.0f, 1);  // 5 x 120 x 0.02 = 12 degrees of yaw
+        engine.RunFrames(3, 1.0 / 60);
+    }
+    EXPECT_NEAR(orbit->x, 12.0f, 1e-3f);
+    const Vector3 want = Vector3(100, 500, 0) + Quaternion::Euler(orbit->y, orbit->x, 0) * Vector3(0, 0, -15.0f) +
+                         Vector3(0, orbit->Pheight, 0);
+    EXPECT_LT(Vector3::Distance(orbit->transform()->position(), want), 1e-3f);
+    // Air mode always orbits, however long nobody looks.
+    engine.RunFor(3.0, 1.0 / 60);
+    EXPECT_NEAR(orbit->x, 12.0f, 1e-3f);
+
+    // Following a car: after 2 quiet seconds the camera swings round behind it (yaw 90: behind is -x).
+    orbit->TargetAirCarft = false;
+    orbit->target = plane->transform();
+    engine.RunFor(10.0, 1.0 / 60);
+    const Vector3 p = orbit->transform()->position();
+    EXPECT_LT(p.x, 100.0f - orbit->CarDistance * 0.9f);
+    EXPECT_NEAR(p.z, 0.0f, 0.5f);
+    EXPECT_NEAR(orbit->x, 90.0f, 1.0f);
+}
+
+}  // namespace

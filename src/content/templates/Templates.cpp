@@ -8,9 +8,11 @@
 #include "content/templates/WeaponTemplates.h"
 #include "movement/SlopeController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/DeathEffects.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/ui/UiBuild.h"
+#include "match/DeathEffect.h"
 #include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
@@ -135,6 +137,7 @@ const PrefabRef& BotTemplate() {
         fall->Perachute = parts->PerachuteModel;
         fall->PeraOpen = Sounds().parachute;
         fall->PeraLand = Sounds().footstepGrass;
+        root.AddComponent<DeathEffect>()->mat = DeathEffectMaterials();
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });

@@ -55,7 +55,9 @@ GameObject* JumpStyleButton(Transform* parent, const std::string& name, const st
     Text* label = MakeText(go->transform(), "Label", caption, {0.5f, 0.5f}, kButtonSize, {0, 0}, 30);
     label->alignment = TextAnchor::MiddleCenter;
     label->raycastTarget = false;
-    go->AddComponent<TouchButton>()->buttonName = "Jump";
+    auto* button = go->AddComponent<TouchButton>();
+    button->buttonName = "Jump";
+    button->showControlColor = false;  // keeps its own colour
     go->SetActive(false);
     return go;
 }
