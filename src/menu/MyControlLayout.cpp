@@ -102,18 +102,13 @@ void MyControlLayout::load(const std::string& typeD) {
 
 void MyControlLayout::SaveButtons(const std::string& typeD) {
     for (Transform* handle : Handles()) {
-        // The layout as first built is kept as it is; only a player's own layout is pulled back
-        // onto the screen.
-        const bool clamp = typeD != "Default";
         if (!inMenu) {
             for (const auto& control : Controls) {
                 if (!control || control->gameObject()->name() != handle->gameObject()->name()) continue;
                 const Vector2 screen = ParentSize(handle);
                 Vector2 p = ScreenPosition(handle);
-                if (clamp) {
-                    p.x = Mathf::Clamp(p.x, kMinX, screen.x + kRightSlack);
-                    p.y = Mathf::Clamp(p.y, kMinY, screen.y + kTopSlack);
-                }
+                p.x = Mathf::Clamp(p.x, kMinX, screen.x + kRightSlack);
+                p.y = Mathf::Clamp(p.y, kMinY, screen.y + kTopSlack);
                 SetScreenPosition(handle, p);
                 SetScreenPosition(control.get(), p);
                 control->SetLocalScale(handle->localScale());

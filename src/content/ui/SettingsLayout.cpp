@@ -70,7 +70,7 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack, My
     GameObject* aim = Page(p, "Aim");
     GameObject* controls = Page(p, "Controls");
     Transform* d = display->transform();
-    settings->GFQ = RowTabs(d, "Quality", "GRAPHICS", 0, {"LOW", "MEDIUM", "HIGH"}, [ref](int i) {
+    settings->GFQ = RowTabs(d, "Quality", "GRAPHICS", 0, {"LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"}, [ref](int i) {
         if (!ref) return;
         ref->OnGraphicsChanged(i);
         ref->GFQ->clicked(i);
