@@ -16,6 +16,7 @@
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/MatchHudLayout.h"
+#include "content/ui/SettingsLayout.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/templates/WeaponTemplates.h"
 #include "content/ui/WeaponHud.h"
@@ -488,7 +489,8 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
-    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    // The player's saved control layout and settings take effect as the match starts.
+    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
