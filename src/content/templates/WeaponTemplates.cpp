@@ -274,7 +274,7 @@ WeaponParts BuildWeapon(GameObject& root, const WeaponSpec& info) {
 
     // Camera anchors along the sight line, behind the rear of the receiver.
     const float eyeBack = info.type == WeaponSlot::SHORT ? -0.35f : -0.3f * info.length;
-    parts.Cam1 = kit::Anchor(root.transform(), "Cam1", Vector3(0, 0.1f, eyeBack))->transform();
+    parts.Cam1 = kit::Anchor(root.transform(), "Cam1", Vector3(0, 0.17f, eyeBack - 0.12f))->transform();
     parts.RedDotCam = kit::Anchor(root.transform(), "RedDotCam", Vector3(0, kSightLine, eyeBack * 0.6f))->transform();
     parts.ScopeCam = kit::Anchor(root.transform(), "ScopeCam", Vector3(0, kSightLine + 0.005f, eyeBack * 0.4f))->transform();
     if (info.CanScope) {
