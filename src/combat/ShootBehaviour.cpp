@@ -1,6 +1,7 @@
 #include "combat/ShootBehaviour.h"
 
 #include "combat/AimBehaviour.h"
+#include "loot/WeaponAccess.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/MoveBehaviour.h"
 #include "movement/ThirdPersonOrbitCam.h"
@@ -417,6 +418,7 @@ void ShootBehaviour::AddWeapon(InteractiveWeapon* weapon) {
     }
     if (InteractiveWeapon* old = weapons[static_cast<size_t>(slot)].get(); old && slot > 0) {
         old->SetScope(0);
+        WeaponAccess::EmptyScopeSlot(slot);
         if (activeWeapon == slot) gunMuzzle = nullptr;
         weapons[static_cast<size_t>(slot)] = nullptr;
         old->Drop();
@@ -503,9 +505,7 @@ void ShootBehaviour::UpdateWeaponHud(bool withPictures) {
     }
 }
 
-void ShootBehaviour::CheckScope() {
-    // Scope items wait in the inventory; without one there is nothing to fit.
-}
+void ShootBehaviour::CheckScope() { WeaponAccess::CheckScope(this); }
 
 void ShootBehaviour::UnlickWeapon() {
     for (size_t k = 0; k < weapons.size(); ++k) {

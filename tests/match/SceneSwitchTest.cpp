@@ -26,9 +26,9 @@ TEST_F(SceneSwitchTest, StartupShowsItsObjectAfterSevenSecondsAndOpensTheMenuAft
     LogCapture log;
     engine.LoadSceneNow(content::kStartupScene);
     engine.RunFor(6.9, 1.0 / 60);
-    EXPECT_EQ(GameObject::Find("StartupCanvas/Logo"), nullptr);
+    EXPECT_EQ(GameObject::Find("StartupCanvas/Loading"), nullptr);
     engine.RunFor(0.2, 1.0 / 60);
-    EXPECT_NE(GameObject::Find("StartupCanvas/Logo"), nullptr);
+    EXPECT_NE(GameObject::Find("StartupCanvas/Loading"), nullptr);
     EXPECT_EQ(ActiveIndex(), 0);
     engine.RunFor(1.0, 1.0 / 60);
     EXPECT_EQ(ActiveIndex(), 1);

@@ -77,15 +77,20 @@ public:
     }
 
     void Update() override {
+        // One step a frame, each waiting its time after the previous one ran: a slow frame
+        // delays the tour but never squeezes two steps into one frame.
         const float t = Time::time();
-        while (next < steps.size() && t >= steps[next].at) steps[next++].run();
+        if (next < steps.size() && t >= due) {
+            steps[next++].run();
+            if (next < steps.size()) due = t + steps[next].wait;
+        }
         if (hub->IsSprinting()) gTour.sprinted = true;
         if (swim->InWater) gTour.swam = true;
     }
 
 private:
     struct Step {
-        float at;
+        float wait;  // game seconds after the previous step
         std::function<void()> run;
     };
 
@@ -113,11 +118,8 @@ private:
     }
 
     void Build() {
-        float t = 0.8f;
-        auto at = [&](float dt, std::function<void()> fn) {
-            t += dt;
-            steps.push_back({t, std::move(fn)});
-        };
+        due = 0.8f;
+        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
         // 1. Standing in the yard, the HUD over the view.
         at(0.0f, [this] {
             Camera* main = Camera::main();
@@ -190,6 +192,7 @@ private:
     ScriptedInput input;
     std::vector<Step> steps;
     size_t next = 0;
+    float due = 0.0f;
     Transform* player = nullptr;
     Rigidbody* body = nullptr;
     BasicBehaviour* hub = nullptr;

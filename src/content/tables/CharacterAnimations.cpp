@@ -48,6 +48,7 @@ constexpr float kDeathLength = 1.2f;
 constexpr float kHitLength = 0.45f;
 
 // Event times (normalised).
+constexpr int kBotClimbProbesPerStride = 8;
 constexpr float kAddHealthAt = 0.8f;
 constexpr float kEndReloadAt = 0.95f;
 constexpr float kStartChangingAt = 0.05f;
@@ -135,10 +136,15 @@ void AddParameters(AnimatorController& c) {
     c.AddInt("Melee");
 }
 
-void BuildBaseLayer(AnimatorController& c) {
+void BuildBaseLayer(AnimatorController& c, bool bot) {
     auto& sm = c.AddLayer("Base Layer", 1.0f, true).stateMachine;
     sm.defaultState = "Locomotion";
-    sm.AddState(State("Locomotion", "Locomotion", kStrideLength, true, poses::Locomotion(), Standing));
+    AnimatorState walk = State("Locomotion", "Locomotion", kStrideLength, true, poses::Locomotion(), Standing);
+    // A walking bot looks for something to climb a few times per stride.
+    if (bot)
+        for (int k = 0; k < kBotClimbProbesPerStride; ++k)
+            walk.events.push_back({static_cast<float>(k) / kBotClimbProbesPerStride, "VaultingJump", 0});
+    sm.AddState(std::move(walk));
     sm.AddState(State("CrouchLoco", "Crouch", kCrouchStrideLength, true, poses::CrouchLocomotion(), Crouched));
     sm.AddState(State("Jump", "Jump", kJumpLength, false, poses::Jump(), Standing));
     sm.AddState(State("Falling", "Fall", kFallLength, true, poses::Falling(), Standing));
@@ -317,11 +323,11 @@ void BuildDeathLayer(AnimatorController& c) {
     sm.AddTransition("Death", Go("Empty", {IfNot("Die")}, 0.3f));
 }
 
-AnimatorControllerRef Build(const std::string& name) {
+AnimatorControllerRef Build(const std::string& name, bool bot = false) {
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
     AddParameters(*c);
-    BuildBaseLayer(*c);
+    BuildBaseLayer(*c, bot);
     BuildUpperBodyLayer(*c);
     BuildArmsLayer(*c);
     BuildPistolHoldingLayer(*c);
@@ -346,7 +352,7 @@ AnimatorControllerRef PlayerAnimatorController() {
 }
 
 AnimatorControllerRef BotAnimatorController() {
-    static const AnimatorControllerRef controller = Build("Bot");
+    static const AnimatorControllerRef controller = Build("Bot", true);
     return controller;
 }
 

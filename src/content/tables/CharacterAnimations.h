@@ -27,7 +27,8 @@
 //   (1 falls forward, 2 backward, 0 stands up again) and "Die" bool (the player's death).
 // Events: "climb"/"finish" (climbs), "EndReloadWeapon" (reloads), "StartChanging" /
 // "ChangeMyWeapon" (swap the models here) / "GunChanged" (weapon changes), "addHealth" (healing),
-// "EnableCollider" / "DesableCollider" / "attackFinish" (melee).
+// "EnableCollider" / "DesableCollider" / "attackFinish" (melee); the bots' walk also sends
+// "VaultingJump" (their obstacle probe) eight times per stride.
 #include "platform/anim/AnimatorController.h"
 
 namespace content {

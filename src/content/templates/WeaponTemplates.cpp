@@ -363,7 +363,12 @@ void PlaceStarterKit(Scene& scene, PlayerHealthManager* player) {
         if (GameObject* w = Object::Instantiate(WeaponTemplate(kGrenadeId), at, p->rotation()))
             w->transform()->SetParent(rack->transform(), true);
     }
-    player->AidKits = kAidKits;
+    // The aid kits lie at the player's feet, to be taken into the bag like any other.
+    for (int k = 0; k < kAidKits; ++k) {
+        const Vector3 at = p->position() + p->right() * (0.6f + 0.3f * static_cast<float>(k)) + Vector3::up() * 0.5f;
+        if (GameObject* kit = Object::Instantiate(AidKitPickup(), at, Quaternion::identity()))
+            kit->transform()->SetParent(rack->transform(), true);
+    }
 }
 
 std::vector<PrefabRef> WeaponTemplates() {
