@@ -516,6 +516,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->Kill = texts.Kill;
     gc->level = texts.level;
     gc->coin = texts.coin;
+    gc->BlueText = texts.BlueText;
+    gc->RedText = texts.RedText;
+    gc->TimerText = texts.TimerText;
+    gc->tdmKill = texts.tdmKill;
     gc->EditableControl = controls;
     gc->levelFinished = won;
     gc->levelLose = lost;
