@@ -21,6 +21,7 @@ namespace {
 constexpr float kFirstCheckDelay = 0.5f;
 constexpr float kWeaponReloadDelay = 0.2f;
 constexpr int kMaskCap = 1000;
+constexpr float kClickFadeSeconds = 0.3f;
 constexpr int kHairHelmet = 100;  // matches no helmet, so the hair stays visible
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 const Color kYellow(1.0f, 0.92f, 0.016f, 1.0f);
@@ -197,7 +198,16 @@ void StoreItem::ShowSelected(bool on) {
 }
 
 void StoreItem::FlashClick() {
-    if (clickFrame_) clickFrame_->color.a = 1.0f;
+    if (clickFrame_ && tile_ && tile_->activeInHierarchy()) StartCoroutine(FadeClickFrame());
+}
+
+Routine StoreItem::FadeClickFrame() {
+    Ref<Image> frame = clickFrame_;
+    for (float a = 1.0f; a > 0.0f && frame; a -= Time::deltaTime() / kClickFadeSeconds) {
+        frame->color.a = a;
+        co_await NextFrame();
+    }
+    if (frame) frame->color.a = 0.0f;
 }
 
 void StoreItem::CheckValue() {

@@ -102,6 +102,7 @@ private:
     void SetPrice(const std::string& text, Color color);
     void ShowSelected(bool on);
     void FlashClick();
+    Routine FadeClickFrame();
     Transform* Container() const;
     Text* Caption() const;
 
