@@ -1,6 +1,7 @@
 #include "content/scenes/MenuScene.h"
 
 #include "content/ui/MenuLayout.h"
+#include "content/ui/StoreLayout.h"
 #include "content/ui/UiBuild.h"
 #include "platform/audio/AudioSource.h"
 
@@ -8,7 +9,7 @@ namespace content {
 
 void BuildMenuScene(Scene& scene) {
     AddPlayerData(scene);
-    BuildMenuLayout(scene);
+    BuildStoreLayout(scene, *BuildMenuLayout(scene));
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }
 
