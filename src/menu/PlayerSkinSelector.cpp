@@ -10,6 +10,7 @@
 #include "movement/PlayerSwiming.h"
 #include "movement/SlopeController.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanBodyBones.h"
 #include "platform/physics/Collider.h"
 
 namespace {
@@ -27,7 +28,23 @@ void PutOn(const Ref<Transform>& holder, const Ref<Transform>& point) {
 
 void PlayerSkinSelector::Awake() {
     animator_ = GetComponent<Animator>();
-    ChangeSkin();
+    if (!skins.empty()) ChangeSkin();
+}
+
+void PlayerSkinSelector::BindFollowers() {
+    followers_.clear();
+    if (!animator_ || !C_SKIN) return;
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const auto bone = static_cast<HumanBodyBones>(i);
+        Transform* animated = animator_->GetBoneTransform(bone);
+        Transform* model = C_SKIN->transform()->FindDeep(HumanBodyBoneName(bone));
+        if (animated && model && animated != model) followers_.emplace_back(animated, model);
+    }
+}
+
+void PlayerSkinSelector::LateUpdate() {
+    for (auto& [animated, model] : followers_)
+        if (animated && model) model->SetLocalRotation(animated->localRotation());
 }
 
 void PlayerSkinSelector::Update() {
@@ -60,7 +77,9 @@ void PlayerSkinSelector::ChangeSkin() {
     }
     skinData = C_SKIN->GetComponent<SkinData>();
     skinM = C_SKIN->GetComponent<SkinManager>();
-    if (animator_) {
+    if (followAnimatedRig) {
+        BindFollowers();
+    } else if (animator_) {
         if (Animator* templateAnim = C_SKIN->GetComponent<Animator>()) animator_->avatar = templateAnim->avatar;
         animator_->Rebind();
     }

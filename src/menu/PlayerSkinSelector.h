@@ -31,9 +31,13 @@ public:
     std::vector<Ref<GameObject>> Masks;
     /// The hair shown while no helmet is worn.
     Ref<GameObject> defaultHair;
+    /// When set, the model is not bound to the animator: after every frame its bones take the local
+    /// rotations of the animator's own bones (a player whose animated rig is its own body).
+    bool followAnimatedRig = false;
 
     void Awake() override;
     void Update() override;
+    void LateUpdate() override;
 
     void ChangeSkin();
     void ComponentState(bool b);
@@ -47,5 +51,7 @@ public:
 
 private:
     void ReloadItems();
+    void BindFollowers();
     Ref<Animator> animator_;
+    std::vector<std::pair<Ref<Transform>, Ref<Transform>>> followers_;  // (animated bone, model bone)
 };

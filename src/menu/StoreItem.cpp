@@ -370,6 +370,7 @@ void StoreItem::reload(bool CharLoad) {
 void StoreItem::SetThis() {
     Debug::Log(" Applayed ", gameObject()->name(), "  ", TypeName());
     PlayerPrefs::SetInt(EquipKey(), SaveID);
+    PlayerPrefs::Save();  // an equip survives a crash, like an unequip
     SetCaption("EQUIPED");
     if (Transform* parent = transform()->parent())
         parent->gameObject()->Broadcast<StoreItem>([](StoreItem& item) { item.reload(false); }, true);

@@ -8,6 +8,7 @@
 #include "content/world/MinimapLayout.h"
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
+#include "content/templates/PlayerOutfit.h"
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
 #include "content/ui/TouchControlsLayout.h"
@@ -245,6 +246,7 @@ void ResetWorldLook() { RenderSettings::Reset(); }
 
 PlayerHealthManager* SpawnMatchPlayer(Scene& scene, const Vector3& position, float yaw) {
     GameObject* player = SpawnPlayer(scene, position, Quaternion::Euler(0, yaw, 0));
+    if (player) DressPlayer(*player);
     return player ? player->GetComponent<PlayerHealthManager>() : nullptr;
 }
 
