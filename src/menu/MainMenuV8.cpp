@@ -1,6 +1,8 @@
 #include "menu/MainMenuV8.h"
 
+#include "menu/MesaageBox.h"
 #include "menu/MyCustomTab.h"
+#include "menu/Settings.h"
 #include "platform/input/Controls.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/SavePlayerData.h"
@@ -50,6 +52,8 @@ void MainMenuV8::StartV() {
         StartCoroutine(RateRequestRoutine());
     }
     UpdateLevelAndScore();
+    if (SettingMenu)
+        if (Settings* settings = SettingMenu->GetComponent<Settings>()) settings->loadDefaultSetting();
     CancelInvoke("CheckLevelUp");
     Invoke("CheckLevelUp", [this] { CheckLevelUp(); }, kFirstLevelCheckDelay);
     GetMode();
@@ -67,6 +71,7 @@ void MainMenuV8::Update() {
 }
 
 void MainMenuV8::HandleEscape() {
+    if (MesaageBox* box = MesaageBox::Instance(); box && box->CloseNewest()) return;
     if (Shown(PrivicyP) || Shown(RateReq)) {
         if (Shown(PrivicyP)) PrivicyP->SetActive(false);
         else RateReq->SetActive(false);
@@ -130,7 +135,9 @@ Routine MainMenuV8::LevelUpRoutine() {
     UpdateLevelAndScore();
     if (levelSpriteImg && RankIcon) levelSpriteImg->sprite = RankIcon->sprite;
     co_await WaitForSeconds(5.0f);
-    Debug::Log("Level up: rank ", playerData_ ? playerData_->rank + 1 : 0);
+    // The 5 diamonds of a level-up are paid by the store once it is on the menu.
+    if (MesaageBox* box = MesaageBox::Instance())
+        box->ShowMsg("MSG_2_TITLE", "MSG_2_TXT", RankIcon ? RankIcon->sprite : nullptr, "");
 }
 
 Routine MainMenuV8::PrivacyRoutine() {
@@ -138,6 +145,7 @@ Routine MainMenuV8::PrivacyRoutine() {
     if (PrivicyP) PrivicyP->SetActive(true);
     while (Shown(PrivicyP)) co_await WaitForSeconds(kPanelPollSeconds);
     co_await WaitForSeconds(kPanelPollSeconds);
+    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg("MSG_TITLE", "MSG_6_TXT", false, true, true);
 }
 
 Routine MainMenuV8::RateRequestRoutine() {
@@ -145,6 +153,7 @@ Routine MainMenuV8::RateRequestRoutine() {
     if (RateReq) RateReq->SetActive(true);
     while (Shown(RateReq)) co_await WaitForSeconds(kPanelPollSeconds);
     co_await WaitForSeconds(kPanelPollSeconds);
+    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg("MSG_TITLE", "MSG_4_TXT", false, true, true);
     co_await WaitForSeconds(4.0f);
 }
 
@@ -157,6 +166,7 @@ Routine MainMenuV8::RateRewardRoutine() {
         playerData_->Rate = 1;
         playerData_->save();
     }
+    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg("MSG_1_TITLE", "MSG_1_TXT", rateRewardIcon, "");
 }
 
 void MainMenuV8::GetMode() {

@@ -72,6 +72,8 @@ public:
     Ref<MyCustomTab> BtFrame;
     /// Panels of which exactly one is shown (SetEnableObject).
     std::vector<Ref<GameObject>> Objects;
+    /// Picture of the rating reward in its message.
+    SpritePtr rateRewardIcon;
     /// Address of the game's page in the app market (from the settings).
     std::string marketUrl;
 

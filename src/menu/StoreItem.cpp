@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "menu/AuraController.h"
+#include "localization/LanguageManager.h"
 #include "menu/EmotesController.h"
+#include "menu/ItemUiSample.h"
 #include "menu/MainMenuV8.h"
 #include "menu/PlayerSkinSelector.h"
 #include "menu/SkinLoader.h"
@@ -21,7 +23,6 @@ namespace {
 constexpr float kFirstCheckDelay = 0.5f;
 constexpr float kWeaponReloadDelay = 0.2f;
 constexpr int kMaskCap = 1000;
-constexpr float kClickFadeSeconds = 0.3f;
 constexpr int kHairHelmet = 100;  // matches no helmet, so the hair stays visible
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 const Color kYellow(1.0f, 0.92f, 0.016f, 1.0f);
@@ -32,12 +33,6 @@ const char* const kTypeNames[kStoreItemTypeCount] = {
     "Kar98", "AWM", "Shotgun", "PISTOL", "AUG", "BagLevel1", "BagLevel2", "BagLevel3", "LootBox", "Emote", "Aura",
     "Diamond", "Gold", "DeathEffect"};
 
-template <class T>
-T* Part(GameObject* root, const char* name) {
-    if (!root) return nullptr;
-    Transform* t = root->transform()->FindDeep(name);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
 }  // namespace
 
 const char* StoreItemTypeName(StoreItemType type) {
@@ -111,23 +106,25 @@ void StoreItem::Start() {
         t->transform()->SetLocalRotation(Quaternion::identity());
         t->transform()->SetLocalScale(Vector3::one());
         tile_ = t;
-        priceText_ = Part<Text>(t, "priceText");
-        icon_ = Part<Image>(t, "icomn");
-        if (Transform* frame = t->transform()->FindDeep("SFrame")) selected_ = frame->gameObject();
-        clickFrame_ = Part<Image>(t, "ClickFrame");
-        if (icon_) icon_->sprite = icon;
-        Ref<StoreItem> self(this);
-        if (Button* b = Part<Button>(t, "button"))
-            b->AddListener([self] {
-                if (self) self->Clicked();
-            });
+        ui_ = t->GetComponent<ItemUiSample>();
+        if (ui_) {
+            priceText_ = ui_->priceText;
+            if (ui_->icomn) ui_->icomn->sprite = icon;
+            Ref<StoreItem> self(this);
+            if (ui_->button)
+                ui_->button->AddListener([self] {
+                    if (self) self->Clicked();
+                });
+        }
+        if (priceText_) priceFont_ = priceText_->font;
+        if (Text* caption = Caption()) captionFont_ = caption->font;
         CheckValue();
         if (AD) {
             if (rank >= UnlockLevel || Unlocked) {
                 SetPrice("AD", kYellow);
             } else {
                 SetPrice("LV." + std::to_string(UnlockLevel), Color::white());
-                if (icon_ && LockSprite) icon_->sprite = LockSprite;
+                if (ui_) ui_->SetLock();
             }
         } else if (Price > 0) {
             if (!(PlayerPrefs::GetInt(OwnKey()) == 1)) SetPrice(std::to_string(Price), Color::white());
@@ -191,23 +188,14 @@ void StoreItem::SetPrice(const std::string& text, Color color) {
     priceText_->color = color;
 }
 
-bool StoreItem::selectedFrameShown() const { return selected_ && selected_->activeSelf(); }
+bool StoreItem::selectedFrameShown() const { return ui_ && ui_->SFrame && ui_->SFrame->activeSelf(); }
 
 void StoreItem::ShowSelected(bool on) {
-    if (selected_) selected_->SetActive(on);
+    if (ui_ && ui_->SFrame) ui_->SFrame->SetActive(on);
 }
 
 void StoreItem::FlashClick() {
-    if (clickFrame_ && tile_ && tile_->activeInHierarchy()) StartCoroutine(FadeClickFrame());
-}
-
-Routine StoreItem::FadeClickFrame() {
-    Ref<Image> frame = clickFrame_;
-    for (float a = 1.0f; a > 0.0f && frame; a -= Time::deltaTime() / kClickFadeSeconds) {
-        frame->color.a = a;
-        co_await NextFrame();
-    }
-    if (frame) frame->color.a = 0.0f;
+    if (ui_) ui_->FadeOut();
 }
 
 void StoreItem::CheckValue() {
@@ -418,8 +406,12 @@ void StoreItem::BuyUsingDiamond() {
 }
 
 std::string StoreItem::getText(const std::string& id) {
-    // The store words are their own English text until the language tables arrive.
-    return id;
+    LanguageManager* lang = LanguageManager::instance;
+    if (!lang) return id;
+    const bool hindi = lang->currentLanguage == "Hindi" && lang->HindiFont;
+    if (priceText_) priceText_->font = hindi ? lang->HindiFont : priceFont_;
+    if (Text* caption = Caption()) caption->font = hindi ? lang->HindiFont : captionFont_;
+    return lang->GetText(id);
 }
 
 void StoreItem::ReloadForWeapon() { reload(false); }

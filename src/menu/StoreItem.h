@@ -14,6 +14,8 @@ class PlayerSkinSelector;
 class SkinManager;
 class EmotesController;
 class Button;
+class ItemUiSample;
+class Font;
 
 /// The kind of a store item; its name is part of the item's preference keys.
 enum class StoreItemType : int {
@@ -30,10 +32,8 @@ enum class ItemCatagery : int { Item = 0, Weapon = 1 };
 
 class StoreItem : public Behaviour {
 public:
-    /// Tile template; its root carries children "button" (with the icon image "icomn"), "priceText",
-    /// "SFrame" (selected frame) and "ClickFrame" (flash), and the sprite to show while rank-locked.
+    /// Tile template (its root carries an ItemUiSample).
     PrefabRef UiSample;
-    SpritePtr LockSprite;
     Ref<GameObject> LinkedItem;
     SpritePtr icon;
     int Price = 0;
@@ -102,16 +102,15 @@ private:
     void SetPrice(const std::string& text, Color color);
     void ShowSelected(bool on);
     void FlashClick();
-    Routine FadeClickFrame();
     Transform* Container() const;
     Text* Caption() const;
 
     Ref<MainMenuV8> menu_;
     Ref<GameObject> tile_;
+    Ref<ItemUiSample> ui_;
     Ref<Text> priceText_;
-    Ref<Image> icon_;
-    Ref<GameObject> selected_;
-    Ref<Image> clickFrame_;
+    Font* priceFont_ = nullptr;
+    Font* captionFont_ = nullptr;
     Ref<PlayerSkinSelector> selector_;
     Ref<SkinManager> skinManager_;
 };

@@ -1,6 +1,7 @@
 #include "menu/StoreManager.h"
 
 #include "ads/adManager.h"
+#include "menu/MesaageBox.h"
 #include "menu/StoreItem.h"
 #include "profile/PlayCloudDataManager.h"
 #include "profile/SaveAndLoadCloud.h"
@@ -52,14 +53,16 @@ void StoreManager::Start() {
     LOGIN();
 }
 
-void StoreManager::ShowText(const std::string& title, const std::string& msg, bool /*showClose*/, bool /*showOk*/,
-                            bool /*useLanguage*/) {
+void StoreManager::ShowText(const std::string& title, const std::string& msg, bool showClose, bool showOk,
+                            bool useLanguage) {
     Debug::Log("store message: ", title, " / ", msg);
+    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg(title, msg, showClose, showOk, useLanguage);
 }
 
-void StoreManager::ShowPicture(const std::string& title, const std::string& msg, const SpritePtr& /*picture*/,
+void StoreManager::ShowPicture(const std::string& title, const std::string& msg, const SpritePtr& picture,
                                const std::string& suffix) {
     Debug::Log("store message: ", title, " / ", msg, " ", suffix);
+    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg(title, msg, picture, suffix);
 }
 
 void StoreManager::CheckUnlock(StoreItem* item, int MonyType) {

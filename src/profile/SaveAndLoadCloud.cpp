@@ -6,6 +6,7 @@
 
 #include "menu/MainMenuV8.h"
 #include "menu/StoreItem.h"
+#include "menu/StoreMSG.h"
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayCloudDataManager.h"
@@ -72,7 +73,7 @@ Routine SaveAndLoadCloud::CheckLogin() {
         Debug::Log("LOGIN OK");
     } else {
         Debug::Log("LOGIN Failed");
-        Debug::Log("Saving Problem \n login failed");
+        if (StoreMSG* notice = StoreMSG::Instance()) notice->ShadowMsg("Saving Problem \n login failed");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "content/templates/PlayerOutfit.h"
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
+#include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/ui/UiBuild.h"
 #include "loot/WeaponItemSpawner.h"
@@ -288,6 +289,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     Text* levelText = MakeText(hud->transform(), "Level", "", {0.0f, 1.0f}, {160, 44}, {20, -20});
     Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
     GameObject* controls = BuildMatchControls(hud->transform());
+    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);

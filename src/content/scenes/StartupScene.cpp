@@ -2,6 +2,7 @@
 
 #include "content/tables/Icons.h"
 #include "content/ui/MenuWidgets.h"
+#include "content/ui/MessageBoxLayout.h"
 #include "content/ui/UiBuild.h"
 #include "match/StartupGame.h"
 #include "menu/Rotate.h"
@@ -18,6 +19,7 @@ const Color kAccent(0.95f, 0.62f, 0.1f, 1.0f);
 
 void BuildStartupScene(Scene& scene) {
     AddPlayerData(scene);
+    AddLanguageManager(scene);
     GameObject* canvas = MakeCanvas(scene, "StartupCanvas");
     Transform* root = canvas->transform();
     MakePanel(root, "Backdrop", true, 0.0f, kBackdrop);
@@ -30,13 +32,12 @@ void BuildStartupScene(Scene& scene) {
     MakeImage(a, "Peak", nullptr, {0.5f, 0.0f}, {180, 70}, {30, 380}, kHill);
     MakeImage(a, "Zone", Icons::Zone(), {0.5f, 0.0f}, {300, 300}, {0, 300}, Color(1, 1, 1, 0.25f));
     MakeText(a, "Title", "ISLAND STRIKE", {0.5f, 0.78f}, {900, 120}, {0, 0}, 84)->color = Color::white();
-    MakeText(a, "Tagline", "One island. Fifty fighters. One winner.", {0.5f, 0.66f}, {900, 50}, {0, 0}, 30)->color =
-        kAccent;
+    MakeLocalizedText(a, "Tagline", "TAGLINE", {0.5f, 0.66f}, {900, 50}, {0, 0}, 30)->color = kAccent;
     // The loading sign the start-up sequence shows before the menu opens.
     GameObject* loading = MakePanel(root, "Loading", false);
     Image* spinner = MakeImage(loading->transform(), "Spinner", Icons::Reload(), {1.0f, 0.0f}, {64, 64}, {-80, 70});
     spinner->gameObject()->AddComponent<Rotate>()->speed = 180.0f;
-    MakeText(loading->transform(), "Text", "LOADING", {1.0f, 0.0f}, {200, 40}, {-200, 70}, 26);
+    MakeLocalizedText(loading->transform(), "Text", "LOADING", {1.0f, 0.0f}, {240, 40}, {-220, 70}, 26);
     auto* startup = scene.CreateGameObject("StartupGame")->AddComponent<StartupGame>();
     startup->gm = loading;
 }

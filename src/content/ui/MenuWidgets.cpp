@@ -1,6 +1,7 @@
 #include "content/ui/MenuWidgets.h"
 
 #include "content/ui/UiBuild.h"
+#include "localization/TranslatedText.h"
 #include "menu/MyCustomTab.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,26 @@ GameObject* MakeChild(Transform* parent, const std::string& name) {
     return go;
 }
 }  // namespace
+
+void Localize(Text* label, const std::string& key) {
+    if (!label) return;
+    label->SetText(key);
+    label->gameObject()->AddComponent<TranslatedText>()->param = key;
+}
+
+Button* MakeLocalizedButton(Transform* parent, const std::string& name, const std::string& key,
+                            std::function<void()> onClick, Vector2 anchor, Vector2 size, Vector2 position) {
+    Button* b = MakeButton(parent, name, key, std::move(onClick), anchor, size, position);
+    Localize(b->GetComponentInChildren<Text>(true), key);
+    return b;
+}
+
+Text* MakeLocalizedText(Transform* parent, const std::string& name, const std::string& key, Vector2 anchor,
+                        Vector2 size, Vector2 position, int fontSize) {
+    Text* t = MakeText(parent, name, key, anchor, size, position, fontSize);
+    Localize(t, key);
+    return t;
+}
 
 Image* MakeImage(Transform* parent, const std::string& name, SpritePtr sprite, Vector2 anchor, Vector2 size,
                  Vector2 position, Color color) {
@@ -90,7 +111,7 @@ Dropdown* MakeDropdown(Transform* parent, const std::string& name, const std::ve
 
 MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::vector<std::string>& captions,
                         std::function<void(int)> onClick, Vector2 anchor, Vector2 buttonSize, Vector2 position,
-                        float gap) {
+                        float gap, bool localized) {
     GameObject* row = MakeChild(parent, name);
     const float width = static_cast<float>(captions.size()) * (buttonSize.x + gap) - gap;
     RectTransform::Ensure(row)->Place(anchor, {width, buttonSize.y}, position, anchor);
@@ -104,13 +125,19 @@ MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::v
         fi->color = MenuColors::Frame();
         fi->raycastTarget = false;
         const int index = static_cast<int>(i);
-        Button* b = MakeButton(row->transform(), "Tab" + std::to_string(i), captions[i],
-                               onClick ? std::function<void()>([onClick, index] { onClick(index); }) : nullptr,
-                               {0.5f, 0.5f}, buttonSize, {x, 0.0f});
+        std::function<void()> press = onClick ? std::function<void()>([onClick, index] { onClick(index); }) : nullptr;
+        Button* b = localized ? MakeLocalizedButton(row->transform(), "Tab" + std::to_string(i), captions[i], press,
+                                                    {0.5f, 0.5f}, buttonSize, {x, 0.0f})
+                              : MakeButton(row->transform(), "Tab" + std::to_string(i), captions[i], press,
+                                           {0.5f, 0.5f}, buttonSize, {x, 0.0f});
         b->GetComponent<Image>()->color = MenuColors::Tab();
-        if (Text* t = b->GetComponentInChildren<Text>()) {
+        if (Text* t = b->GetComponentInChildren<Text>(true)) {
             t->color = Color::white();
             t->fontSize = 22;
+            // Long captions (and longer translations) shrink to fit their tab.
+            t->resizeTextForBestFit = true;
+            t->resizeTextMinSize = 11;
+            t->resizeTextMaxSize = 22;
         }
         tab->TabFrame.emplace_back(frame);
     }

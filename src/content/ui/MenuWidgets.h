@@ -10,6 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 class MyCustomTab;
 
@@ -22,6 +24,14 @@ struct MenuColors {
     static Color Disabled() { return Color(0.35f, 0.35f, 0.38f, 0.8f); }
 };
 
+/// Gives a label a TranslatedText with this key (and the key as its text until a table loads).
+void Localize(Text* label, const std::string& key);
+/// A button whose caption is the text of a language key.
+Button* MakeLocalizedButton(Transform* parent, const std::string& name, const std::string& key,
+                            std::function<void()> onClick, Vector2 anchor, Vector2 size, Vector2 position = {0, 0});
+/// A label showing the text of a language key.
+Text* MakeLocalizedText(Transform* parent, const std::string& name, const std::string& key, Vector2 anchor,
+                        Vector2 size, Vector2 position = {0, 0}, int fontSize = 28);
 /// A picture (or a plain rectangle of the colour when `sprite` is null).
 Image* MakeImage(Transform* parent, const std::string& name, SpritePtr sprite, Vector2 anchor, Vector2 size,
                  Vector2 position = {0, 0}, Color color = Color::white());
@@ -34,9 +44,9 @@ InputField* MakeInputField(Transform* parent, const std::string& name, const std
 /// A drop-down with a caption.
 Dropdown* MakeDropdown(Transform* parent, const std::string& name, const std::vector<std::string>& options,
                        Vector2 anchor, Vector2 size, Vector2 position = {0, 0});
-/// A row of tab buttons, each with a highlight frame behind its caption; `onClick(i)` on a press.
+/// A row of tab buttons (captions are language keys), each with a highlight frame behind its caption; `onClick(i)` on a press.
 /// The returned group holds the frames (no pages).
 MyCustomTab* MakeTabRow(Transform* parent, const std::string& name, const std::vector<std::string>& captions,
                         std::function<void(int)> onClick, Vector2 anchor, Vector2 buttonSize,
-                        Vector2 position = {0, 0}, float gap = 8.0f);
+                        Vector2 position = {0, 0}, float gap = 8.0f, bool localized = true);
 }  // namespace content

@@ -94,6 +94,14 @@ struct Tab {
 GameObject* MakeSection(Transform* parent, const std::string& name, const std::vector<Tab>& tabs) {
     GameObject* section = Child(parent, name);
     RectTransform::Ensure(section)->Stretch();
+    if (tabs.size() == 1) {
+        Transform* grid = MakeGrid(section->transform(), tabs[0].name);
+        *tabs[0].container = grid;
+        RectTransform::Ensure(grid->parent()->gameObject())->anchoredPosition.y += 45.0f;
+        RectTransform::Ensure(grid->parent()->gameObject())->sizeDelta.y += 45.0f;
+        grid->parent()->gameObject()->SetActive(true);
+        return section;
+    }
     std::vector<std::string> captions;
     for (const Tab& t : tabs) captions.push_back(t.caption);
     const float width = tabs.size() > 6 ? 56.0f : 104.0f;
@@ -226,7 +234,9 @@ void BuildPurchaseDialog(Transform* root, Scene& scene) {
     GameObject* box = Child(shade->transform(), "Box");
     RectTransform::Ensure(box)->Place({0.5f, 0.5f}, {620, 400});
     box->AddComponent<Image>()->color = MenuColors::Panel();
-    MakeText(box->transform(), "Title", "BUY", {0.5f, 1.0f}, {500, 56}, {0, -40}, 34)->color = kGold;
+    Text* title = MakeText(box->transform(), "Title", "BUY", {0.5f, 1.0f}, {500, 56}, {0, -40}, 34);
+    title->color = kGold;
+    Localize(title, "BUY");
     auto* pop = scene.CreateGameObject("PurchaseItemPop")->AddComponent<PurchaseItemPop>();
     pop->Panel = shade;
     pop->iconImage = MakeImage(box->transform(), "Icon", nullptr, {0.5f, 0.62f}, {130, 130});
@@ -244,7 +254,7 @@ void BuildPurchaseDialog(Transform* root, Scene& scene) {
         *o.button = b;
         *o.label = b->GetComponentInChildren<Text>(true);
     }
-    MakeButton(box->transform(), "Close", "CLOSE", [popRef] {
+    MakeLocalizedButton(box->transform(), "Close", "CLOSE", [popRef] {
         if (popRef) popRef->Close();
     }, {0.5f, 0.0f}, {200, 56}, {0, 50});
     shade->SetActive(false);
@@ -326,7 +336,9 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     RectTransform::Ensure(side)->Place({1.0f, 0.5f}, {1280 - kPanelLeft, 720}, {-(1280 - kPanelLeft) * 0.5f, 0});
     side->AddComponent<Image>()->color = kStoreBack;
     Transform* s = side->transform();
-    MakeText(preview->transform(), "Title", "STORE", {0.0f, 1.0f}, {300, 60}, {170, -45}, 44)->color = kGold;
+    Text* title = MakeText(preview->transform(), "Title", "STORE", {0.0f, 1.0f}, {300, 60}, {170, -45}, 44);
+    title->color = kGold;
+    Localize(title, "STORE");
     GameObject* wallet = Child(s, "Wallet");
     RectTransform::Ensure(wallet)->Place({0.0f, 1.0f}, {600, 40}, {330, -28});
     menu.CoinText.push_back(CurrencyLabel(wallet->transform(), "Gold", kGold, 20));
@@ -341,29 +353,29 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
                                     {"FACE", &menu.HeadContainer, "Heads"},
                                     {"HAIR", &menu.CapContainer, "Caps"},
                                     {"MASK", &menu.MaskContainer, "Masks"}}));
-    sections.push_back(MakeSection(s, "Characters", {{"ALL", &menu.CharacterContainer, "Characters"}}));
+    sections.push_back(MakeSection(s, "Characters", {{"", &menu.CharacterContainer, "Characters"}}));
     sections.push_back(MakeSection(s, "Weapons",
                                    {{"UMP", &menu.UMP, "UMP"}, {"M16", &menu.M16, "M16"}, {"M416", &menu.M416, "M416"},
                                     {"SCAR", &menu.SCARL, "SCARL"}, {"AKM", &menu.AKM, "AKM"},
                                     {"GROZA", &menu.GROZA, "GROZA"}, {"K98", &menu.Kar98, "Kar98"},
                                     {"AWM", &menu.AWM, "AWM"}, {"SG", &menu.Shotgun, "Shotgun"},
-                                    {"PIST", &menu.PISTOL, "PISTOL"}, {"AUG", &menu.AUG, "AUG"}}));
+                                    {"PISTOL", &menu.PISTOL, "PISTOL"}, {"AUG", &menu.AUG, "AUG"}}));
     sections.push_back(MakeSection(s, "Gear",
                                    {{"BAG 1", &menu.BagLevel1, "BagLevel1"},
                                     {"BAG 2", &menu.BagLevel2, "BagLevel2"},
                                     {"BAG 3", &menu.BagLevel3, "BagLevel3"},
                                     {"BOX", &menu.LootBoxUI, "LootBox"}}));
-    sections.push_back(MakeSection(s, "Emotes", {{"DANCE", &menu.EmoteView, "Emotes"}}));
-    GameObject* auras = MakeSection(s, "Auras", {{"AURA", &menu.AuraView, "Auras"}});
+    sections.push_back(MakeSection(s, "Emotes", {{"", &menu.EmoteView, "Emotes"}}));
+    GameObject* auras = MakeSection(s, "Auras", {{"", &menu.AuraView, "Auras"}});
     sections.push_back(auras);
-    sections.push_back(MakeSection(s, "Effects", {{"DEATH", &menu.DeathEffectView, "DeathEffects"}}));
+    sections.push_back(MakeSection(s, "Effects", {{"", &menu.DeathEffectView, "DeathEffects"}}));
     for (GameObject* section : sections) {
         section->SetActive(false);
         // Each section opens on its first tab.
         if (auto* row = section->GetComponentInChildren<MyCustomTab>(true)) row->J = 0;
     }
 
-    MyCustomTab* top = MakeTabRow(s, "Sections", {"OUTFIT", "HEROES", "WEAPONS", "GEAR", "EMOTES", "AURAS", "EFFECTS"},
+    MyCustomTab* top = MakeTabRow(s, "Sections", {"OUTFIT", "HEROES", "WEAPONS", "BAGS", "EMOTES", "AURAS", "EFFECTS"},
                                   nullptr, {0.5f, 1.0f}, {94, 44}, {0, -78}, 4.0f);
     for (GameObject* section : sections) top->TabView.emplace_back(section);
     SmallCaptions(top->gameObject(), 17);
@@ -392,7 +404,7 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     Button* action = MakeButton(s, "UnlockButton", "EQUIP", nullptr, {0.5f, 0.0f}, {280, 70}, {90, 60});
     menu.UnlockButton = action;
     Ref<GameObject> storeRef(store), mainRef(menu.Main), backdropRef(backdrop);
-    MakeButton(s, "Back", "BACK", [storeRef, mainRef, backdropRef] {
+    MakeLocalizedButton(s, "Back", "BACK", [storeRef, mainRef, backdropRef] {
         if (storeRef) storeRef->SetActive(false);
         if (mainRef) mainRef->SetActive(true);
         if (backdropRef) backdropRef->SetActive(true);
@@ -405,7 +417,7 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     manager->Gold = StoreIcon(goldPack);
     manager->Aura = Icons::Aura();
     GameObject* loading = MakePanel(root, "StoreLoading", false, 0.0f, Color(0, 0, 0, 0.5f));
-    MakeText(loading->transform(), "Text", "SIGNING IN...", {0.5f, 0.5f}, {500, 60}, {0, 0}, 30);
+    Localize(MakeText(loading->transform(), "Text", "LOADING", {0.5f, 0.5f}, {500, 60}, {0, 0}, 30), "LOADING");
     manager->LoadingPanel = loading;
     adManager* ads = Object::FindObjectOfType<adManager>(true);
     manager->myAd = ads ? ads : BuildAdvertOffer(root, scene);
@@ -422,12 +434,12 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     // On the main screen: the store, the leaderboards (signed in only) and the sign-in button.
     if (menu.Main) {
         Transform* m = menu.Main->transform();
-        MakeButton(m, "StoreButton", "STORE", [storeRef, mainRef, backdropRef] {
+        MakeLocalizedButton(m, "StoreButton", "STORE", [storeRef, mainRef, backdropRef] {
             if (storeRef) storeRef->SetActive(true);
             if (mainRef) mainRef->SetActive(false);
             if (backdropRef) backdropRef->SetActive(false);
         }, {0.0f, 0.0f}, {200, 70}, {130, 170});
-        auto* guard = MakeButton(m, "LeaderboardButton", "RANKING", nullptr, {0.0f, 0.0f}, {200, 60}, {130, 90})
+        auto* guard = MakeLocalizedButton(m, "LeaderboardButton", "RANKING", nullptr, {0.0f, 0.0f}, {200, 60}, {130, 90})
                           ->gameObject()
                           ->AddComponent<LoginAButton>();
         Ref<PlayCloudDataManager> wrapperRef(wrapper);
@@ -438,7 +450,7 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
         guard->GetComponent<Button>()->AddListener([guardRef] {
             if (guardRef) guardRef->onClick();
         });
-        Button* login = MakeButton(m, "LoginButton", "SIGN IN", [wrapperRef] {
+        Button* login = MakeLocalizedButton(m, "LoginButton", "SIGN IN", [wrapperRef] {
             if (wrapperRef) wrapperRef->Login();
         }, {1.0f, 0.0f}, {180, 56}, {-95, 120});
         wrapper->LoginButton = login->gameObject();

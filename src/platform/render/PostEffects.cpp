@@ -68,10 +68,12 @@ void PostEffects::Apply(const PostProcess& s, const CameraView& view) {
     glUniform3f(c.Uniform("u_dof"), s.focusDistance, s.focusRange, Mathf::Clamp01(s.blurStrength));
     glUniform2f(c.Uniform("u_nearFar"), view.nearClip, view.farClip);
     glUniform1i(c.Uniform("u_ortho"), view.orthographic ? 1 : 0);
-    glUniform1f(c.Uniform("u_exposure"), Mathf::Max(0.0f, s.exposure));
-    glUniform1f(c.Uniform("u_saturation"), Mathf::Max(0.0f, s.saturation));
-    glUniform1f(c.Uniform("u_contrast"), Mathf::Max(0.0f, s.contrast));
-    glUniform3f(c.Uniform("u_tint"), s.tint.r, s.tint.g, s.tint.b);
+    const bool graded = s.colorGrading;
+    const Color tint = graded ? s.tint : Color::white();
+    glUniform1f(c.Uniform("u_exposure"), graded ? Mathf::Max(0.0f, s.exposure) : 1.0f);
+    glUniform1f(c.Uniform("u_saturation"), graded ? Mathf::Max(0.0f, s.saturation) : 1.0f);
+    glUniform1f(c.Uniform("u_contrast"), graded ? Mathf::Max(0.0f, s.contrast) : 1.0f);
+    glUniform3f(c.Uniform("u_tint"), tint.r, tint.g, tint.b);
     glUniform1i(c.Uniform("u_vignetteOn"), s.vignette ? 1 : 0);
     glUniform1f(c.Uniform("u_vignette"), Mathf::Clamp01(s.vignetteStrength));
     glActiveTexture(GL_TEXTURE0);

@@ -6,6 +6,8 @@
 
 class PostProcess : public Behaviour {
 public:
+    /// Colour grading on: exposure, saturation, contrast and tint apply. Off: they are left out.
+    bool colorGrading = true;
     /// Multiplies the picture's colours (1: unchanged).
     float exposure = 1.0f;
     /// 1 unchanged, 0 grey, above 1 more vivid.

@@ -171,7 +171,7 @@ void TextLayout::Run(std::string_view utf8, const TextLayoutSettings& settings, 
     }
     s.shaped.clear();
     for (auto [b, e] : s.paragraphs)
-        s.shaped.push_back(shaper_->Shape(std::u32string_view(s.text).substr(b, e - b), settings.direction));
+        s.shaped.push_back(shaper_->Shape(std::u32string_view(s.text).substr(b, e - b), settings.direction, settings.font));
 
     // Vertical metrics: the largest of the fonts the text uses.
     float ascender = 0.0f, descender = 0.0f, gap = 0.0f;

@@ -14,6 +14,7 @@
 #include "platform/text/ShelfPacker.h"
 #include "platform/text/TextScript.h"
 
+class Font;
 class FontLibrary;
 class GlyphAtlas;
 class TextShaper;
@@ -29,6 +30,7 @@ struct TextLayoutSettings {
     bool wrap = true;            // break lines at spaces (or inside a word too long for the box width)
     float lineSpacing = 1.0f;    // multiplies the distance between baselines
     TextDirection direction = TextDirection::Auto;  // base direction of every paragraph
+    Font* font = nullptr;        // tried first for every character it has; the script chains cover the rest
 };
 
 /// One visible glyph.

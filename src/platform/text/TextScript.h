@@ -13,7 +13,10 @@ enum class TextScript : uint8_t {
 constexpr int kTextScriptCount = 5;
 
 /// Base direction of a paragraph. Auto takes the direction of its first strong character.
-enum class TextDirection : uint8_t { Auto, LeftToRight, RightToLeft };
+/// Visual: the text is already in display order, left to right (ArabicShaper output), and is laid
+/// out as it stands. Auto also treats a paragraph of Arabic presentation forms without any
+/// logical-order right-to-left letter as visual, since only a shaper writes such text.
+enum class TextDirection : uint8_t { Auto, LeftToRight, RightToLeft, Visual };
 
 /// The script category of one code point.
 TextScript ScriptOfCodePoint(char32_t c);

@@ -17,6 +17,21 @@ bool MayBeRightToLeft(char32_t c) {
            c == 0x202E || c == 0x2067;
 }
 
+bool IsPresentationForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
+
+bool IsArabicIndicDigit(char32_t c) { return (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9); }
+
+/// Text a shaper already put in visual order: presentation forms, and no right-to-left letter in
+/// logical order.
+bool LooksShapedVisual(const std::u32string& text) {
+    bool forms = false;
+    for (char32_t c : text) {
+        if (IsPresentationForm(c)) forms = true;
+        else if (MayBeRightToLeft(c) && !IsArabicIndicDigit(c)) return false;
+    }
+    return forms;
+}
+
 const char* LanguageOf(TextScript script) {
     switch (script) {
         case TextScript::Devanagari: return "hi";
@@ -53,11 +68,13 @@ void TextShaper::ClearCache() {
     lru_.clear();
 }
 
-std::shared_ptr<const ShapedParagraph> TextShaper::Shape(std::u32string_view paragraph, TextDirection direction) {
-    if (capacity_ == 0) return ShapeUncached(paragraph, direction);
+std::shared_ptr<const ShapedParagraph> TextShaper::Shape(std::u32string_view paragraph, TextDirection direction,
+                                                         Font* preferred) {
+    if (capacity_ == 0) return ShapeUncached(paragraph, direction, preferred);
     std::u32string key;
-    key.reserve(paragraph.size() + 1);
+    key.reserve(paragraph.size() + 2);
     key.push_back(static_cast<char32_t>(direction));
+    key.push_back(preferred ? static_cast<char32_t>(preferred->id()) : char32_t(0));
     key.append(paragraph);
     auto it = index_.find(std::u32string_view(key));
     if (it != index_.end()) {
@@ -66,7 +83,7 @@ std::shared_ptr<const ShapedParagraph> TextShaper::Shape(std::u32string_view par
         return it->second->value;
     }
     ++misses_;
-    std::shared_ptr<const ShapedParagraph> shaped = ShapeUncached(paragraph, direction);
+    std::shared_ptr<const ShapedParagraph> shaped = ShapeUncached(paragraph, direction, preferred);
     lru_.push_front(Entry{std::move(key), shaped});
     index_.emplace(std::u32string_view(lru_.front().key), lru_.begin());
     while (lru_.size() > capacity_) {
@@ -76,7 +93,8 @@ std::shared_ptr<const ShapedParagraph> TextShaper::Shape(std::u32string_view par
     return shaped;
 }
 
-std::shared_ptr<ShapedParagraph> TextShaper::ShapeUncached(std::u32string_view paragraph, TextDirection direction) {
+std::shared_ptr<ShapedParagraph> TextShaper::ShapeUncached(std::u32string_view paragraph, TextDirection direction,
+                                                           Font* preferred) {
     auto out = std::make_shared<ShapedParagraph>();
     out->text.assign(paragraph);
     const size_t n = out->text.size();
@@ -87,7 +105,7 @@ std::shared_ptr<ShapedParagraph> TextShaper::ShapeUncached(std::u32string_view p
         return out;
     }
     ResolveLevels(*out, direction);
-    SplitRuns(*out);
+    SplitRuns(*out, preferred);
     for (ShapedRun& run : out->runs) ShapeRun(*out, run);
     return out;
 }
@@ -96,6 +114,10 @@ void TextShaper::ResolveLevels(ShapedParagraph& out, TextDirection direction) {
     Scratch& s = *scratch_;
     const size_t n = out.text.size();
     s.levels.assign(n, 0);
+    if (direction == TextDirection::Visual || (direction == TextDirection::Auto && LooksShapedVisual(out.text))) {
+        out.rightToLeft = false;
+        return;
+    }
     bool needBidi = direction == TextDirection::RightToLeft;
     for (size_t i = 0; i < n && !needBidi; ++i) needBidi = MayBeRightToLeft(out.text[i]);
     if (!needBidi) {
@@ -120,7 +142,7 @@ void TextShaper::ResolveLevels(ShapedParagraph& out, TextDirection direction) {
     out.rightToLeft = FRIBIDI_IS_RTL(base);
 }
 
-void TextShaper::SplitRuns(ShapedParagraph& out) {
+void TextShaper::SplitRuns(ShapedParagraph& out, Font* preferred) {
     Scratch& s = *scratch_;
     const std::u32string& text = out.text;
     const size_t n = text.size();
@@ -150,6 +172,7 @@ void TextShaper::SplitRuns(ShapedParagraph& out) {
             if (raw == TextScript::Inherited || (raw == TextScript::Common && s.charFonts[i - 1]->HasGlyph(c)))
                 font = s.charFonts[i - 1];
         }
+        if (!font && preferred && raw != TextScript::Inherited && preferred->HasGlyph(c)) font = preferred;
         if (!font) font = fonts_.FontFor(c, s.scripts[i]);
         s.charFonts[i] = font;
     }

@@ -54,10 +54,14 @@ public:
 
     /// Shapes a paragraph (text without line breaks). Cached: the same text and direction give the
     /// same object until it is evicted (least recently used first) or ClearCache is called.
+    /// `preferred`, when given, is tried first for every character it has (a label's own font);
+    /// the script chains cover the rest.
     std::shared_ptr<const ShapedParagraph> Shape(std::u32string_view paragraph,
-                                                 TextDirection direction = TextDirection::Auto);
+                                                 TextDirection direction = TextDirection::Auto,
+                                                 Font* preferred = nullptr);
     /// Shapes without looking at or filling the cache.
-    std::shared_ptr<ShapedParagraph> ShapeUncached(std::u32string_view paragraph, TextDirection direction);
+    std::shared_ptr<ShapedParagraph> ShapeUncached(std::u32string_view paragraph, TextDirection direction,
+                                                   Font* preferred = nullptr);
     /// Call after changing the font chains.
     void ClearCache();
     size_t cacheSize() const { return lru_.size(); }
@@ -66,7 +70,7 @@ public:
 
 private:
     void ResolveLevels(ShapedParagraph& out, TextDirection direction);
-    void SplitRuns(ShapedParagraph& out);
+    void SplitRuns(ShapedParagraph& out, Font* preferred);
     void ShapeRun(ShapedParagraph& out, ShapedRun& run);
 
     FontLibrary& fonts_;

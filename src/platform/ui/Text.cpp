@@ -48,6 +48,7 @@ int Text::BestFitSize(Vector2 box) const {
     s.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     s.lineSpacing = lineSpacing;
     s.direction = direction;
+    s.font = font;
     TextLayout& layout = UiFonts::Get().layout();
     const auto fits = [&](int size) {
         s.fontSize = size;
@@ -72,7 +73,8 @@ const TextLayoutResult& Text::LayoutFor(Vector2 unitsBox, float scale) {
     const Vector2 box = unitsBox * scale;
     uint64_t key = 1469598103934665603ull;
     for (uint64_t v : {static_cast<uint64_t>(size), Bits(box.x), Bits(box.y), static_cast<uint64_t>(alignment),
-                       static_cast<uint64_t>(horizontalOverflow), Bits(lineSpacing), static_cast<uint64_t>(direction)})
+                       static_cast<uint64_t>(horizontalOverflow), Bits(lineSpacing), static_cast<uint64_t>(direction),
+                       static_cast<uint64_t>(reinterpret_cast<uintptr_t>(font))})
         key = Mix(key, v);
     if (key == laidKey_ && laidGeneration_ == fonts.atlas().generation() && laidText_ == text_) return *layout_;
     TextLayoutSettings s;
@@ -83,6 +85,7 @@ const TextLayoutResult& Text::LayoutFor(Vector2 unitsBox, float scale) {
     s.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     s.lineSpacing = lineSpacing;
     s.direction = direction;
+    s.font = font;
     if (fonts.available()) fonts.layout().Layout(text_, s, *layout_);
     else layout_->Clear();
     usedFontSize_ = unitSize;
@@ -105,6 +108,7 @@ float Text::preferredWidth() const {
     s.wrap = false;
     s.lineSpacing = lineSpacing;
     s.direction = direction;
+    s.font = font;
     return UiFonts::Get().layout().Measure(text_, s).x;
 }
 
@@ -115,6 +119,7 @@ float Text::preferredHeight() const {
     s.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     s.lineSpacing = lineSpacing;
     s.direction = direction;
+    s.font = font;
     return UiFonts::Get().layout().Measure(text_, s).y;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text/TextScript.h"
 #include "platform/ui/Graphic.h"
 
+class Font;
 struct TextLayoutResult;
 
 /// Where the text block sits in the rectangle.
@@ -43,6 +44,9 @@ public:
     /// Base direction of the paragraphs; Auto follows the first strong letter (Arabic reads
     /// right-to-left).
     TextDirection direction = TextDirection::Auto;
+    /// The label's own font, tried first for every character it has (null: the default fonts of
+    /// each script). Fonts come from the interface's FontLibrary (UiFonts) and live for the run.
+    Font* font = nullptr;
     /// Picks the largest size in [resizeTextMinSize, resizeTextMaxSize] that fits the rectangle.
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;

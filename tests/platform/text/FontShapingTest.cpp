@@ -4,6 +4,7 @@
 
 #include "TextTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/text/ArabicShaper.h"
 #include "platform/text/FontLocator.h"
 #include "platform/text/TextShaper.h"
 
@@ -179,6 +180,37 @@ TEST_F(ShaperTest, EmptyAndUnsupportedTextDoNotFail) {
     auto p = noFonts.Shape(U"abc");
     EXPECT_TRUE(p->glyphs.empty());
     EXPECT_TRUE(cap.Contains("no font is loaded"));
+}
+
+TEST_F(ShaperTest, APreferredFontTakesTheCharactersItHasAndIsPartOfTheCacheKey) {
+    const auto& latinChain = Fonts().Chain(TextScript::Latin);
+    Font* latin = latinChain.front();
+    Font* other = Fonts().AddFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, latin);
+    auto plain = shaper.Shape(U"Aक");
+    auto chosen = shaper.Shape(U"Aक", TextDirection::Auto, other);
+    EXPECT_NE(plain.get(), chosen.get());
+    ASSERT_EQ(plain->runs.size(), 2u);
+    ASSERT_EQ(chosen->runs.size(), 2u);
+    EXPECT_EQ(plain->runs[0].font, latin);
+    EXPECT_EQ(chosen->runs[0].font, other);
+    // The Devanagari letter, which that font lacks, still comes from its script's chain.
+    EXPECT_EQ(chosen->runs[1].font, Fonts().PrimaryFont(TextScript::Devanagari));
+}
+
+TEST_F(ShaperTest, ShaperOutputIsLaidOutInTheOrderItIsWritten) {
+    // ArabicShaper already gives visual order; laying it out must not reverse it a second time.
+    const std::u32string visual = ArabicShaper::Shape(Utf8::Decode("مرحبا 12"));
+    for (TextDirection dir : {TextDirection::Auto, TextDirection::Visual}) {
+        auto p = shaper.Shape(visual, dir);
+        EXPECT_FALSE(p->rightToLeft);
+        for (const ShapedRun& run : p->runs) EXPECT_EQ(run.level, 0);
+        for (size_t g = 1; g < p->glyphs.size(); ++g) EXPECT_GE(p->glyphs[g].cluster, p->glyphs[g - 1].cluster);
+    }
+    // Logical-order Arabic still runs right to left.
+    auto logical = Shape("مرحبا");
+    EXPECT_TRUE(logical->rightToLeft);
 }
 
 }  // namespace

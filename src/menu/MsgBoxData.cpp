@@ -1,0 +1,3 @@
+#include "menu/MsgBoxData.h"
+
+void MsgBoxData::OKClose() { Destroy(gameObject()); }

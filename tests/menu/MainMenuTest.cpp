@@ -1,0 +1,140 @@
+// The main menu on the real menu scene: rank promotion, the mode-to-scene table, the first-start
+// privacy notice and its message, and Escape.
+#include <gtest/gtest.h>
+
+#include "content/scenes/SceneList.h"
+#include "menu/MainMenuV8.h"
+#include "menu/MesaageBox.h"
+#include "menu/MsgBoxData.h"
+#include "platform/core/Core.h"
+#include "platform/input/Controls.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/SavePlayerData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    static constexpr double kDt = 1.0 / 60;
+
+    void SetUp() override {
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        content::RegisterScenes(LaunchOptions{});
+        Controls::Install();
+    }
+    void TearDown() override { PlayerPrefs::Close(); }
+
+    /// A returning player who has rated (no rate prompt), then the menu.
+    MainMenuV8* OpenMenu(int rank, int coin) {
+        PlayerPrefs::SetInt("InitValuesA", 1);
+        PlayerPrefs::SetInt("Rate", 1);
+        PlayerPrefs::SetInt("Rank", rank);
+        PlayerPrefs::SetInt("Coin", coin);
+        PlayerPrefs::Save();
+        engine.LoadSceneNow(content::kMenuScene);
+        auto* menu = GameObject::Find("MenuCanvas")->GetComponent<MainMenuV8>();
+        profile = GameObject::Find("PlayerData")->GetComponent<SavePlayerData>();
+        return menu;
+    }
+
+    TempDir dir;
+    Engine engine;
+    SavePlayerData* profile = nullptr;
+};
+
+TEST(MainMenuRulesTest, ThresholdsAndTheModeToSceneTable) {
+    const std::pair<int, int> thresholds[] = {{-3, 100}, {0, 100}, {1, 150}, {2, 200}, {7, 700},
+                                              {8, 800},  {9, 800}, {10, 1000}, {57, 1000}, {100, 1000}};
+    for (auto [rank, need] : thresholds) EXPECT_EQ(SavePlayerData::LevelUpFor(rank), need) << rank;
+    const std::pair<int, int> modes[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 2}, {-1, 2}, {99, 2}};
+    for (auto [mode, scene] : modes) EXPECT_EQ(MainMenuV8::SceneForMode(mode), scene) << mode;
+}
+
+TEST_F(MainMenuTest, PromotionAtExactlyTheThresholdOnceEveryCheck) {
+    MainMenuV8* menu = OpenMenu(9, 799);
+    engine.RunFor(6.5, kDt);  // first check at 6 s
+    EXPECT_EQ(profile->rank, 9);
+    EXPECT_EQ(profile->coin, 799);
+    profile->coin = 800;  // rank 9 needs 800, as rank 8 does
+    engine.RunFor(2.0, kDt);
+    EXPECT_EQ(profile->rank, 10);
+    EXPECT_EQ(profile->coin, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Rank"), 10);
+    EXPECT_EQ(menu->levelUp, 1000);
+    // Far above the next threshold: still one level per check, the surplus dropped.
+    profile->coin = 5000;
+    engine.RunFor(2.0, kDt);
+    EXPECT_EQ(profile->rank, 11);
+    EXPECT_EQ(profile->coin, 0);
+    // The level-up panel and then its picture message.
+    engine.RunFor(1.2, kDt);
+    EXPECT_TRUE(menu->levelUPGUI->activeSelf());
+    EXPECT_EQ(menu->LevelText->text(), "12");
+    engine.RunFor(5.0, kDt);
+    auto boxes = MesaageBox::Instance()->OpenBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back()->title->text(), "Level up!");
+}
+
+TEST_F(MainMenuTest, RankStaysAtOneHundredWhileTheProgressResets) {
+    MainMenuV8* menu = OpenMenu(100, 1000);
+    engine.RunFor(6.5, kDt);
+    EXPECT_EQ(profile->rank, 100);
+    EXPECT_EQ(profile->coin, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 0);
+    engine.RunFor(6.0, kDt);
+    EXPECT_TRUE(menu->levelUPGUI->activeSelf());  // the routine runs all the same
+    EXPECT_EQ(menu->LevelText->text(), "101");
+    // Beyond the badge list the last badge is shown.
+    EXPECT_EQ(menu->RankIcon->sprite, menu->LevelSprite.back());
+}
+
+TEST_F(MainMenuTest, FirstStartShowsThePrivacyNoticeThenItsMessageOnlyAfterItCloses) {
+    engine.LoadSceneNow(content::kMenuScene);
+    auto* menu = GameObject::Find("MenuCanvas")->GetComponent<MainMenuV8>();
+    EXPECT_EQ(PlayerPrefs::GetInt("InitValuesA"), 1);
+    engine.RunFor(4.9, kDt);
+    EXPECT_FALSE(menu->PrivicyP->activeSelf());
+    engine.RunFor(0.2, kDt);
+    ASSERT_TRUE(menu->PrivicyP->activeSelf());
+    engine.RunFor(10.0, kDt);  // open for a long while: no message yet
+    EXPECT_TRUE(MesaageBox::Instance()->OpenBoxes().empty());
+    GameObject::Find("MenuCanvas/PrivacyPanel/Box/PrivacyOk")->GetComponent<Button>()->Click();
+    EXPECT_FALSE(menu->PrivicyP->activeSelf());
+    engine.RunFor(2.1, kDt);
+    auto boxes = MesaageBox::Instance()->OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->msg->text(), "Welcome! You received a free aura.\nGood luck on the island.");
+    EXPECT_FALSE(boxes[0]->CloseIcon->activeSelf());
+    // Escape closes the message, then nothing more is open; a side panel goes back to the main one.
+    ScriptedInput keys;
+    keys.TapKey(KeyCode::Escape);
+    engine.RunFrame(kDt);
+    engine.RunFrame(kDt);
+    EXPECT_TRUE(MesaageBox::Instance()->OpenBoxes().empty());
+    menu->SetEnableObject(2);
+    EXPECT_FALSE(menu->Main->activeSelf());
+    keys.TapKey(KeyCode::Escape);
+    engine.RunFrame(kDt);
+    EXPECT_TRUE(menu->Main->activeSelf());
+}
+
+TEST_F(MainMenuTest, ModeAndDifficultyAreStoredAndStartLoadsTheModesScene) {
+    MainMenuV8* menu = OpenMenu(0, 0);
+    GameObject::Find("MenuCanvas/Main/Modes/Tab1")->GetComponent<Button>()->Click();
+    EXPECT_EQ(PlayerPrefs::GetInt("GameMode"), 1);
+    GameObject::Find("MenuCanvas/Main/Difficulty/Tab2")->GetComponent<Button>()->Click();
+    EXPECT_EQ(profile->DifficultyLevel, 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("HardMode"), 2);
+    GameObject::Find("MenuCanvas/Main/PlayButton")->GetComponent<Button>()->Click();
+    engine.RunFor(2.9, kDt);
+    EXPECT_FALSE(menu->LoadingScreen->activeSelf());
+    EXPECT_EQ(menu->loading(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), content::kMenuScene);
+    engine.RunFor(0.5, kDt);  // 3 s after the press the mode's scene loads
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), content::kArenaScene);
+}
+
+}  // namespace
