@@ -434,11 +434,21 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     // On the main screen: the store, the leaderboards (signed in only) and the sign-in button.
     if (menu.Main) {
         Transform* m = menu.Main->transform();
-        MakeLocalizedButton(m, "StoreButton", "STORE", [storeRef, mainRef, backdropRef] {
+        auto openStore = [storeRef, mainRef, backdropRef] {
             if (storeRef) storeRef->SetActive(true);
             if (mainRef) mainRef->SetActive(false);
             if (backdropRef) backdropRef->SetActive(false);
-        }, {0.0f, 0.0f}, {200, 70}, {130, 170});
+        };
+        // The menu's side column keeps a place for the store: it becomes the way in.
+        if (Transform* entry = m->Find("StoreButton")) {
+            Button* b = entry->gameObject()->GetComponent<Button>();
+            b->interactable = true;
+            b->GetComponent<Image>()->color = kGold;
+            b->AddListener(openStore);
+            if (Transform* note = m->Find("StoreButtonNote")) note->gameObject()->SetActive(false);
+        } else {
+            MakeLocalizedButton(m, "StoreButton", "STORE", openStore, {0.0f, 0.0f}, {200, 70}, {130, 170});
+        }
         auto* guard = MakeLocalizedButton(m, "LeaderboardButton", "RANKING", nullptr, {0.0f, 0.0f}, {200, 60}, {130, 90})
                           ->gameObject()
                           ->AddComponent<LoginAButton>();
@@ -455,6 +465,8 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
         }, {1.0f, 0.0f}, {180, 56}, {-95, 120});
         wrapper->LoginButton = login->gameObject();
     }
+    // The store sits right above the main screen, under the menu's own dialogs.
+    if (menu.Main) store->transform()->SetSiblingIndex(menu.Main->transform()->GetSiblingIndex() + 1);
     store->SetActive(false);
     player->SetActive(true);
     return player;
