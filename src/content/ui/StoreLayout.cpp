@@ -8,6 +8,7 @@
 #include "content/tables/StoreCatalogue.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/ModelKit.h"
+#include "content/templates/PlayerOutfit.h"
 #include "content/templates/SkinTemplates.h"
 #include "content/ui/CharacterPreview.h"
 #include "content/ui/MenuWidgets.h"
@@ -161,35 +162,6 @@ SkinLoader* BagVariants(Transform* holder, StoreItemType type, int level) {
     return loader;
 }
 
-/// Aura variants around the feet: 0 is none, then one coloured particle ring each.
-AuraController* AuraVariants(Transform* player) {
-    GameObject* go = GameObject::Create("Aura", player);
-    auto* loader = go->AddComponent<SkinLoader>();
-    loader->itemType = StoreItemType::Aura;
-    loader->Skins.emplace_back(GameObject::Create("None", go->transform()));
-    for (int v = 1; v <= kAuraVariants; ++v) {
-        GameObject* fx = GameObject::Create("Aura" + std::to_string(v), go->transform());
-        auto* ps = fx->AddComponent<ParticleSystem>();
-        ps->playOnAwake = false;
-        ps->looping = true;
-        ps->shape = ParticleShape::Sphere;
-        ps->shapeRadius = 0.6f;
-        ps->startLifetime = {0.8f, 1.4f};
-        ps->startSpeed = {0.3f, 0.8f};
-        ps->startSize = {0.06f, 0.14f};
-        ps->rateOverTime = 60.0f;
-        ps->startColor = VariantColor(v + 1);
-        ps->colorAtBirth = VariantColor(v + 1);
-        ps->colorAtDeath = Color(1, 1, 1, 0);
-        fx->transform()->SetLocalPosition(Vector3(0, 0.9f, 0));
-        loader->Skins.emplace_back(fx);
-    }
-    auto* aura = go->AddComponent<AuraController>();
-    aura->auraSkins = loader;
-    aura->inMenu = true;
-    return aura;
-}
-
 /// The menu character with its holders, appliers and player-level store items.
 GameObject* BuildMenuCharacter(Scene& scene, std::map<StoreItemType, GameObject*>& linked) {
     GameObject* player = scene.CreateGameObject("MenuPlayer");
@@ -211,7 +183,7 @@ GameObject* BuildMenuCharacter(Scene& scene, std::map<StoreItemType, GameObject*
     const StoreItemType bags[] = {StoreItemType::BagLevel1, StoreItemType::BagLevel2, StoreItemType::BagLevel3};
     for (int level = 0; level < 3; ++level)
         linked[bags[level]] = BagVariants(selector->BagObj.get(), bags[level], level)->gameObject();
-    linked[StoreItemType::Aura] = AuraVariants(player->transform())->gameObject();
+    linked[StoreItemType::Aura] = BuildAuraVariants(player->transform(), true)->gameObject();
 
     GameObject* items = GameObject::Create("StoreItems", player->transform());
     for (const StoreEntry& e : PlayerCatalogue()) {
@@ -449,7 +421,7 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
         } else {
             MakeLocalizedButton(m, "StoreButton", "STORE", openStore, {0.0f, 0.0f}, {200, 70}, {130, 170});
         }
-        auto* guard = MakeLocalizedButton(m, "LeaderboardButton", "RANKING", nullptr, {0.0f, 0.0f}, {200, 60}, {130, 90})
+        auto* guard = MakeLocalizedButton(m, "LeaderboardButton", "RANKING", nullptr, {0.0f, 0.0f}, {180, 56}, {24, 20})
                           ->gameObject()
                           ->AddComponent<LoginAButton>();
         Ref<PlayCloudDataManager> wrapperRef(wrapper);
