@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "content/tables/CharacterAnimations.h"
+#include "content/ui/MatchStoreHud.h"
+#include "menu/EmoteButton.h"
+#include "platform/ui/Button.h"
 #include "menu/AuraController.h"
 #include "menu/EmotesController.h"
 #include "menu/PlayerSkinSelector.h"
@@ -211,6 +214,29 @@ TEST_F(SkinTest, EmoteRestartRules) {
     EXPECT_EQ(emotes->CDance, 4);
     Run(3.0);
     EXPECT_EQ(emotes->CDance, 0);
+}
+
+TEST_F(SkinTest, EmotePanelOffersOnlyOwnedDances) {
+    PlayerPrefs::SetInt("Emote2", 1);
+    PlayerPrefs::SetInt("Emote5", 1);
+    PlayerPrefs::SetInt("Emote6", 0);
+    auto* emotes = root->AddComponent<EmotesController>();
+    emotes->isMenu = true;
+    GameObject* panel = GameObject::Create("EmotePanel");
+    auto* buttons = panel->AddComponent<EmoteButton>();
+    buttons->btSample = content::EmoteButtonTemplate();
+    buttons->EmotePanel = panel->transform();
+    buttons->TotalDance = 6;
+    Run(kFrame * 2);
+    ASSERT_EQ(panel->transform()->childCount(), 6);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* b = panel->transform()->GetChild(i)->gameObject();
+        if (b->activeSelf()) shown.push_back(b->name());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Emote 2", "Emote 5"}));
+    panel->transform()->Find("Emote 5")->gameObject()->GetComponent<Button>()->Click();
+    EXPECT_EQ(emotes->CDance, 5);
 }
 
 }  // namespace

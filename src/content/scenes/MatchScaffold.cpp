@@ -9,6 +9,7 @@
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
 #include "content/templates/PlayerOutfit.h"
+#include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/Templates.h"
 #include "content/ui/ControlLayoutEditor.h"
@@ -290,6 +291,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
     GameObject* controls = BuildMatchControls(hud->transform());
     BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    BuildMatchStoreHud(hud->transform());
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);

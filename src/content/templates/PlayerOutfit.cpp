@@ -3,6 +3,7 @@
 #include "content/tables/StoreCatalogue.h"
 #include "content/templates/SkinTemplates.h"
 #include "menu/AuraController.h"
+#include "menu/EmotesController.h"
 #include "menu/PlayerSkinSelector.h"
 #include "menu/SkinLoader.h"
 #include "menu/StoreItem.h"
@@ -51,6 +52,7 @@ void DressPlayer(GameObject& player) {
     selector->ChangeSkin();
 
     BuildAuraVariants(player.transform(), false);
+    player.AddComponent<EmotesController>();
 
     // The character items pick the equipped character; outfit items come with each model.
     GameObject* items = GameObject::Create("StoreItems", player.transform());
