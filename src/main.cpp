@@ -1,7 +1,9 @@
 // The game's entry point: wires the engine, the scenes and the autopilot together.
 #include "autopilot/Autopilot.h"
 #include "content/scenes/SceneList.h"
+#include "match/BotCensus.h"
 #include "platform/app/Application.h"
+#include "platform/app/RunStats.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Controls.h"
 #include "platform/render/Graphics.h"
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
         if (!engine.headless()) AudioSystem::Install();
         content::RegisterScenes(options);
         if (options.autoplay) Autopilot::Install();
+        if (options.stats) RunStats::SetActiveBotsSource(&BotCensus::ActiveBots);
     });
 }

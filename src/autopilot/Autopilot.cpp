@@ -12,6 +12,17 @@ Autopilot* Autopilot::Install() {
 }
 
 namespace {
+// While a named button is nowhere to be found, the scenes are searched again when objects were
+// added or removed, at most this often (real seconds): a search walks every object of the island.
+// A new scene is searched at once.
+constexpr float kLookUpAgainAfter = 10.0f;
+
+size_t ObjectCount() {
+    size_t n = 0;
+    for (const Scene* s : Engine::Current().loadedScenes()) n += s->objects().size();
+    return n;
+}
+
 // The screen point a finger would press to hit the button, or false when the button cannot be
 // pressed there (hidden behind something, not interactable).
 bool TapPoint(Button* b, Vector2& point) {
@@ -24,14 +35,51 @@ bool TapPoint(Button* b, Vector2& point) {
 }
 }  // namespace
 
+bool Autopilot::ScenesChanged() const {
+    const std::vector<Scene*>& loaded = Engine::Current().loadedScenes();
+    if (loaded.size() != scenes_.size()) return true;
+    for (size_t i = 0; i < loaded.size(); ++i)
+        if (loaded[i] != scenes_[i].first || loaded[i]->buildIndex() != scenes_[i].second) return true;
+    return false;
+}
+
+void Autopilot::LookUpButtons() {
+    found_.assign(buttons.size(), {});
+    foundFor_ = buttons;
+    scenes_.clear();
+    for (Scene* s : Engine::Current().loadedScenes()) {
+        scenes_.emplace_back(s, s->buildIndex());
+        for (const auto& go : s->objects())
+            for (size_t i = 0; i < buttons.size(); ++i)
+                if (go->name() == buttons[i]) found_[i].emplace_back(go.get());
+    }
+    lookedUpAt_ = Time::realtimeSinceStartup();
+    objectsAtLookUp_ = ObjectCount();
+}
+
+Button* Autopilot::ActiveButton(size_t index) const {
+    for (const Ref<GameObject>& ref : found_[index]) {
+        GameObject* go = ref.get();
+        if (go && !go->destroyRequested() && go->activeInHierarchy() && go->name() == buttons[index])
+            return go->GetComponent<Button>();
+    }
+    return nullptr;
+}
+
 void Autopilot::Update() {
+    // The buttons are looked up when the scenes change, never by searching every frame.
+    if (foundFor_ != buttons || ScenesChanged()) LookUpButtons();
+    bool missing = false;
+    for (size_t i = 0; i < buttons.size() && !missing; ++i) missing = ActiveButton(i) == nullptr;
+    if (missing && Time::realtimeSinceStartup() - lookedUpAt_ >= kLookUpAgainAfter && ObjectCount() != objectsAtLookUp_)
+        LookUpButtons();
+
     Vector2 point;
     std::string targetName;
-    for (const std::string& name : buttons) {
-        GameObject* go = GameObject::Find(name);
-        Button* b = go ? go->GetComponent<Button>() : nullptr;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Button* b = ActiveButton(i);
         if (b && TapPoint(b, point)) {
-            targetName = name;
+            targetName = buttons[i];
             break;
         }
     }

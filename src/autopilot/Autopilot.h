@@ -7,6 +7,8 @@
 
 #include "platform/core/Core.h"
 
+class Button;
+
 class Autopilot : public Behaviour {
 public:
     /// Seconds a "human" takes to react to a button appearing (real time).
@@ -20,6 +22,17 @@ public:
     static Autopilot* Install();
 
 private:
+    /// Finds the objects named in `buttons` in one pass over the loaded scenes (active or not).
+    void LookUpButtons();
+    /// The first found object of that name that is active now, as Find would give it.
+    Button* ActiveButton(size_t index) const;
+    bool ScenesChanged() const;
+
     std::string waitingFor_;
     float seenAt_ = -1.0f;
+    std::vector<std::vector<Ref<GameObject>>> found_;  // per entry of `buttons`
+    std::vector<std::string> foundFor_;                // the names `found_` was looked up for
+    std::vector<std::pair<const Scene*, int>> scenes_; // the loaded scenes at the last look-up
+    float lookedUpAt_ = 0.0f;
+    size_t objectsAtLookUp_ = 0;
 };

@@ -3,11 +3,14 @@
 // the same time their list in insertion order. Positions are read live from the elements.
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <utility>  // std::move
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Vector3.h"
@@ -34,7 +37,22 @@ struct KdTreePosition<Transform> {
     }
 };
 
-/// Unbalanced k-d tree over T* (components with a world position). Nodes also form a singly linked
+/// How the tree holds an element: scene objects through Ref (a destroyed element reads as null),
+/// anything else by plain pointer.
+template <class T, bool IsSceneObject = std::is_base_of_v<Object, T>>
+struct KdTreeHandle {
+    using type = T*;
+    static T* Get(const type& h) { return h; }
+};
+template <class T>
+struct KdTreeHandle<T, true> {
+    using type = Ref<T>;
+    static T* Get(const type& h) { return h.get(); }
+};
+
+/// Unbalanced k-d tree over T* (components with a world position). Scene objects are held by Ref:
+/// once destroyed an element reads as null everywhere (indexer, enumeration, predicates), is never
+/// the result of a search, and keeps splitting the tree at the position it was inserted at. Nodes also form a singly linked
 /// list in insertion order. Elements are never copied: every comparison reads the element's
 /// current position, so after elements move call UpdatePositions() to rebuild. Main thread only.
 template <class T>
@@ -63,7 +81,7 @@ public:
             return node_ >= 0;
         }
         /// The element MoveNext() stepped to; null before the first and after the last.
-        T* Current() const { return node_ >= 0 ? tree_->_nodes[node_].component : nullptr; }
+        T* Current() const { return node_ >= 0 ? tree_->_nodes[node_].element() : nullptr; }
         /// Enumerators cannot be rewound: always throws NotSupported.
         [[noreturn]] void Reset() { throw NotSupported("KdTree enumerators cannot be reset"); }
 
@@ -77,7 +95,7 @@ public:
     class const_iterator {
     public:
         const_iterator(const KdTree* tree, int32_t node) : tree_(tree), node_(node) {}
-        T* operator*() const { return tree_->_nodes[node_].component; }
+        T* operator*() const { return tree_->_nodes[node_].element(); }
         const_iterator& operator++() {
             node_ = tree_->_nodes[node_].next;
             return *this;
@@ -102,7 +120,7 @@ public:
             throw std::out_of_range("KdTree index " + std::to_string(key) + " outside 0.." +
                                     std::to_string(_count - 1));
         // Storage order is insertion order (see _nodes), so this is the node `key` steps from _root.
-        return _nodes[key].component;
+        return _nodes[key].element();
     }
     /// Appends the element and inserts it into the tree at its current position. Null is ignored.
     void Add(T* item) {
@@ -124,7 +142,7 @@ public:
     template <class Pred>
     T* Find(Pred&& match) const {
         for (int32_t i = _root; i >= 0; i = _nodes[i].next)
-            if (match(_nodes[i].component)) return _nodes[i].component;
+            if (match(_nodes[i].element())) return _nodes[i].element();
         return nullptr;
     }
     /// A new tree of the same mode holding the matching elements, added in insertion order.
@@ -132,14 +150,14 @@ public:
     KdTree FindAll(Pred&& match) const {
         KdTree out(_just2D);
         for (int32_t i = _root; i >= 0; i = _nodes[i].next)
-            if (match(_nodes[i].component)) out.Add(_nodes[i].component);
+            if (match(_nodes[i].element())) out.Add(_nodes[i].element());
         return out;
     }
     template <class Pred>
     int CountAll(Pred&& match) const {
         int n = 0;
         for (int32_t i = _root; i >= 0; i = _nodes[i].next)
-            if (match(_nodes[i].component)) ++n;
+            if (match(_nodes[i].element())) ++n;
         return n;
     }
     /// Removes the i-th element and rebuilds; throws std::out_of_range (tree unchanged) outside
@@ -159,7 +177,7 @@ public:
         std::vector<KdNode> kept;
         kept.reserve(nodes.size());
         for (const KdNode& n : nodes)
-            if (!match(n.component)) kept.push_back(n);
+            if (!match(n.element())) kept.push_back(n);
         _rebuildFrom(std::move(kept));
     }
     /// Drops every element.
@@ -174,7 +192,7 @@ public:
     std::vector<T*> ToList() const {
         std::vector<T*> out;
         out.reserve(static_cast<size_t>(_count));
-        for (int32_t i = _root; i >= 0; i = _nodes[i].next) out.push_back(_nodes[i].component);
+        for (int32_t i = _root; i >= 0; i = _nodes[i].next) out.push_back(_nodes[i].element());
         return out;
     }
 
@@ -213,15 +231,20 @@ private:
 
     /// One per element. Links are indices into _nodes, -1 for none.
     struct KdNode {
-        T* component = nullptr;
+        typename KdTreeHandle<T>::type component{};
+        Vector3 _insertedAt;   // position when last inserted: a destroyed element's split value
         int32_t level = 0;     // depth: root 0
         int32_t left = -1;     // split coordinate less than this node's
         int32_t right = -1;    // split coordinate greater than or equal to this node's
         int32_t next = -1;     // next in insertion order
         int32_t _oldRef = -1;  // next saved while the tree is rebuilt
+        T* element() const { return KdTreeHandle<T>::Get(component); }
     };
 
-    static Vector3 _position(const KdNode& node) { return KdTreePosition<T>::Get(node.component); }
+    static Vector3 _position(const KdNode& node) {
+        const T* item = node.element();
+        return item ? KdTreePosition<T>::Get(item) : node._insertedAt;
+    }
 
     /// Forgets the tree and the list but keeps the node storage (rebuilds re-add the same nodes).
     void _unlink() {
@@ -238,6 +261,7 @@ private:
         node.right = -1;
         node.level = 0;
         const Vector3 position = _position(node);
+        node._insertedAt = position;
         const int32_t parent = _findParent(position);
         if (_last >= 0) _nodes[_last].next = n;
         _last = n;
@@ -309,7 +333,7 @@ private:
         // Only positions at infinity or NaN leave no best node.
         if (st.nearest < 0) return nullptr;
         AverageSearchDeep = (AverageSearchDeep * 99.0f + static_cast<float>(nodes[st.nearest].level)) / 100.0f;
-        return nodes[st.nearest].component;
+        return nodes[st.nearest].element();
     }
 
     struct SearchState {
@@ -337,13 +361,17 @@ private:
             const intptr_t nodeAhead = j + kPrefetchNode < lastInRun ? j + kPrefetchNode : lastInRun;
             const intptr_t itemAhead = j + kPrefetchItem < lastInRun ? j + kPrefetchItem : lastInRun;
             __builtin_prefetch(&nodes[open[nodeAhead]]);
-            _prefetchPosition(nodes[open[itemAhead]].component);
+            _prefetchPosition(nodes[open[itemAhead]].element());
 
             const intptr_t index = open[j];
             const KdNode& node = nodes[index];
-            if constexpr (Record) traversed->push_back(node.component);
-            const Vector3 p = _position(node);
-            const float d = _distanceIn<Just2D>(q, p);
+            const T* item = node.element();
+            if constexpr (Record) {
+                if (item) traversed->push_back(const_cast<T*>(item));
+            }
+            const Vector3 p = item ? KdTreePosition<T>::Get(item) : node._insertedAt;
+            // A destroyed element still splits the space but is never the nearest.
+            const float d = item ? _distanceIn<Just2D>(q, p) : kMaxDistance;
             // Branch-free from here on: which way these go is close to a coin toss. Children are
             // stored unconditionally and the cursor only moves over the ones that count (the slack
             // at the end of _open takes the stores that do not).

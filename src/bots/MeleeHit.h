@@ -7,5 +7,6 @@
 class MeleeHit : public Behaviour {
 public:
     /// A blow of `damage` from the attacker `name` standing at `pos`, with the attacker's weapon id.
-    virtual void IaAmHited(float damage, const std::string& name, const Vector3& pos, int weaponID) = 0;
+    /// Does nothing unless a subclass says otherwise.
+    virtual void IaAmHited(float /*damage*/, const std::string& /*name*/, const Vector3& /*pos*/, int /*weaponID*/) {}
 };

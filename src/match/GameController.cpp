@@ -126,6 +126,7 @@ Routine GameController::EnemySpawner() {
             co_return;
         }
         if (zone && zone->CZone >= kLatePhase) max = kMaxBotsLate;
+        if (benchmarkBotLimit > 0) max = benchmarkBotLimit;
         co_await WaitForSeconds(Random::Range(kSpawnMinWait, kSpawnMaxWait));
         const Vector3 p = RandomNearItem(30, 500);
         if (live >= 1 && static_cast<int>(enemy.size()) < max) {
@@ -152,14 +153,13 @@ Routine GameController::EnemySpawner() {
             go->SetActive(true);
             live -= 1;
             CC += 1;
-            if (!fromAircraft) StartCoroutine(GiveWeaponLater(bot));
+            // A ground bot is armed 2 s after it appears, and the next bot waits for that.
+            if (!fromAircraft) {
+                co_await WaitForSeconds(kGroundBotArmDelay);
+                if (bot) bot->GiveWeapon();
+            }
         }
     }
-}
-
-Routine GameController::GiveWeaponLater(Ref<AIController> bot) {
-    co_await WaitForSeconds(kGroundBotArmDelay);
-    if (bot) bot->GiveWeapon();
 }
 
 void GameController::FixedUpdate() {

@@ -60,6 +60,9 @@ public:
     KdTree<Transform> allPlayers{false};
     std::vector<std::string> array;
     int TotalEnemyCount = 49;
+    /// Benchmarks only (never set by the game): above 0, the most bots alive at once from the
+    /// start, in place of the rule (3 to 6 by graphics quality, 20 from zone phase 3 on).
+    int benchmarkBotLimit = 0;
     int live = 0;
     int Killed = 0;
     int KILL = 0;
@@ -123,7 +126,6 @@ public:
 
 private:
     Routine EnemySpawner();
-    Routine GiveWeaponLater(Ref<AIController> bot);
     Routine win();
     Routine lose();
     void StopZone();

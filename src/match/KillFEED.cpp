@@ -20,10 +20,9 @@ void KillFEED::set(const std::string& n1, const std::string& n2, int weaponID, c
         else if (weaponID >= 0 && weaponID < static_cast<int>(GunSprite.size())) Gun->sprite = GunSprite[weaponID];
         else Gun->sprite = nullptr;
     }
-    Debug::Log("kill: ", n1, " [", weaponID, "] ", n2);
     gameObject()->SetActive(true);
-    if (hide_) StopCoroutine(hide_);
-    hide_ = StartCoroutine(HideLater());
+    // A reused row keeps its earlier timer: it hides when the first one runs out.
+    StartCoroutine(HideLater());
 }
 
 Routine KillFEED::HideLater() {

@@ -21,5 +21,4 @@ public:
 
 private:
     Routine HideLater();
-    Coroutine hide_;
 };

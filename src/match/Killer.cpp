@@ -17,6 +17,7 @@ void Killer::Start() {
 
 void Killer::addFeed(const std::string& name1, const std::string& name2, int weaponID, const Color& c1,
                      const Color& c2, bool useColor) {
+    Debug::Log("kill: ", name1, " -> ", name2, " weapon ", weaponID);
     KillFEED* row = nullptr;
     for (const auto& r : KillFeed)
         if (r && !r->gameObject()->activeSelf()) {
@@ -24,10 +25,7 @@ void Killer::addFeed(const std::string& name1, const std::string& name2, int wea
             break;
         }
     if (!row && !KillFeed.empty()) row = KillFeed.back().get();
-    if (!row) {
-        Debug::Log("kill: ", name1, " [", weaponID, "] ", name2);
-        return;
-    }
+    if (!row) return;
     // Showing the row first lets it start its hide timer.
     row->gameObject()->SetActive(true);
     row->set(name1, name2, weaponID, c1, c2, useColor);

@@ -43,7 +43,12 @@ void Footsteps::Update() {
     oldDist = maxDist;
     maxDist = Mathf::Max(maxDist, dist);
     const float down = a->GetBool(crouchBool) ? kFootDownCrouched : kFootDown;
-    if (dist <= down && PlayFootStep()) step = step == Foot::LEFT ? Foot::RIGHT : Foot::LEFT;
+    if (dist <= down) {
+        // The watched foot is down: its step sounds if it had stopped rising, and the other foot
+        // is watched next either way.
+        PlayFootStep();
+        step = step == Foot::LEFT ? Foot::RIGHT : Foot::LEFT;
+    }
 }
 
 bool Footsteps::PlayFootStep() {

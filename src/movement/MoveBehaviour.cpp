@@ -73,6 +73,12 @@ void MoveBehaviour::OnDisable() {
     // A pending check dies with the object's routines; the next Update schedules a fresh one.
     StopAllCoroutines();
     checking = false;
+    // The climb's `finish` event would not reach a disabled behaviour: end the climb now, so the
+    // body is under physics again and the arm layers hold on.
+    if (isClimbing) {
+        finish(0);
+        if (Animator* a = behaviourManager ? behaviourManager->GetAnim() : nullptr) a->SetInteger(climberInt, 0);
+    }
 }
 
 void MoveBehaviour::OnDestroy() {

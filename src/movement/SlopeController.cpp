@@ -13,9 +13,8 @@ constexpr float kMinStep = 0.1f;       // a step lower than this is a bump, igno
 constexpr float kFlatTop = 0.9f;       // a step's top must face up this much (normal y)
 constexpr float kDownProbe = 0.4f;     // how far below the feet a down-slope is followed, metres
 constexpr float kDownFollowRate = 20.0f;  // lerp factor per second towards the ground below
-// Base-layer states in which the feet are on the ground and walking. The player's animation set
-// names its crouched walk "CrouchLocomotion"; the short name is accepted as well.
-const char* const kGroundStates[] = {"Locomotion", "CrouchLoco", "CrouchLocomotion"};
+// Base-layer states in which the feet are on the ground and walking.
+const char* const kGroundStates[] = {"Locomotion", "CrouchLoco"};
 }  // namespace
 
 void SlopeController::START(Rigidbody* body, Animator* animator) {

@@ -1,5 +1,6 @@
 #include "movement/ThirdPersonOrbitCam.h"
 
+#include "combat/InteractiveWeapon.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Controls.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -174,8 +175,8 @@ void ThirdPersonOrbitCam::ShowOverlay(const Ref<GameObject>& overlay, bool show)
     if (GameObject* go = overlay.get(); go && go->activeSelf() != show) go->SetActive(show);
 }
 
-void ThirdPersonOrbitCam::SetTargetOffsets(Transform* weapon, int weaponScope, Transform* weaponCam) {
-    if (!weapon) {
+void ThirdPersonOrbitCam::SetTargetOffsets(InteractiveWeapon* aimed) {
+    if (!aimed) {
         Aim = false;
         targetFOV = defaultFOV;
         ShowOverlay(RedDot, false);
@@ -183,6 +184,9 @@ void ThirdPersonOrbitCam::SetTargetOffsets(Transform* weapon, int weaponScope, T
         ShowOverlay(Scope4X, false);
         return;
     }
+    Transform* weapon = aimed->transform();
+    int weaponScope = aimed->CurrentScope;
+    Transform* weaponCam = aimed->getCam();
     if (weaponScope < 0 || weaponScope > 3) {
         Debug::LogWarning("ThirdPersonOrbitCam: unknown sight ", weaponScope, " on '", weapon->name(),
                           "'; aiming over the iron sight");

@@ -6,6 +6,7 @@
 #include "platform/core/Core.h"
 
 class Animator;
+class InteractiveWeapon;
 class Collider;
 class Camera;
 class SavePlayerData;
@@ -76,10 +77,9 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    /// Turns the sight view on for the weapon (its transform, its own sight number — 0 none (iron
-    /// sight), 1 red dot, 2 2X, 3 4X — and its camera anchor for that sight), or off when `weapon` is
-    /// null.
-    void SetTargetOffsets(Transform* weapon, int weaponScope, Transform* weaponCam);
+    /// Turns the sight view on for the weapon (through its fitted sight and that sight's camera
+    /// anchor), or off when `weapon` is null.
+    void SetTargetOffsets(InteractiveWeapon* weapon);
     /// Sight view off, offsets and field of view back to the defaults.
     void ResetTargetOffsets();
     void ResetMaxVerticalAngle() { targetMaxVerticalAngle = maxVerticalAngle; }

@@ -70,6 +70,6 @@ public:
     std::string GetLanguage();
     bool isLoaded() const { return loaded; }
 
-    /// The rank points needed to leave `rank` (the shared rank threshold rule).
+    /// The rank points needed to leave `rank`.
     static int LevelUpFor(int rank);
 };

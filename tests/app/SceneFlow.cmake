@@ -42,3 +42,14 @@ execute_process(COMMAND ${GAME} --headless --no-such-option RESULT_VARIABLE rc E
 if(rc EQUAL 0 OR NOT err MATCHES "unknown option")
   message(FATAL_ERROR "a bad option was accepted (${rc}): ${err}")
 endif()
+
+# Values the game cannot run with are usage errors (exit 2 with the usage text), not silent fallbacks
+# or runs that never end.
+foreach(bad "--scene;99" "--scene;1001" "--frame-dt;1e-300" "--frame-dt;1e-9" "--frame-dt;0.5"
+            "--sim-seconds;1e10" "--sim-seconds;inf")
+  execute_process(COMMAND ${GAME} --headless ${bad} --data-dir ${WORK}/c RESULT_VARIABLE rc ERROR_VARIABLE err
+                  TIMEOUT 30)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: game")
+    message(FATAL_ERROR "'${bad}' gave exit ${rc}, expected 2 with the usage text:\n${err}")
+  endif()
+endforeach()

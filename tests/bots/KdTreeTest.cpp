@@ -350,3 +350,28 @@ INSTANTIATE_TEST_SUITE_P(Rates, KdTreeFirstCallTest,
                                            FirstCallCase{0.4f, 50, false}, FirstCallCase{0.0f, 50, false}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(KdTreeTest, DestroyedElementReadsAsNoneAndIsNeverTheNearest) {
+    // Root at x 0; a destroyed node in the middle of the tree must still route the search to
+    // the nodes hanging below it.
+    Transform* root = Point({0, 0, 0});
+    Transform* right = Point({10, 0, 0});
+    Transform* below = Point({12, 0, 5});
+    Tree tree(false);
+    tree.AddAll(List{root, right, below});
+    Object::Destroy(right->gameObject());
+    engine.RunFrame(1.0 / 60.0);
+
+    EXPECT_EQ(tree.Count(), 3);
+    EXPECT_EQ(tree[1], nullptr);
+    EXPECT_EQ(tree.ToList(), (List{root, nullptr, below}));
+    EXPECT_EQ(tree.FindClosest({10, 0, 0}), below);
+    EXPECT_EQ(tree.FindClose({10, 0, 0}), (List{root, below}));
+    tree.RemoveAll([](Transform* t) { return t == nullptr; });
+    EXPECT_EQ(tree.ToList(), (List{root, below}));
+    EXPECT_EQ(tree.FindClosest({10, 0, 0}), below);
+}
+
+}  // namespace

@@ -24,7 +24,7 @@ struct StateEntry {
 };
 
 const StateEntry kStates[] = {
-    {0, "Locomotion", "Locomotion"}, {0, "CrouchLocomotion", "Crouch"}, {0, "Jump", "Jump"},
+    {0, "Locomotion", "Locomotion"}, {0, "CrouchLoco", "Crouch"}, {0, "Jump", "Jump"},
     {0, "Falling", "Fall"},          {0, "ClimbLow", "Climb"},          {0, "ClimbMedium", "Climb"},
     {0, "ClimbHigh", "Climb"},       {0, "Healing", "Heal"},            {0, "Drive", "Drive"},
     {0, "Dance1", "Dance"},          {0, "Dance2", "Dance"},            {0, "Dance3", "Dance"},
@@ -54,8 +54,7 @@ const ParameterEntry kParameters[] = {
     {"die", Type::Int},          {"climber", Type::Int},          {"Pickup", Type::Trigger},
     {"PickupFloat", Type::Float}, {"heal", Type::Trigger},        {"Die", Type::Bool},
     {"Drive", Type::Bool},       {"Dance", Type::Int},            {"OpenPerachute", Type::Bool},
-    {"Aura", Type::Trigger},     {"Fly", Type::Bool},             {"Attack", Type::Trigger},
-    {"AttackType", Type::Int},
+    {"Aura", Type::Trigger},     {"Fly", Type::Bool},             {"Melee", Type::Int},
 };
 
 struct EventEntry {
@@ -193,7 +192,7 @@ TEST_P(ReloadTest, ReloadAnimSelectsAReloadThatEndsWithEndReloadWeapon) {
     Animator* a = MakeCharacter();
     a->AddEventHandler(log, "EndReloadWeapon", [a] { a->SetBool("Reload", false); });
     log->Listen(a, {"EndReloadWeapon"});
-    a->SetInteger("Weapon", n == 2 ? 2 : 1);
+    a->SetInteger("Weapon", n == 2 ? 1 : 2);
     a->SetInteger("reloadAnim", n);
     a->SetBool("Reload", true);
     engine.RunFor(0.3, kFrame);
@@ -233,14 +232,14 @@ TEST_F(SetPlayTest, ClimberPicksTheClimbWhichWritesPosAndReportsStartAndFinish) 
 }
 
 TEST_F(SetPlayTest, ChangeWeaponPlaysTheChangeOfTheWeaponBeingDrawn) {
-    for (int weapon : {2, 1}) {
+    for (int weapon : {1, 2}) {
         SCOPED_TRACE(weapon);
         Animator* a = MakeCharacter(Who::Player);
         log->Listen(a, {"StartChanging", "ChangeMyWeapon", "GunChanged"});
         a->SetInteger("Weapon", weapon);
         a->SetTrigger("ChangeWeapon");
         engine.RunFor(0.15, kFrame);
-        EXPECT_TRUE(In(a, 4, weapon == 2 ? "ChangePistol" : "Rfile_Stand_Change"));
+        EXPECT_TRUE(In(a, 4, weapon == 1 ? "ChangePistol" : "Rfile_Stand_Change"));
         EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(4).IsTag("WeaponChanging"));
         EXPECT_FALSE(a->GetBool("ChangeWeapon"));
         engine.RunFor(1.5, kFrame);
@@ -255,8 +254,8 @@ TEST_F(SetPlayTest, HealingMeleeAndPickupFireTheirEventsOnce) {
     Animator* a = MakeCharacter(Who::Player);
     log->Listen(a, {"addHealth", "EnableCollider", "DesableCollider", "attackFinish"});
     a->SetTrigger("heal");
-    a->SetInteger("AttackType", 2);
-    a->SetTrigger("Attack");
+    a->AddEventHandler(log, "attackFinish", [a] { a->SetInteger("Melee", 0); });
+    a->SetInteger("Melee", 2);
     a->SetTrigger("Pickup");  // waits: the attack holds the upper body
     engine.RunFor(0.3, kFrame);
     EXPECT_TRUE(In(a, 0, "Healing"));
@@ -347,7 +346,7 @@ TEST_F(SetPlayTest, PosesPutHeadsAndHandsWhereTheyBelong) {
     EXPECT_NEAR(HeightOf(a, B::LeftFoot), 0.08f, 0.05f) << "feet stay on the ground";
     a->SetBool("Crouch", false);
 
-    a->SetInteger("Weapon", 1);
+    a->SetInteger("Weapon", 2);
     a->SetBool("Aim", true);
     engine.RunFor(0.5, kFrame);
     Transform* hand = a->GetBoneTransform(B::RightHand);
@@ -358,7 +357,7 @@ TEST_F(SetPlayTest, PosesPutHeadsAndHandsWhereTheyBelong) {
     EXPECT_LT(Vector3::Angle(hand->forward(), Vector3::forward()), 15.0f) << "a gun in the hand points ahead";
     EXPECT_GT(a->GetBoneTransform(B::LeftHand)->position().z, hand->position().z) << "the left hand holds the barrel";
 
-    a->SetInteger("Weapon", 2);
+    a->SetInteger("Weapon", 1);
     engine.RunFor(0.5, kFrame);
     EXPECT_TRUE(In(a, 2, "Pistol"));
     EXPECT_TRUE(In(a, 3, "Empty")) << "the holding layer above lets go of an aimed pistol";

@@ -48,6 +48,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
         Profile(c.quality);
         LogCapture log;
         StartMatch(49, true);
+        Truce();
         Run(15);
         EXPECT_TRUE(log.Contains("Max Player " + std::to_string(c.max)));
         EXPECT_EQ(static_cast<int>(gc->enemy.size()), c.max);
@@ -58,7 +59,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
 TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Run(15);  // five ground bots, each followed by its 2 s arming pause
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::set<std::string> names;
     std::set<int> teams;
@@ -67,7 +68,7 @@ TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
         EXPECT_TRUE(bot->gameObject()->activeInHierarchy());
         EXPECT_EQ(bot->controller.get(), gc);
         EXPECT_EQ(bot->transform()->parent(), gc->EnemysGroup->transform());
-        EXPECT_NEAR(bot->transform()->position().y, 301.0f, 1e-3);  // a spawn point raised by 1 m
+        EXPECT_NEAR(bot->transform()->position().y, 300.5f, 0.6f);  // dropped from 1 m above a spawn point
         names.insert(bot->gameObject()->name());
         teams.insert(bot->team);
     }
@@ -78,7 +79,8 @@ TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
 TEST_F(GameControllerTest, ThinkStepsGoToOneBotPerPhysicsStepInTurn) {
     Profile(2);
     StartMatch(49, true);
-    Run(10);
+    Truce();
+    Run(15);
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::vector<int> before;
     for (const auto& bot : gc->enemy) before.push_back(bot->thinkSteps);
@@ -90,6 +92,7 @@ TEST_F(GameControllerTest, ThinkStepsGoToOneBotPerPhysicsStepInTurn) {
 TEST_F(GameControllerTest, ADeadBotIsReplacedAndCounted) {
     Profile(0);
     StartMatch(49, true);
+    Truce();
     Run(10);
     ASSERT_EQ(gc->enemy.size(), 3u);
     AIController* bot = gc->enemy[0].get();
@@ -133,9 +136,10 @@ TEST_F(GameControllerTest, ZeroBotsWinsAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("TotalKill"), 0);
 }
 
-TEST_F(GameControllerTest, FourKillsAndVictoryPayAsTheRewardExampleSays) {
+TEST_F(GameControllerTest, FourKillsAndVictoryPayCoinsKillsAndVictoryBonus) {
     Profile(2, 0, 0, 0, "Hero");
     StartMatch(4, true);
+    Truce();
     Run(10);
     ASSERT_EQ(gc->enemy.size(), 4u);
     std::vector<Ref<AIController>> bots = gc->enemy;
@@ -250,12 +254,10 @@ TEST_F(GameControllerTest, RandomNearItemReturnsASpawnPoint) {
 TEST_F(GameControllerTest, RandomLocationFindsTheGroundOrStaysWithThePlayer) {
     Profile(2);
     StartMatch(49, false);
+    // Far beyond the floor there is no ground: the player's position comes back.
+    gc->player->transform()->SetPosition({5000, 300, 0});
+    EXPECT_EQ(gc->RandomLocation(50), Vector3(5000, 300, 0));
     gc->player->transform()->SetPosition({0, 300, 0});
-    // No ground in the test scene yet: the player's position comes back.
-    EXPECT_EQ(gc->RandomLocation(50), Vector3(0, 300, 0));
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition({0, 299, 0});
-    ground->AddComponent<BoxCollider>()->SetSize(Vector3(400, 2, 400));
     for (int n = 0; n < 20; ++n) {
         const Vector3 p = gc->RandomLocation(50);
         EXPECT_NEAR(p.y, 300.0f, 1e-3);

@@ -42,11 +42,18 @@ protected:
         engine.RunFrame(kDt);  // Start
     }
 
+    /// Bots arm themselves and fight: tests of the spawner and the counts keep the peace, so that
+    /// damage happens only where the test deals it (KillBot lifts the truce for its shot).
+    void Truce() { gc->CanDie = false; }
+
     void Run(double seconds) { engine.RunFor(seconds, kDt); }
 
     /// Kills one listed bot with a shot from `killer`.
     void KillBot(AIController* bot, const std::string& killer) {
+        const bool gate = gc->CanDie;
+        gc->CanDie = true;
         bot->TakeDamage(bot->transform()->position(), Vector3::forward(), 101.0f, killer, 3);
+        gc->CanDie = gate;
     }
 
     int AliveBots() const {

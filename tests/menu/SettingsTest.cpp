@@ -34,14 +34,13 @@ protected:
     }
     void TearDown() override { PlayerPrefs::Close(); }
 
-    /// The menu with a main camera carrying the screen effects, and its settings panel.
+    /// The menu (its main camera carries the screen effects) and its settings panel.
     Settings* OpenSettings() {
         engine.LoadSceneNow(content::kMenuScene);
-        GameObject* cam = GameObject::Create("MainCamera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        effects = cam->AddComponent<PostProcess>();
         engine.RunFrame(kDt);
+        Camera* cam = Camera::main();
+        effects = cam ? cam->GetComponent<PostProcess>() : nullptr;
+        EXPECT_NE(effects, nullptr);
         GameObject* panel = GameObject::Find("MenuCanvas")->transform()->Find("SettingMenu")->gameObject();
         panel->SetActive(true);
         engine.RunFrame(kDt);

@@ -1,4 +1,6 @@
 // Steps, bumps and the sea: the slope controller and swimming.
+#include "combat/InteractiveWeapon.h"
+#include "content/templates/WeaponTemplates.h"
 #include "movement/Footsteps.h"
 #include "movement/MovementFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -51,7 +53,9 @@ protected:
 };
 
 TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
-    shooter->SelectWeapon(2);
+    GameObject* rifle = Object::Instantiate(content::WeaponTemplate(2), player->position(), Quaternion::identity());
+    shooter->AddWeapon(rifle->GetComponent<InteractiveWeapon>());
+    ASSERT_EQ(shooter->activeWeapon, 2);
     const Vector3 start(0, Yard::kWaterLevel - 1.2f, kOut);
     body->SetPosition(start);
     body->SetVelocity({0, -6, 0});
@@ -60,12 +64,12 @@ TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
     EXPECT_FALSE(hub->IsGrounded());
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(5), 1.0f);
     EXPECT_FALSE(anim->applyRootMotion);
-    EXPECT_EQ(shooter->activeWeapon, 0) << "holstered";
-    EXPECT_EQ(swim->OldWeaponID, 2);
+    EXPECT_EQ(swim->OldWeaponID, 2) << "holstering";
     EXPECT_EQ(cam->targetCamOffset, Vector3(0, 0.5f, -3));
 
     // The body settles with the feet about 1.5 m under the surface.
     Run(4.0);
+    EXPECT_EQ(shooter->activeWeapon, 0) << "holstered once the change animation swapped it";
     EXPECT_NEAR(player->position().y, Yard::kWaterLevel - 1.5f, 0.15f);
     EXPECT_TRUE(swim->InWater);
 
@@ -86,6 +90,7 @@ TEST_F(SwimTest, DeepWaterFloatsTheSwimmerWithTheWeaponAway) {
     EXPECT_FALSE(swim->InWater);
     EXPECT_FLOAT_EQ(anim->GetLayerWeight(5), 0.0f);
     EXPECT_TRUE(anim->applyRootMotion);
+    Run(1.0);  // the change animation draws it
     EXPECT_EQ(shooter->activeWeapon, 2) << "redrawn";
     EXPECT_EQ(swim->OldWeaponID, 0);
     EXPECT_EQ(cam->targetCamOffset, cam->camOffset);
@@ -105,19 +110,24 @@ TEST_F(MovementFixture, FootstepsAlternateFeetAndNeverRepeatAClip) {
     ASSERT_GE(steps->stepClips.size(), 2u);
     PlaceAt({0, 0, -18});
     input.SetAxis("Vertical", 1.0f);
-    int played = 0, lastIndex = steps->index;
+    int played = 0, switches = 0, lastIndex = steps->index;
     Footsteps::Foot lastFoot = steps->step;
     for (int frame = 0; frame < 180; ++frame) {
         Frames(1);
-        if (steps->step != lastFoot) {
-            ++played;
-            EXPECT_NE(steps->index, lastIndex) << "frame " << frame;
-            EXPECT_LE(steps->dist, 0.15f) << "the watched foot was down";
-            lastIndex = steps->index;
+        const bool switched = steps->step != lastFoot;
+        if (switched) {
+            ++switches;
+            EXPECT_LE(steps->dist, 0.15f) << "the watched foot came down, frame " << frame;
             lastFoot = steps->step;
+        }
+        if (steps->index != lastIndex) {
+            ++played;  // a new clip, never the one before
+            EXPECT_TRUE(switched) << "a step sounds only as a foot comes down, frame " << frame;
+            lastIndex = steps->index;
         }
     }
     EXPECT_GE(played, 5) << "three seconds of running";
+    EXPECT_GE(switches, played);
 
     // Landing plays a step too, whichever foot is watched.
     input.ClearAxis("Vertical");

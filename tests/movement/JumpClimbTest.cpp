@@ -1,5 +1,6 @@
 // Jumps and climbs: which wall gives which climb, the path the climb follows, and the running jump.
 #include "movement/MovementFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 
 using Yard = content::MovementYard;
@@ -128,8 +129,64 @@ TEST_F(MovementFixture, CoverTogglesCrouch) {
     input.Tap("Cover");
     Run(0.5);
     EXPECT_TRUE(anim->GetBool("Crouch"));
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CrouchLocomotion"));
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("CrouchLoco"));
     input.Tap("Cover");
     Frames(1);
     EXPECT_FALSE(anim->GetBool("Crouch"));
+}
+
+// Each band limit from both sides, on walls put up on open ground: a ledge under 0.4 m is no
+// climb (a free ledge outside the bands does nothing at all); the bands end at 1.0 and 1.6 m; a far
+// side more than 0.5 m above the ledge is no place to land, and the press becomes a jump.
+struct BandCase {
+    const char* name;
+    float wallHeight;
+    float blockBehind;  // height of a block just past the wall (0: none)
+    int climber;
+    bool jump;
+};
+
+class ClimbLimitTest : public MovementFixture, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(ClimbLimitTest, BandLimits) {
+    const BandCase& c = GetParam();
+    constexpr float kFace = -15.0f;
+    const auto block = [](const std::string& name, float height, float z0, float z1) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({0, height * 0.5f, (z0 + z1) * 0.5f});
+        go->AddComponent<BoxCollider>()->SetSize({3, height, z1 - z0});
+    };
+    block("TestWall", c.wallHeight, kFace, kFace + 0.3f);
+    if (c.blockBehind > 0.0f) block("TestBlock", c.blockBehind, kFace + 0.5f, kFace + 2.0f);
+    Physics::SyncTransforms();
+    PlaceAt({0, 0, kFace - 0.5f});
+    input.Tap("Jump");
+    Frames(1);
+    EXPECT_EQ(anim->GetInteger("climber"), c.climber);
+    EXPECT_EQ(mover->jump, c.jump);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ClimbLimitTest,
+    ::testing::Values(BandCase{"under04", 0.3f, 0.0f, 0, false}, BandCase{"over04", 0.45f, 0.0f, 1, false},
+                      BandCase{"under10", 0.95f, 0.0f, 1, false}, BandCase{"over10", 1.05f, 0.0f, 2, false},
+                      BandCase{"under16", 1.55f, 0.0f, 2, false}, BandCase{"over16", 1.65f, 0.0f, 3, false},
+                      BandCase{"landingWithin05", 1.3f, 1.75f, 2, false},
+                      BandCase{"landingAbove05", 1.3f, 1.9f, 0, true}),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MovementFixture, DisablingTheMoverEndsAClimb) {
+    PlaceAt({Yard::kWallX[1], 0, Yard::kWallFaceZ - 0.5f});
+    input.Tap("Jump");
+    Run(0.4);
+    ASSERT_TRUE(mover->isClimbing);
+    ASSERT_TRUE(body->isKinematic());
+    mover->SetEnabled(false);
+    EXPECT_FALSE(mover->isClimbing);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_TRUE(body->useGravity());
+    for (int layer : {2, 3, 4}) EXPECT_FLOAT_EQ(anim->GetLayerWeight(layer), 1.0f) << "layer " << layer;
+    mover->SetEnabled(true);
+    Run(2.0);
+    EXPECT_FALSE(body->isKinematic());
 }

@@ -1,6 +1,8 @@
 // The movement yard in a real window: a scripted tour walks with the on-screen stick, climbs a
 // wall, sprints, swims, turns the view with the look pad and looks through a 4X scope, saving a
 // screenshot at each stop. The pictures are checked where the tour puts things.
+#include "combat/AimBehaviour.h"
+#include "combat/InteractiveWeapon.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,15 +77,20 @@ public:
     }
 
     void Update() override {
+        // One step a frame, each waiting its time after the previous one ran: a slow frame
+        // delays the tour but never squeezes two steps into one frame.
         const float t = Time::time();
-        while (next < steps.size() && t >= steps[next].at) steps[next++].run();
+        if (next < steps.size() && t >= due) {
+            steps[next++].run();
+            if (next < steps.size()) due = t + steps[next].wait;
+        }
         if (hub->IsSprinting()) gTour.sprinted = true;
         if (swim->InWater) gTour.swam = true;
     }
 
 private:
     struct Step {
-        float at;
+        float wait;  // game seconds after the previous step
         std::function<void()> run;
     };
 
@@ -111,11 +118,8 @@ private:
     }
 
     void Build() {
-        float t = 0.8f;
-        auto at = [&](float dt, std::function<void()> fn) {
-            t += dt;
-            steps.push_back({t, std::move(fn)});
-        };
+        due = 0.8f;
+        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
         // 1. Standing in the yard, the HUD over the view.
         at(0.0f, [this] {
             Camera* main = Camera::main();
@@ -168,10 +172,16 @@ private:
             rifle = GameObject::Create("Rifle", hand)->transform();
             scopeCam = GameObject::Create("ScopeCam", rifle)->transform();
             scopeCam->SetLocalPosition({0, 0.08f, -0.2f});
-            anim->SetInteger("Weapon", 1);
+            player->GetComponent<AimBehaviour>()->SetEnabled(false);  // the view is shown on its own
+            anim->SetInteger("Weapon", 2);
             anim->SetBool("Aim", true);
         });
-        at(0.6f, [this] { cam->SetTargetOffsets(rifle, 3, scopeCam); });
+        at(0.6f, [this] {
+            auto* record = rifle->gameObject()->AddComponent<InteractiveWeapon>();
+            record->ScopeCam = scopeCam;
+            record->CurrentScope = 3;
+            cam->SetTargetOffsets(record);
+        });
         at(1.0f, [this] { Shot("6_scope"); });
         at(0.3f, [] {
             gTour.finished = true;
@@ -182,6 +192,7 @@ private:
     ScriptedInput input;
     std::vector<Step> steps;
     size_t next = 0;
+    float due = 0.0f;
     Transform* player = nullptr;
     Rigidbody* body = nullptr;
     BasicBehaviour* hub = nullptr;

@@ -1,5 +1,7 @@
 // The player's camera: look speed, pitch limits and recoil, the distance toggle, pulling in past
 // obstacles, the sight view per scope, assisted aim, and the underwater look.
+#include "combat/AimBehaviour.h"
+#include "combat/InteractiveWeapon.h"
 #include "movement/CameraWaterInside.h"
 #include "movement/MovementFixture.h"
 #include "platform/physics/BoxCollider.h"
@@ -140,18 +142,30 @@ class SightViewTest : public OrbitCamTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         OrbitCamTest::SetUp();
+        // The camera alone is under test: the aim behaviour would take the "Aim" bool back.
+        player->GetComponent<AimBehaviour>()->SetEnabled(false);
         // A rifle in the right hand with its camera anchor; aiming puts the arms in the aim state.
         Transform* hand = anim->GetBoneTransform(HumanBodyBones::RightHand);
         weapon = GameObject::Create("Rifle", hand)->transform();
         anchor = GameObject::Create("ScopeCam", weapon)->transform();
         anchor->SetLocalPosition({0, 0.08f, -0.2f});
-        anim->SetInteger("Weapon", 1);
+        rifle = weapon->gameObject()->AddComponent<InteractiveWeapon>();
+        rifle->Cam1 = anchor;
+        rifle->RedDotCam = anchor;
+        rifle->ScopeCam = anchor;
+        anim->SetInteger("Weapon", 2);
         anim->SetBool("Aim", true);
         Run(0.5);
         ASSERT_TRUE(anim->GetCurrentAnimatorStateInfo(anim->GetLayerIndex("Arms")).IsTag("Aim"));
     }
+    /// Aims through the rifle with its sight `scope` fitted.
+    void AimThrough(int scope) {
+        rifle->CurrentScope = scope;
+        cam->SetTargetOffsets(rifle);
+    }
     Transform* weapon = nullptr;
     Transform* anchor = nullptr;
+    InteractiveWeapon* rifle = nullptr;
 };
 
 TEST_P(SightViewTest, TheSightSetsViewAnchorOverlayAndSensitivity) {
@@ -160,7 +174,7 @@ TEST_P(SightViewTest, TheSightSetsViewAnchorOverlayAndSensitivity) {
     Camera* nearCam = cam->NearClipCamera.get();
     ASSERT_TRUE(main && nearCam);
     const float fov0 = main->fieldOfView;
-    cam->SetTargetOffsets(weapon, c.weaponScope, anchor);
+    AimThrough(c.weaponScope);
     Frames(1);
     EXPECT_TRUE(cam->Aim);
     EXPECT_EQ(cam->CurrentScope, c.cameraScope);
@@ -199,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SightViewTest, LeavingTheAimStateOrChangingWeaponEndsTheView) {
-    cam->SetTargetOffsets(weapon, 3, anchor);
+    AimThrough(3);
     Run(0.3);
     ASSERT_TRUE(cam->Aim);
     anim->SetBool("Aim", false);
@@ -210,7 +224,7 @@ TEST_F(SightViewTest, LeavingTheAimStateOrChangingWeaponEndsTheView) {
 
     anim->SetBool("Aim", true);
     Run(0.5);
-    cam->SetTargetOffsets(weapon, 2, anchor);
+    AimThrough(2);
     Run(0.3);
     ASSERT_TRUE(cam->Aim);
     anim->SetTrigger("ChangeWeapon");
@@ -220,9 +234,9 @@ TEST_F(SightViewTest, LeavingTheAimStateOrChangingWeaponEndsTheView) {
 }
 
 TEST_F(SightViewTest, NoWeaponTurnsTheViewOffButKeepsTheNearCamera) {
-    cam->SetTargetOffsets(weapon, 3, anchor);
+    AimThrough(3);
     Frames(1);
-    cam->SetTargetOffsets(nullptr, 0, nullptr);
+    cam->SetTargetOffsets(nullptr);
     EXPECT_FALSE(cam->Aim);
     EXPECT_FLOAT_EQ(cam->targetFOV, cam->defaultFOV);
     EXPECT_FALSE(cam->Scope4X->activeSelf());

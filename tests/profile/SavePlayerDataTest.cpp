@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -143,6 +149,76 @@ TEST_F(ProfileTest, UnflushedValuesReachDiskAtACleanExit) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
     EXPECT_EQ(PlayerPrefs::GetString("NAME"), "NoFlush");
     EXPECT_EQ(PlayerPrefs::GetInt("Aura1"), 3);
+}
+
+// The flush points are what a killed game keeps: each save runs in a child that dies by SIGKILL
+// right after it, and a later run reads the store from disk. Writes without a flush are lost.
+TEST_F(ProfileTest, FlushPointsSurviveAKilledProcess) {
+    struct Case {
+        const char* name;
+        std::function<void(SavePlayerData&)> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"SaveCoin", [](SavePlayerData& p) { p.coin = 41; p.SaveCoin(); },
+         [] { EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 41); }},
+        {"addCoin", [](SavePlayerData& p) { p.coin = 40; p.addCoin(2); },
+         [] { EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 42); }},
+        {"SaveRank", [](SavePlayerData& p) { p.rank = 6; p.SaveRank(); },
+         [] { EXPECT_EQ(PlayerPrefs::GetInt("Rank"), 6); }},
+        {"SaveGold", [](SavePlayerData& p) { p.GoldCoin = 900; p.SaveGold(); },
+         [] { EXPECT_EQ(PlayerPrefs::GetInt("GoldCoin"), 900); }},
+        {"SaveSetting",
+         [](SavePlayerData& p) {
+             p.GraphicsQuility = 1;
+             p.SFX = 0.3f;
+             p.Bloom = 1;
+             p.SaveSetting();
+         },
+         [] {
+             EXPECT_EQ(PlayerPrefs::GetInt("GQ"), 1);
+             EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("SFX"), 0.3f);
+             EXPECT_EQ(PlayerPrefs::GetInt("Bloom"), 1);
+         }},
+        {"save", [](SavePlayerData& p) { p.head = 5; p.maskON = 1; p.save(); },
+         [] {
+             EXPECT_EQ(PlayerPrefs::GetInt("Head"), 5);
+             EXPECT_EQ(PlayerPrefs::GetInt("MaskON"), 1);
+         }},
+        {"no flush: name, difficulty, aura, language",
+         [](SavePlayerData& p) {
+             p.saveName("Lost");
+             p.DifficultyLevel = 2;
+             p.SaveDiffL();
+             p.AddAura(3);
+             p.SaveLanguage("Arabic");
+         },
+         [] {
+             EXPECT_FALSE(PlayerPrefs::HasKey("NAME"));
+             EXPECT_FALSE(PlayerPrefs::HasKey("HardMode"));
+             EXPECT_FALSE(PlayerPrefs::HasKey("Aura1"));
+             EXPECT_FALSE(PlayerPrefs::HasKey("LANG"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir store;
+        PlayerPrefs::Close();  // the child opens its own connection: none may cross the fork
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!PlayerPrefs::Open(store.path())) _exit(3);
+            c.act(*profile);
+            kill(getpid(), SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child did not die by SIGKILL";
+        ASSERT_TRUE(PlayerPrefs::Open(store.path()));
+        c.check();
+    }
 }
 
 }  // namespace

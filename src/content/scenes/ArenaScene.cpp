@@ -13,6 +13,7 @@
 namespace content {
 
 namespace {
+const Color kNightMapTint(0.38f, 0.42f, 0.62f);  // moonlit colours of the night minimap
 constexpr float kWallHeight = 4.0f;
 constexpr float kWallThickness = 0.6f;
 constexpr float kGroundMargin = 10.0f;    // floor beyond the walls on every side
@@ -150,11 +151,14 @@ void BuildLights(Scene& scene, bool night) {
 }
 
 // Top-down picture of the arena for the minimap (north up).
-SpritePtr DrawMap(const std::vector<Solid>& solids, float size) {
+SpritePtr DrawMap(const std::vector<Solid>& solids, float size, bool night) {
     const int n = kMapPixels;
     std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
-    auto put = [&](int x, int y, const Color& c) {
+    // The night map is the same compound in moonlight.
+    const Color light = night ? kNightMapTint : Color::white();
+    auto put = [&](int x, int y, const Color& base) {
         if (x < 0 || y < 0 || x >= n || y >= n) return;
+        const Color c(base.r * light.r, base.g * light.g, base.b * light.b, 1.0f);
         uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
         p[0] = c.byte(0);
         p[1] = c.byte(1);
@@ -172,7 +176,7 @@ SpritePtr DrawMap(const std::vector<Solid>& solids, float size) {
                 if (std::fabs(local.x) <= s.size.x * 0.5f && std::fabs(local.z) <= s.size.z * 0.5f) put(x, y, s.color * 0.8f);
             }
     }
-    return Sprite::FromPixels("ArenaMap", n, n, std::move(px));
+    return Sprite::FromPixels(night ? "ArenaMapNight" : "ArenaMap", n, n, std::move(px));
 }
 
 void BuildSolids(Scene& scene, const std::vector<Solid>& solids) {
@@ -230,7 +234,7 @@ void BuildArenaScene(Scene& scene, const ArenaSettings& settings) {
     match.playerYaw = 0.0f;
     match.spawnPoints = spawns;
     match.mapSize = 2.0f * (kArenaHalfSize + kGroundMargin);
-    match.mapPicture = DrawMap(solids, match.mapSize);
+    match.mapPicture = DrawMap(solids, match.mapSize, settings.night);
     match.minimapScale = kMinimapScale;
     MatchObjects m = BuildMatchScaffold(scene, match);
     m.spawner->SpawnItem = false;  // no loot lies in the arena: fighters come armed

@@ -403,7 +403,7 @@ void BuildIslandScene(Scene& scene, const IslandSceneSettings& settings) {
         Transform* first = flight->GetChild(0);
         GameObject* aircraft = Object::Instantiate(AircraftTemplate(), first->position(), first->rotation());
         aircraft->SetName("AirCraft");
-        m.controller->AirCraft = aircraft->transform();
+        WireDropPhase(m, aircraft, flight, jump->transform(), jump->CanJumpRadius, jump->DetroyOD);
     }
 
     const IslandCounts c = CountsOf(L);

@@ -11,24 +11,44 @@
 #include "content/templates/PlayerOutfit.h"
 #include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/tables/Icons.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
+#include "content/ui/DropControlsLayout.h"
+#include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
+#include "content/ui/MatchHudLayout.h"
 #include "content/ui/TouchControlsLayout.h"
+#include "content/templates/WeaponTemplates.h"
+#include "content/ui/WeaponHud.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/LootHud.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/GameController.h"
+#include "match/AirCraft.h"
+#include "match/AirDrop.h"
+#include "match/EnymyPerachute.h"
 #include "match/Killer.h"
+#include "match/MatchCursor.h"
+#include "match/MouseOrbitImproved.h"
+#include "match/PauseMenu.h"
+#include "match/PerachuteControl.h"
 #include "match/MapController.h"
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
+#include "profile/SavePlayerData.h"
+#include "movement/BasicBehaviour.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/WaterRenderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace content {
@@ -46,8 +66,18 @@ constexpr float kZoneBelowSeabed = -75.0f;   // height of the circles' base
 constexpr float kZoneStartMargin = 1.2f;     // the red wall starts this much wider than the first circle
 constexpr int kZoneSegments = 64;
 constexpr int kMarkerSprite = 128;
+// Marker sizes in map units; the player's and the aircraft's are multiplied by 2 / zoom, so they
+// keep their screen size (12 and 14 reference pixels here).
+constexpr float kPlayerMarkerSize = 7.0f;
+constexpr float kAircraftMarkerSize = 9.0f;
+constexpr float kEnemyMarkerSize = 6.0f;
+constexpr float kClockWidth = 190.0f, kClockHeight = 32.0f;  // the zone clock's strip
 // The characters' body radius: the navigation mesh keeps them this far from walls and ledges.
-constexpr float kCharacterRadius = 0.3f;           // pixels of the minimap's ring and dot pictures
+constexpr float kCharacterRadius = 0.3f;
+constexpr float kParachuteSpan = 6.0f;            // metres across the player's canopy
+const Vector3 kParachuteOnBack{0.0f, 1.45f, -0.12f};
+constexpr float kAircraftViewDistance = 55.0f;  // the orbit camera round the 40 m aircraft
+constexpr float kOrbitLookHeight = 1.5f;        // ... looks this far above what it follows
 
 // The offer panel of rewarded adverts, wired to the advert manager.
 void BuildAdPanel(Transform* canvas, adManager* ads) {
@@ -124,20 +154,73 @@ Image* MapImage(RectTransform* rt, const SpritePtr& sprite, const Color& color) 
     return img;
 }
 
+SpritePtr PlayerArrowSprite() {
+    static const SpritePtr s = [] {
+        SpritePainter p(kMarkerSprite, kMarkerSprite);
+        const float n = static_cast<float>(kMarkerSprite);
+        // Pointing up (forward): a wedge with a notch, drawn as thick lines.
+        p.Line({n * 0.5f, n * 0.08f}, {n * 0.2f, n * 0.9f}, n * 0.16f, Color::white());
+        p.Line({n * 0.5f, n * 0.08f}, {n * 0.8f, n * 0.9f}, n * 0.16f, Color::white());
+        p.FillCircle({n * 0.5f, n * 0.55f}, n * 0.2f, Color::white());
+        return p.ToSprite("map_player");
+    }();
+    return s;
+}
+
+SpritePtr AircraftSprite() {
+    static const SpritePtr s = [] {
+        SpritePainter p(kMarkerSprite, kMarkerSprite);
+        const float n = static_cast<float>(kMarkerSprite);
+        p.Line({n * 0.5f, n * 0.06f}, {n * 0.5f, n * 0.94f}, n * 0.14f, Color::white());  // fuselage
+        p.Line({n * 0.08f, n * 0.45f}, {n * 0.92f, n * 0.45f}, n * 0.12f, Color::white());  // wings
+        p.Line({n * 0.3f, n * 0.88f}, {n * 0.7f, n * 0.88f}, n * 0.08f, Color::white());   // tail
+        return p.ToSprite("map_aircraft");
+    }();
+    return s;
+}
+
+const PrefabRef& EnemyMarkerPrefab() {
+    static const PrefabRef prefab = Prefab::Make("EnemyDot", [](GameObject& root) {
+        root.SetLayer(kUiLayer);
+        RectTransform::Ensure(&root)->Place({0.5f, 0.5f}, {kEnemyMarkerSize, kEnemyMarkerSize});
+        MapImage(root.GetComponent<RectTransform>(), RoundSprite("dot", 0.0f), Color(0.95f, 0.2f, 0.15f));
+    });
+    return prefab;
+}
+
+const PrefabRef& AircraftMarkerPrefab() {
+    static const PrefabRef prefab = Prefab::Make("AirIcon", [](GameObject& root) {
+        root.SetLayer(kUiLayer);
+        RectTransform::Ensure(&root)->Place({0.5f, 0.5f}, {kAircraftMarkerSize, kAircraftMarkerSize});
+        MapImage(root.GetComponent<RectTransform>(), AircraftSprite(), Color(1.0f, 0.9f, 0.3f));
+    });
+    return prefab;
+}
+
 // The minimap under the HUD: picture and markers in metres (map x = world x, map y = world z).
 MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapController*& map) {
     GameObject* root = GameObject::Create("MiniMap", hud);
     root->SetLayer(kUiLayer);
-    RectTransform::Ensure(root)->Place({1.0f, 1.0f}, {220.0f, 220.0f}, {-20.0f, -110.0f}, {1.0f, 1.0f});
-    root->AddComponent<Image>()->color = Color(0.0f, 0.0f, 0.0f, 0.35f);
+    RectTransform::Ensure(root)->Place({0.0f, 1.0f}, {hud::kMinimapWidth, hud::kMinimapHeight},
+                                       {hud::kMargin, -hud::kMargin}, {0.0f, 1.0f});
+    Image* sea = root->AddComponent<Image>();
+    sea->color = Color(0.05f, 0.12f, 0.22f, 0.85f);  // open sea beyond the picture
+    sea->raycastTarget = false;  // a tap area only while the pointer is free (see MatchCursor)
     root->AddComponent<RectMask2D>();
     map = root->AddComponent<MapController>();
+    Ref<MapController> mapRef(map);
+    root->AddComponent<Button>()->AddListener([mapRef] {
+        if (mapRef) mapRef->FullSize();
+    });
     auto* layout = root->AddComponent<MinimapLayout>();
     layout->mapSize = s.mapSize;
 
     RectTransform* center = MapRect(root->transform(), "Center", {0, 0}, {0, 0});
     RectTransform* group = MapRect(center->transform(), "MainGroup", {0, 0}, {0, 0});
     group->transform()->SetLocalScale(Vector3(s.minimapScale, s.minimapScale, 1.0f));
+    // The minimap turns its pivot by the camera's yaw + 180 degrees; the group's half turn makes up
+    // for it, so the view ahead points up (and north is up on the full map).
+    group->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 180));
     RectTransform* picture = MapRect(group->transform(), "Map", {0, 0}, {s.mapSize, s.mapSize});
     MapImage(picture, s.mapPicture, s.mapPicture ? Color::white() : Color(0.3f, 0.45f, 0.3f));
     layout->center = center;
@@ -163,21 +246,50 @@ MinimapLayout* BuildMinimap(Transform* hud, const MatchSettings& s, MapControlle
         layout->RedCircle->gameObject()->SetActive(false);
         layout->ZoneCircle->gameObject()->SetActive(false);
     }
-    layout->EnemyDot = MapRect(picture->transform(), "EnemyDot", {0, 0}, {12, 12});
-    MapImage(layout->EnemyDot.get(), dot, Color(0.95f, 0.2f, 0.15f));
-    layout->EnemyDot->gameObject()->SetActive(false);
-    layout->AirIcon = MapRect(picture->transform(), "AirIcon", {0, 0}, {24, 24});
-    MapImage(layout->AirIcon.get(), dot, Color(0.95f, 0.9f, 0.3f));
-    layout->AirIcon->gameObject()->SetActive(false);
-    layout->playerDot = MapRect(picture->transform(), "PlayerDot", {s.playerPosition.x, s.playerPosition.z}, {14, 14});
-    MapImage(layout->playerDot.get(), dot, Color(0.2f, 0.85f, 1.0f));
+    // Marker templates are made from prefabs so that the minimap can copy them.
+    GameObject* enemyDot = Object::Instantiate(EnemyMarkerPrefab(), picture->transform());
+    layout->EnemyDot = enemyDot->GetComponent<RectTransform>();
+    enemyDot->SetActive(false);
+    GameObject* airIcon = Object::Instantiate(AircraftMarkerPrefab(), picture->transform());
+    layout->AirIcon = airIcon->GetComponent<RectTransform>();
+    airIcon->SetActive(false);
+    // The player's marker: an arrow whose screen size is this times the map's playerDotSize.
+    layout->playerDot = MapRect(picture->transform(), "PlayerDot", {s.playerPosition.x, s.playerPosition.z},
+                                {kPlayerMarkerSize, kPlayerMarkerSize});
+    MapImage(layout->playerDot.get(), PlayerArrowSprite(), Color(0.2f, 0.85f, 1.0f));
 
-    GameObject* warning = GameObject::Create("ZoneWarning", root->transform());
+    // The zone clock under the map, on a dark strip: "ZONE" and the time to the next shrink.
+    GameObject* warning = GameObject::Create("ZoneWarning", hud);
     warning->SetLayer(kUiLayer);
-    RectTransform::Ensure(warning)->Place({0.5f, 0.0f}, {380.0f, 40.0f}, {0.0f, -24.0f}, {0.5f, 1.0f});
-    layout->time = MakeText(warning->transform(), "time", "01:00", {0.5f, 0.5f}, {200, 36}, {0, 0}, 26);
+    RectTransform::Ensure(warning)->Place({0.0f, 1.0f}, {kClockWidth, kClockHeight},
+                                          {hud::kMargin, -hud::kMargin - hud::kMinimapHeight - 4.0f}, {0.0f, 1.0f});
+    auto* strip = warning->AddComponent<Image>();
+    strip->color = Color(0.03f, 0.04f, 0.06f, 0.6f);
+    strip->raycastTarget = false;
+    Image* zoneIcon = MapImage(MapRect(warning->transform(), "Icon", {-kClockWidth * 0.5f + 16.0f, 0}, {24, 24}),
+                               Icons::Get("zone"), Color(1.0f, 0.4f, 0.3f));
+    zoneIcon->preserveAspect = true;
+    Text* label = MakeText(warning->transform(), "Label", "ZONE", {0.0f, 0.5f}, {70, kClockHeight}, {32, 0}, 16);
+    label->alignment = TextAnchor::MiddleLeft;
+    label->color = Color(0.75f, 0.85f, 0.95f);
+    layout->time = MakeText(warning->transform(), "time", "01:00", {1.0f, 0.5f}, {90, kClockHeight}, {-8, 0}, 22);
+    layout->time->alignment = TextAnchor::MiddleRight;
     layout->ZoneWarning = warning;
     warning->SetActive(!s.zones.empty());
+
+    map->MainGroup = layout->MainGroup;
+    map->Map = layout->Map;
+    map->center = layout->center;
+    map->EnemyDot = layout->EnemyDot;
+    map->playerDot = layout->playerDot;
+    map->AirIcon = layout->AirIcon;
+    map->ZoneWarning = layout->ZoneWarning;
+    map->time = layout->time;
+    map->ZoneCircle = layout->ZoneCircle;
+    map->RedCircle = layout->RedCircle;
+    map->RedZones = layout->RedZones;
+    map->defaultSize = Vector3(s.minimapScale, s.minimapScale, 0.0f);
+    map->defaultRotation = Vector3(0, 0, 180);
     return layout;
 }
 
@@ -227,22 +339,112 @@ GameObject* ZoneCircleObject(Transform* parent, const std::string& name, float m
     return go;
 }
 
-Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud) {
+Zone* BuildZone(Scene& scene, const MatchSettings& s, GameObject* hud, PlayerHealthManager* player) {
     GameObject* root = scene.CreateGameObject("Zone");
     auto* zone = root->AddComponent<Zone>();
-    root->AddComponent<AudioSource>();  // the warning sound
+    auto* warningSound = root->AddComponent<AudioSource>();
+    warningSound->clip = Sounds().countdown1;  // a beep, repeated while outside
+    warningSound->loop = true;
     const Vector2 at = s.zones.empty() ? Vector2() : s.zones[0].center;
     const float first = s.zones.empty() ? s.mapSize : s.zones[0].radius * 2.0f;
-    ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f), at,
-                     first * kZoneStartMargin, kZoneWallHeight);
-    ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight, Color(0.95f, 0.95f, 0.95f, 0.12f), at,
-                     first, 50.0f);
-    MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));  // outside the zone
-    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false);
-    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.75f}, {900, 60}, {0, 0}, 40);
+    zone->redObj = ZoneCircleObject(root->transform(), "RedWall", kZoneWallMeshHeight, Color(0.9f, 0.1f, 0.05f, 0.18f),
+                                    at, first * kZoneStartMargin, kZoneWallHeight);
+    zone->greenObj = ZoneCircleObject(root->transform(), "GreenCircle", kZoneGreenMeshHeight,
+                                      Color(0.95f, 0.95f, 0.95f, 0.12f), at, first, 50.0f);
+    zone->Dia = first * kZoneStartMargin;
+    zone->Height = kZoneWallHeight;
+    zone->Dia2 = first;
+    zone->Pos2 = Vector3(at.x, at.y, 0.0f);
+    // Behind the rest of the HUD: a tint over the view while outside.
+    GameObject* tint = MakePanel(hud->transform(), "ZoneScreen", false, 0.0f, Color(0.8f, 0.05f, 0.0f, 0.22f));
+    tint->transform()->SetAsFirstSibling();
+    if (auto* img = tint->GetComponent<Image>()) img->raycastTarget = false;
+    zone->screen = tint;
+    GameObject* msg = MakePanel(hud->transform(), "ZoneWarningMsg", false, 0.0f, Color::clear());
+    if (auto* img = msg->GetComponent<Image>()) img->raycastTarget = false;
+    MakeText(msg->transform(), "Text", "THE SAFE ZONE IS SHRINKING!", {0.5f, 0.72f}, {900, 60}, {0, 0}, 40)->color =
+        Color(1.0f, 0.35f, 0.25f);
+    zone->ZoneWarningMsg = msg;
+    if (player) zone->player = player->transform();
     return zone;
 }
+// The player's ride in the aircraft: the parachute on the back, the fall's controls and sounds, and
+// the orbit camera of the flight on the main camera (off until the ride starts).
+PerachuteControl* AddPlayerDrop(PlayerHealthManager* player, GameObject* hud, GameObject* controls, GameObject* water) {
+    GameObject* go = player->gameObject();
+    const SoundSet& sounds = Sounds();
+    go->AddComponent<AudioSource>();
+    auto* drop = go->AddComponent<PerachuteControl>();
+    GameObject* chute = BuildParachuteModel(go->transform(), "Perachute", kParachuteSpan);
+    chute->transform()->SetLocalPosition(kParachuteOnBack);
+    chute->SetActive(false);
+    drop->Perachute = chute;
+    drop->inAir = sounds.wind;
+    drop->PeraOpen = sounds.parachute;
+    drop->PeraLand = sounds.footstepGrass;
+    drop->water = water->transform();
+    const DropControls rig = BuildDropControls(hud->transform());
+    drop->PlayerControls = controls;
+    drop->PerachuteRIG = rig.root;
+    drop->OpenButton = rig.jumpButton;
+    drop->PeraButton = rig.openButton;
+    if (auto* hub = go->GetComponent<BasicBehaviour>(); hub && hub->playerCamera) {
+        auto* orbit = hub->playerCamera->gameObject()->AddComponent<MouseOrbitImproved>();
+        orbit->AirDist = kAircraftViewDistance;
+        orbit->Pheight = kOrbitLookHeight;
+        orbit->SetEnabled(false);
+    }
+    return drop;
+}
+// Touch controls start out of sight; MatchCursor shows them once the screen is touched.
+CanvasGroup* HideForMouse(GameObject* controls) {
+    auto* group = controls->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    return group;
+}
+
+// The pause menu: its panel on the HUD, the quality levels saved to the profile.
+void BuildPause(Scene& scene, GameObject* hud) {
+    auto* menu = scene.CreateGameObject("PauseMenu")->AddComponent<PauseMenu>();
+    Ref<PauseMenu> ref(menu);
+    const PausePanel panel = BuildPausePanel(
+        hud->transform(),
+        [ref] {
+            if (ref) ref->OnResume();
+        },
+        [ref] {
+            if (ref) ref->OnExit();
+        },
+        [ref](int level) {
+            if (!ref || !ref->playerData) return;
+            ref->playerData->GraphicsQuility = level;
+            ref->playerData->SaveSetting();
+        });
+    menu->thisObject = panel.panel;
+    menu->qualityLabel = panel.qualityLabel;
+}
 }  // namespace
+
+void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* startPoints, Transform* mapCenter,
+                   float jumpRadius, float flightEnd) {
+    if (!aircraft || !m.controller) return;
+    auto* plane = aircraft->AddComponent<AirCraft>();
+    plane->MapCenter = mapCenter;
+    plane->DetroyOD = flightEnd;
+    plane->AirSpwningPoints = startPoints;
+    plane->AirDrop = SupplyCrateTemplate();
+    if (Transform* clouds = aircraft->transform()->Find("cloudPar")) plane->cloudPar = clouds->gameObject();
+    if (Transform* model = aircraft->transform()->Find("Model")) plane->model = model->gameObject();
+    m.controller->AirCraft = aircraft->transform();
+    // The first bots leave the aircraft with the player.
+    m.controller->SpwnFromPlan = true;
+    if (m.drop) {
+        m.drop->CanJumpRadius = jumpRadius;
+        m.drop->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
+    }
+}
 
 void ResetWorldLook() { RenderSettings::Reset(); }
 
@@ -280,34 +482,28 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     out.player = SpawnMatchPlayer(scene, s.playerPosition, s.playerYaw);
 
     GameObject* hud = MakeCanvas(scene, "ScreenHUD");
+    // The whole reference area stays on screen, whatever its shape: nothing slides over anything.
+    hud->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::MatchMode::Expand;
     out.hud = hud;
-    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud);
+    if (!s.teamDeathmatch) out.zone = BuildZone(scene, s, hud, out.player);
     out.minimap = BuildMinimap(hud->transform(), s, out.map);
     out.minimap->worldCenter = water->transform();  // the map centre is the world origin
 
-    Text* counter = MakeText(hud->transform(), "EnemyCounter", "", {1.0f, 1.0f}, {180, 44}, {-20, -20});
-    Text* killText = MakeText(hud->transform(), "Kill", "0", {1.0f, 1.0f}, {180, 44}, {-20, -66});
-    Text* levelText = MakeText(hud->transform(), "Level", "", {0.0f, 1.0f}, {160, 44}, {20, -20});
-    Text* coinText = MakeText(hud->transform(), "Coin", "", {0.0f, 1.0f}, {220, 44}, {20, -66});
+    const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
     BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
     BuildMatchStoreHud(hud->transform());
+    // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
+    CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
     MakeText(lost->transform(), "Title", "BETTER LUCK NEXT TIME", {0.5f, 0.85f}, {900, 90}, {0, 0}, 56);
-    if (s.teamDeathmatch) {
-        MakeText(hud->transform(), "BlueText", "0", {0.5f, 1.0f}, {90, 44}, {-60, -20}, 32)->color = Color(0.3f, 0.6f, 1.0f);
-        MakeText(hud->transform(), "RedText", "0", {0.5f, 1.0f}, {90, 44}, {60, -20}, 32)->color = Color(1.0f, 0.35f, 0.3f);
-        MakeText(hud->transform(), "TimerText", "15:00", {0.5f, 1.0f}, {140, 40}, {0, -62});
-        MakeText(hud->transform(), "tdmKill", "0", {1.0f, 1.0f}, {180, 44}, {-20, -112});
-    }
 
-    GameObject* feed = GameObject::Create("KillFeed", hud->transform());
-    RectTransform::Ensure(feed)->Place({0.0f, 1.0f}, {420, 300}, {20, -120}, {0.0f, 1.0f});
+    GameObject* feed = BuildKillFeedArea(hud->transform(), s.teamDeathmatch);
     feed->AddComponent<VerticalLayoutGroup>();
     auto* killer = feed->AddComponent<Killer>();
-    GameObject* row = Object::Instantiate(KillFeedRowTemplate(), feed->transform());
+    GameObject* row = Object::Instantiate(KillFeedRow(), feed->transform());
     row->SetName("KillRowTemplate");
     killer->keelFeedObj = row;
 
@@ -320,10 +516,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     auto* ads = adsGo->AddComponent<adManager>();
     BuildAdPanel(hud->transform(), ads);
 
-    gc->EnemyCounter = counter;
-    gc->Kill = killText;
-    gc->level = levelText;
-    gc->coin = coinText;
+    gc->EnemyCounter = texts.EnemyCounter;
+    gc->Kill = texts.Kill;
+    gc->level = texts.level;
+    gc->coin = texts.coin;
     gc->EditableControl = controls;
     gc->levelFinished = won;
     gc->levelLose = lost;
@@ -340,8 +536,17 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EnemySample = sample;
     out.player->controller = gc;
     out.controller = gc;
+    BuildLootHud(hud->transform(), gc, out.player);
+    BuildWeaponHud(hud->transform(), gc, out.player);
 
+    if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
+    BuildPause(scene, hud);
+    auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
+    cursor->touchControls.emplace_back(touchGroup);
+    if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
+    cursor->mapTapArea = out.map->GetComponent<Image>();
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
 

@@ -12,6 +12,7 @@ class GameController;
 class MapController;
 class MinimapLayout;
 class NavMeshBaker;
+class PerachuteControl;
 class PlayerHealthManager;
 class WeaponItemSpawner;
 class Zone;
@@ -55,11 +56,18 @@ struct MatchObjects {
     MinimapLayout* minimap = nullptr;
     GameObject* hud = nullptr;
     GameObject* water = nullptr;
+    PerachuteControl* drop = nullptr;  // null when the match starts on the ground or in deathmatch
 };
 
 /// Builds the scaffolding into `scene` (root objects in this order: PlayerData, WaterMain, Musics,
 /// ItemSpawner, Player, Zone, ScreenHUD, GameController, EnemysGroup, EnemySample, GroundStart).
 MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& settings);
+
+/// The drop phase of a battle-royale scene: the aircraft's flight component on `aircraft` (start
+/// points under `startPoints`, map centre and jump area radius, flight end distance), the controller's
+/// aircraft, and the player's jump area.
+void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* startPoints, Transform* mapCenter,
+                   float jumpRadius, float flightEnd);
 
 /// The player of a match: "Player" tagged "Player" on layer Player with its health, and the main
 /// camera following it. Every match scene makes its player here (and only here).

@@ -18,6 +18,9 @@ constexpr float kStickDeadZone = 0.1f;
 // Height above the ground (m) from which stepping off an edge plays the fall.
 constexpr float kFallHeight = 1.5f;
 
+// "Weapon" holds the held weapon's slot class: 1 a short weapon (pistol), 2 a long gun.
+constexpr int kPistol = 1, kLongGun = 2;
+
 // State lengths (s).
 constexpr float kStrideLength = 1.0f;
 constexpr float kCrouchStrideLength = 1.2f;
@@ -45,6 +48,7 @@ constexpr float kDeathLength = 1.2f;
 constexpr float kHitLength = 0.45f;
 
 // Event times (normalised).
+constexpr int kBotClimbProbesPerStride = 8;
 constexpr float kAddHealthAt = 0.8f;
 constexpr float kEndReloadAt = 0.95f;
 constexpr float kStartChangingAt = 0.05f;
@@ -129,15 +133,19 @@ void AddParameters(AnimatorController& c) {
     c.AddBool("OpenPerachute");
     c.AddBool("Fly");
     c.AddTrigger("Aura");
-    c.AddTrigger("Attack");
-    c.AddInt("AttackType", 1);
+    c.AddInt("Melee");
 }
 
-void BuildBaseLayer(AnimatorController& c) {
+void BuildBaseLayer(AnimatorController& c, bool bot) {
     auto& sm = c.AddLayer("Base Layer", 1.0f, true).stateMachine;
     sm.defaultState = "Locomotion";
-    sm.AddState(State("Locomotion", "Locomotion", kStrideLength, true, poses::Locomotion(), Standing));
-    sm.AddState(State("CrouchLocomotion", "Crouch", kCrouchStrideLength, true, poses::CrouchLocomotion(), Crouched));
+    AnimatorState walk = State("Locomotion", "Locomotion", kStrideLength, true, poses::Locomotion(), Standing);
+    // A walking bot looks for something to climb a few times per stride.
+    if (bot)
+        for (int k = 0; k < kBotClimbProbesPerStride; ++k)
+            walk.events.push_back({static_cast<float>(k) / kBotClimbProbesPerStride, "VaultingJump", 0});
+    sm.AddState(std::move(walk));
+    sm.AddState(State("CrouchLoco", "Crouch", kCrouchStrideLength, true, poses::CrouchLocomotion(), Crouched));
     sm.AddState(State("Jump", "Jump", kJumpLength, false, poses::Jump(), Standing));
     sm.AddState(State("Falling", "Fall", kFallLength, true, poses::Falling(), Standing));
 
@@ -162,7 +170,7 @@ void BuildBaseLayer(AnimatorController& c) {
     sm.AddState(State("OpenPerachute", "Parachute", kParachuteLength, true, poses::OpenParachute()));
 
     // On the ground.
-    for (const char* ground : {"Locomotion", "CrouchLocomotion"}) {
+    for (const char* ground : {"Locomotion", "CrouchLoco"}) {
         sm.AddTransition(ground, Go("Jump", {If("Jump")}, 0.1f));
         sm.AddTransition(ground, Go("Falling", {IfNot("Grounded"), Greater("GHeight", kFallHeight)}, 0.25f));
         sm.AddTransition(ground, Go("ClimbLow", {Eq("climber", 1)}, 0.1f));
@@ -170,8 +178,8 @@ void BuildBaseLayer(AnimatorController& c) {
         sm.AddTransition(ground, Go("ClimbHigh", {Eq("climber", 3)}, 0.1f));
         sm.AddTransition(ground, Go("Healing", {If("heal")}, 0.2f));
     }
-    sm.AddTransition("Locomotion", Go("CrouchLocomotion", {If("Crouch")}, 0.2f));
-    sm.AddTransition("CrouchLocomotion", Go("Locomotion", {IfNot("Crouch")}, 0.2f));
+    sm.AddTransition("Locomotion", Go("CrouchLoco", {If("Crouch")}, 0.2f));
+    sm.AddTransition("CrouchLoco", Go("Locomotion", {IfNot("Crouch")}, 0.2f));
     for (int d = 1; d <= 3; ++d) {
         const std::string dance = "Dance" + std::to_string(d);
         sm.AddTransition("Locomotion", Go(dance, {Eq("Dance", d)}, 0.3f));
@@ -197,8 +205,8 @@ void BuildUpperBodyLayer(AnimatorController& c) {
     sm.defaultState = "Empty";
     sm.AddState(State("Empty", "", 1.0f, true, nullptr));
     sm.AddState(State("RifleHold", "Hold", kHoldLength, true, poses::RifleHold()));
-    sm.AddTransition("Empty", Go("RifleHold", {Eq("Weapon", 1)}, 0.25f));
-    sm.AddTransition("RifleHold", Go("Empty", {NotEq("Weapon", 1)}, 0.25f));
+    sm.AddTransition("Empty", Go("RifleHold", {Eq("Weapon", kLongGun)}, 0.25f));
+    sm.AddTransition("RifleHold", Go("Empty", {NotEq("Weapon", kLongGun)}, 0.25f));
     // Blows, pickups and the aura start from the idle upper body; their triggers wait meanwhile.
     const char* const idle[] = {"Empty", "RifleHold"};
     for (int n = 1; n <= 3; ++n) {
@@ -207,8 +215,8 @@ void BuildUpperBodyLayer(AnimatorController& c) {
         s.events = {{kEnableColliderAt, "EnableCollider", n}, {kDisableColliderAt, "DesableCollider", n},
                     {kAttackFinishAt, "attackFinish", n}};
         sm.AddState(std::move(s));
-        for (const char* from : idle) sm.AddTransition(from, Go(attack, {If("Attack"), Eq("AttackType", n)}, 0.1f));
-        sm.AddTransition(attack, AtEnd("Empty", 0.15f));
+        for (const char* from : idle) sm.AddTransition(from, Go(attack, {Eq("Melee", n)}, 0.1f));
+        sm.AddTransition(attack, AtEnd("Empty", 0.15f, 1.0f, {NotEq("Melee", n)}));
     }
     AnimatorState pickup = State("Pickup", "Pickup", kPickupLength, false, poses::Pickup());
     pickup.curves = {{"PickupFloat", AnimationCurve{{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}}}};
@@ -231,7 +239,7 @@ void BuildArmsLayer(AnimatorController& c) {
     const struct {
         const char* state;
         int weapon;
-    } aims[] = {{"RifleAim", 1}, {"Pistol", 2}};
+    } aims[] = {{"RifleAim", kLongGun}, {"Pistol", kPistol}};
     for (const auto& aim : aims) {
         sm.AddTransition("Empty", Go(aim.state, {If("Aim"), Eq("Weapon", aim.weapon)}, 0.15f));
         sm.AddTransition("Empty", Go(aim.state, {If("Shooting"), Eq("Weapon", aim.weapon)}, 0.1f));
@@ -246,8 +254,8 @@ void BuildPistolHoldingLayer(AnimatorController& c) {
     sm.AddState(State("Empty", "", 1.0f, true, nullptr));
     sm.AddState(State("PistolHold", "Hold", kHoldLength, true, poses::PistolHold()));
     // This layer sits above the aiming one: it lets go while the pistol is aimed or fired.
-    sm.AddTransition("Empty", Go("PistolHold", {Eq("Weapon", 2), IfNot("Aim"), IfNot("Shooting")}, 0.2f));
-    sm.AddTransition("PistolHold", Go("Empty", {NotEq("Weapon", 2)}, 0.2f));
+    sm.AddTransition("Empty", Go("PistolHold", {Eq("Weapon", kPistol), IfNot("Aim"), IfNot("Shooting")}, 0.2f));
+    sm.AddTransition("PistolHold", Go("Empty", {NotEq("Weapon", kPistol)}, 0.2f));
     sm.AddTransition("PistolHold", Go("Empty", {If("Aim")}, 0.15f));
     sm.AddTransition("PistolHold", Go("Empty", {If("Shooting")}, 0.1f));
 }
@@ -257,7 +265,7 @@ void BuildShootingLayer(AnimatorController& c) {
     sm.defaultState = "Empty";
     sm.AddState(State("Empty", "", 1.0f, true, nullptr));
     sm.AddState(State("rifle_shot", "Shot", kShotLength, false, poses::RifleShot()));
-    sm.AddTransition("Empty", Go("rifle_shot", {If("Shooting"), Eq("Weapon", 1)}, 0.05f));
+    sm.AddTransition("Empty", Go("rifle_shot", {If("Shooting"), Eq("Weapon", kLongGun)}, 0.05f));
     sm.AddTransition("rifle_shot", AtEnd("Empty", 0.05f));
 
     const char* reloads[4] = {"ReloadRifle", "ReloadPistol", "ReloadShotgun", "ReloadSniper"};
@@ -279,8 +287,8 @@ void BuildShootingLayer(AnimatorController& c) {
     rifle.events = changeEvents;
     sm.AddState(std::move(rifle));
     for (const char* from : {"Empty", "rifle_shot"}) {
-        sm.AddTransition(from, Go("ChangePistol", {If("ChangeWeapon"), Eq("Weapon", 2)}, 0.1f));
-        sm.AddTransition(from, Go("Rfile_Stand_Change", {If("ChangeWeapon"), NotEq("Weapon", 2)}, 0.1f));
+        sm.AddTransition(from, Go("ChangePistol", {If("ChangeWeapon"), Eq("Weapon", kPistol)}, 0.1f));
+        sm.AddTransition(from, Go("Rfile_Stand_Change", {If("ChangeWeapon"), NotEq("Weapon", kPistol)}, 0.1f));
     }
     sm.AddTransition("ChangePistol", AtEnd("Empty", 0.15f));
     sm.AddTransition("Rfile_Stand_Change", AtEnd("Empty", 0.15f));
@@ -315,11 +323,11 @@ void BuildDeathLayer(AnimatorController& c) {
     sm.AddTransition("Death", Go("Empty", {IfNot("Die")}, 0.3f));
 }
 
-AnimatorControllerRef Build(const std::string& name) {
+AnimatorControllerRef Build(const std::string& name, bool bot = false) {
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
     AddParameters(*c);
-    BuildBaseLayer(*c);
+    BuildBaseLayer(*c, bot);
     BuildUpperBodyLayer(*c);
     BuildArmsLayer(*c);
     BuildPistolHoldingLayer(*c);
@@ -344,7 +352,7 @@ AnimatorControllerRef PlayerAnimatorController() {
 }
 
 AnimatorControllerRef BotAnimatorController() {
-    static const AnimatorControllerRef controller = Build("Bot");
+    static const AnimatorControllerRef controller = Build("Bot", true);
     return controller;
 }
 

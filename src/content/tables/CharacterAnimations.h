@@ -14,7 +14,7 @@
 //   "V", "H"      stick forward and right, -1..1.
 //   "Crouch", "Jump", "Grounded" (default true), "GHeight" (metres above the ground; falling
 //                 starts above 1.5 m when not grounded).
-//   "Weapon"      held weapon class: 0 none, 1 long gun, 2 pistol (also picks the change
+//   "Weapon"      held weapon class: 0 none, 1 pistol (short), 2 long gun (also picks the change
 //                 animation when "ChangeWeapon" fires: set it to the weapon being drawn first).
 //   "WeaponType"  long-gun aim variant: 0 rifle, 1 shotgun, 2 scoped (raised to the eye).
 //   "Aim", "Shooting", "Reload" (with "reloadAnim" 1 rifle, 2 pistol, 3 shotgun, 4 sniper).
@@ -22,12 +22,13 @@
 //   "climber"     1 low (~1 m), 2 medium (~1.5 m), 3 high (~2 m) climb; set it back to 0 by
 //                 "finish". The climbs write "pos" (0 at the start .. 1 at the top).
 //   "Pickup"      trigger; the pickup writes "PickupFloat" (0 .. 1 with the hand down .. 0).
-//   "heal" trigger, "Attack" trigger with "AttackType" 1..3, "Aura" trigger, "Drive" bool,
+//   "heal" trigger, "Melee" int 1..3 (the blow; 0 after it), "Aura" trigger, "Drive" bool,
 //   "Dance" int 1..3 (0 stops), "Fly" bool (free fall) and "OpenPerachute" bool, "die" int
 //   (1 falls forward, 2 backward, 0 stands up again) and "Die" bool (the player's death).
 // Events: "climb"/"finish" (climbs), "EndReloadWeapon" (reloads), "StartChanging" /
 // "ChangeMyWeapon" (swap the models here) / "GunChanged" (weapon changes), "addHealth" (healing),
-// "EnableCollider" / "DesableCollider" / "attackFinish" (melee).
+// "EnableCollider" / "DesableCollider" / "attackFinish" (melee); the bots' walk also sends
+// "VaultingJump" (their obstacle probe) eight times per stride.
 #include "platform/anim/AnimatorController.h"
 
 namespace content {

@@ -3,7 +3,12 @@
 #include <map>
 
 #include "content/templates/ModelKit.h"
+#include "content/tables/Icons.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/WeaponTemplates.h"
+#include "loot/PickableItem.h"
+#include "platform/ui/SpritePainter.h"
+#include "match/AirDrop.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -16,6 +21,7 @@ constexpr float kPickupRadius = 0.6f;      // trigger sphere of a lying pickup
 constexpr float kSupplyCrateMass = 150.0f;  // kg
 constexpr float kSupplyCrateSize = 1.2f;    // metres, a cube
 constexpr int kHelmetArmour[] = {50, 75, 100};
+constexpr int kItemIconSize = 128;  // pixels per side of a pickup picture
 
 const Color kOlive(0.36f, 0.40f, 0.24f);
 const Color kDarkGreen(0.20f, 0.28f, 0.18f);
@@ -85,8 +91,59 @@ void SetLayerDeep(GameObject* go, int layer) {
     for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
 }
 
+// Pickup and inventory pictures: the item's shape in its own colour on a dark tile.
+SpritePtr DrawItemIcon(const PickupInfo& info) {
+    const int n = kItemIconSize;
+    SpritePainter p(n, n);
+    const float c = n * 0.5f;
+    p.FillRect(Rect(4, 4, n - 8, n - 8), Color(0.1f, 0.1f, 0.12f, 0.85f), 14.0f);
+    switch (info.type) {
+        case ItemType::Helmet: {
+            const Color shell = info.ItemID == 0 ? kOlive : info.ItemID == 1 ? kDarkGreen : Color(0.45f, 0.47f, 0.5f);
+            p.Arc({c, c + 14}, 40, 40, 180, 360, shell);
+            p.FillRect(Rect(c - 48, c + 10, 96, 10), shell * 0.8f, 4);
+            break;
+        }
+        case ItemType::Bag: {
+            const Color cloth = info.ItemID == 0 ? Color(0.55f, 0.47f, 0.3f) : info.ItemID == 1 ? kOlive * 1.4f
+                                                                                                 : Color(0.35f, 0.42f, 0.5f);
+            const float h = 50.0f + 12.0f * info.ItemID;
+            p.FillRect(Rect(c - 30, c - h * 0.5f + 6, 60, h), cloth, 10);
+            p.FillRect(Rect(c - 32, c - h * 0.5f + 2, 64, 16), cloth * 0.8f, 6);
+            p.Ring({c, c - h * 0.5f}, 12, 5, cloth * 0.7f);
+            break;
+        }
+        case ItemType::Scope:
+            p.Ring({c, c}, 40, 7, Color(0.85f, 0.85f, 0.85f));
+            p.Line({c - 30, c}, {c + 30, c}, 3, Color(0.85f, 0.85f, 0.85f));
+            p.Line({c, c - 30}, {c, c + 30}, 3, Color(0.85f, 0.85f, 0.85f));
+            if (info.ItemID == 1) p.FillCircle({c, c}, 7, Color(1.0f, 0.15f, 0.1f));
+            for (int k = 1; k < info.ItemID; ++k) p.FillRect(Rect(c + 18 + 10 * (k - 1), c + 18, 7, 18), Color(1.0f, 0.8f, 0.2f));
+            break;
+        case ItemType::Aidkit: return Icons::AidKit();
+        case ItemType::Ammo: {
+            const Color brass(0.85f, 0.68f, 0.25f), tip = AmmoColour(info.bulletType);
+            for (int k = 0; k < 3; ++k) {
+                const float x = c - 30 + 22 * k;
+                p.FillRect(Rect(x, c - 10, 16, 44), brass, 3);
+                p.FillRect(Rect(x, c - 32, 16, 24), tip, 7);
+            }
+            break;
+        }
+    }
+    return p.ToSprite("item_" + info.name);
+}
+
 void BuildPickup(GameObject& root, const PickupInfo& info) {
     PickupRoot(root, info);
+    auto* item = root.AddComponent<PickableItem>();
+    item->itemT = static_cast<PickableItem::ItemType>(info.type);
+    item->ItemID = info.ItemID;
+    item->itemHealth = info.itemHealth;
+    item->bulletType = static_cast<InteractiveWeapon::BulletType>(info.bulletType);
+    if (info.type == ItemType::Ammo) item->Ammo = info.Ammo;
+    item->icon = ItemIcon(info.name);
+    item->grabSound = Sounds().weaponPickup;
     switch (info.type) {
         case ItemType::Helmet: BuildHelmetModel(root.transform(), info.ItemID, "Model")->transform()->SetLocalPosition({0, 0.12f, 0}); break;
         case ItemType::Bag: {
@@ -107,6 +164,15 @@ const PrefabRef& NullTemplate() {
     return none;
 }
 }  // namespace
+
+SpritePtr ItemIcon(std::string_view name) {
+    static std::map<std::string, SpritePtr, std::less<>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    const PickupInfo* info = PickupByName(name);
+    if (!info) return Icons::Get(name);
+    return cache.emplace(info->name, DrawItemIcon(*info)).first->second;
+}
 
 const std::vector<PickupInfo>& Pickups() {
     static const std::vector<PickupInfo> list = MakePickups();
@@ -217,6 +283,10 @@ const PrefabRef& SupplyCrateTemplate() {
             kit::Part(smoke->transform(), "Puff", kit::UnitSphere(), kit::Translucent(Color(0.9f, 0.35f, 0.3f, 0.45f)),
                       Vector3(0.3f * (k % 2) - 0.15f, 0.8f + 0.7f * k, 0.3f * (k / 2) - 0.15f), Vector3::one() * (0.8f + 0.4f * k));
         smoke->SetActive(false);
+        auto* drop = root.AddComponent<AirDrop>();
+        drop->Pera = pera;
+        drop->Smoke = smoke;
+        drop->rigidbody = body;
         // The prize: a sniper rifle with its sight, the best helmet and bag, and an aid kit.
         GameObject* loot = kit::Anchor(root.transform(), "Loot", Vector3(0, 0.6f, 0));
         const PrefabRef* contents[] = {&WeaponTemplate(8), &ScopePickup(3), &HelmetPickup(2), &BagPickup(2), &AidKitPickup()};

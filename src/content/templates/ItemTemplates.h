@@ -7,6 +7,7 @@
 
 #include "content/tables/WeaponTable.h"
 #include "platform/core/Core.h"
+#include "platform/ui/Sprite.h"
 
 namespace content {
 
@@ -28,6 +29,9 @@ struct PickupInfo {
 const std::vector<PickupInfo>& Pickups();
 /// The pickup of that name, or null.
 const PickupInfo* PickupByName(std::string_view name);
+
+/// The picture of the pickup of that name (pickup button and inventory entry).
+SpritePtr ItemIcon(std::string_view name);
 
 /// The pickup template of that name: root on layer "Ignore Raycast" with a trigger sphere, tagged
 /// "Helmet" or "Bagpack" for helmets and bags, and its model under "Model". An unknown name logs

@@ -1,5 +1,7 @@
 #include "content/templates/PlayerTemplate.h"
 
+#include "combat/AimBehaviour.h"
+#include "combat/MeleeFight.h"
 #include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
 #include "content/tables/CharacterAnimations.h"
@@ -22,6 +24,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcess.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpritePainter.h"
@@ -161,6 +164,43 @@ SpritePtr ScopePicture(bool fourTimes) {
     return fourTimes ? four : two;
 }
 
+/// A crosshair picture: four ticks around a centre dot; `open` spreads the ticks (right after a shot).
+std::shared_ptr<Texture> Crosshair(bool open, bool armed) {
+    constexpr int kSize = 64;
+    SpritePainter p(kSize, kSize);
+    const Color ink(1.0f, 1.0f, 1.0f, 0.9f);
+    const float c = kSize * 0.5f;
+    if (armed) {
+        const float gap = open ? 12.0f : 6.0f, len = 10.0f;
+        p.Line({c, c + gap}, {c, c + gap + len}, 2.5f, ink);
+        p.Line({c, c - gap}, {c, c - gap - len}, 2.5f, ink);
+        p.Line({c + gap, c}, {c + gap + len, c}, 2.5f, ink);
+        p.Line({c - gap, c}, {c - gap - len, c}, 2.5f, ink);
+    }
+    p.FillCircle({c, c}, armed ? 2.0f : 3.0f, ink);
+    auto tex = Texture::FromPixels(kSize, kSize, p.pixels());
+    tex->name = open ? "CrosshairShot" : armed ? "CrosshairAim" : "CrosshairDot";
+    return tex;
+}
+
+/// The hand grip and the holsters: the weapon handler parents weapons to these.
+void AddHolsters(Animator& anim, ShootBehaviour& shooter) {
+    using B = HumanBodyBones;
+    const auto make = [&anim](B bone, const char* name, const Vector3& at, const Quaternion& turn) -> Transform* {
+        Transform* b = anim.GetBoneTransform(bone);
+        if (!b) return nullptr;
+        GameObject* go = GameObject::Create(name, b);
+        go->transform()->SetLocalPositionAndRotation(at, turn);
+        return go->transform();
+    };
+    // The right hand's grip: weapons point along the hand's forward, grip in the palm.
+    shooter.GunHolder = make(B::RightHand, "GunHolder", {0.0f, -0.08f, 0.02f}, Quaternion::identity());
+    // Two long guns slung across the back, a pistol on the right hip.
+    shooter.RfileHolder = make(B::UpperChest, "rfileHolder", {0.05f, 0.05f, -0.16f}, Quaternion::Euler(0, 0, 60));
+    shooter.RfileHolder2 = make(B::UpperChest, "rfileHolder2", {-0.05f, 0.02f, -0.2f}, Quaternion::Euler(0, 0, -60));
+    shooter.PistolHolder = make(B::Hips, "PistolHolder", {0.2f, -0.05f, 0.0f}, Quaternion::Euler(90, 0, 0));
+}
+
 GameObject* UiChild(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::Create(name, parent);
     go->SetLayer(kUiLayer);
@@ -280,8 +320,27 @@ GameObject* SpawnPlayer(Scene& scene, const Vector3& position, const Quaternion&
     auto* steps = root->AddComponent<Footsteps>();
     steps->audioSource = stepSound;
     steps->stepClips = {sounds.footstepGrass, sounds.footstepConcrete, sounds.footstepSand, sounds.footstepWood};
-    root->AddComponent<ShootBehaviour>();
-    root->AddComponent<PlayerHealthManager>();
+    auto* shooter = root->AddComponent<ShootBehaviour>();
+    AddHolsters(*anim, *shooter);
+    shooter->aimCrosshair = Crosshair(false, true);
+    shooter->shootCrosshair = Crosshair(true, true);
+    shooter->aimBlockRotation = Vector3(-40.0f, 0.0f, 0.0f);
+    shooter->LeftArmShortAim = Vector3(0.0f, 0.0f, 0.0f);
+    auto* aim = root->AddComponent<AimBehaviour>();
+    aim->crosshair = Crosshair(false, false);
+    aim->AimMask = ~((1 << 2) | (1 << 8) | (1 << 9));
+    auto* voice = root->AddComponent<AudioSource>();
+    auto* health = root->AddComponent<PlayerHealthManager>();
+    health->Audio = voice;
+    health->painClip1 = sounds.pain1;
+    health->painClip2 = sounds.pain2;
+    health->painClip3 = sounds.pain3;
+    health->DyingClip = sounds.death;
+    health->DestroyHelment = sounds.crash;
+    health->Medcian = sounds.uiClick;
+    auto* melee = root->AddComponent<MeleeFight>();
+    melee->audioPlayer = voice;
+    melee->handHit = {sounds.footstepWood, sounds.footstepConcrete, sounds.crash};
 
     GameObject* camera = BuildCameraRig(scene, *root);
     hub->playerCamera = camera->transform();

@@ -1,9 +1,19 @@
 #include "content/templates/Templates.h"
 
 #include "bots/AIController.h"
+#include "bots/AiSwimController.h"
+#include "bots/GroundLanding.h"
+#include "content/tables/Sounds.h"
+#include "content/tables/WeaponTable.h"
+#include "content/templates/WeaponTemplates.h"
+#include "movement/SlopeController.h"
 #include "content/tables/CharacterAnimations.h"
+#include "content/tables/DeathEffects.h"
+#include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
 #include "content/ui/UiBuild.h"
+#include "match/DeathEffect.h"
+#include "match/EnymyPerachute.h"
 #include "match/KillFEED.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -22,6 +32,16 @@ constexpr float kBotRadius = 0.3f;           // body capsule, metres
 constexpr float kBotHeight = 1.8f;
 constexpr float kLootNoticeRadius = 2.0f;    // the trigger sphere that notices weapons, bags and helmets
 constexpr float kAgentSpeed = 3.5f;          // m/s (the bot moves itself; the agent plans)
+constexpr int kStrongestWeapon = 8;          // the AWM
+
+// The bots' kit list: every firearm (no grenades), the strongest last (it needs the player's rank 10).
+std::vector<PrefabRef> BotWeapons() {
+    std::vector<PrefabRef> list;
+    for (const WeaponSpec& w : Weapons())
+        if (w.bulletType != AmmoKind::Grenade && w.WeaponID != kStrongestWeapon) list.push_back(WeaponTemplate(w.WeaponID));
+    if (WeaponById(kStrongestWeapon)) list.push_back(WeaponTemplate(kStrongestWeapon));
+    return list;
+}
 
 void SetLayerDeep(GameObject* go, int layer) {
     go->SetLayer(layer);
@@ -34,7 +54,9 @@ const PrefabRef& BotTemplate() {
         root.SetTag("Enemy");
         auto* animator = root.AddComponent<Animator>();
         animator->runtimeAnimatorController = BotAnimatorController();
-        // Kinematic while the bot walks by animation; the fall makes it dynamic.
+        animator->applyRootMotion = true;
+        // Kinematic until its drop begins; then gravity holds it to the ground while root motion
+        // walks it through the body's velocity.
         auto* body = root.AddComponent<Rigidbody>();
         body->SetMass(kBotMass);
         body->SetIsKinematic(true);
@@ -67,9 +89,55 @@ const PrefabRef& BotTemplate() {
         agent->height = kBotHeight;
 
         GameObject* shot = GameObject::Create("ShotSource", parts->GunHolder.get());
-        shot->AddComponent<AudioSource>()->spatialBlend = 1.0f;
+        auto* shotSource = shot->AddComponent<AudioSource>();
+        shotSource->spatialBlend = 1.0f;
 
-        root.AddComponent<AIController>();
+        animator->onAnimatorMove = [bodyRef = Ref<Rigidbody>(body)](const Vector3& delta, const Quaternion& turn) {
+            Rigidbody* b = bodyRef.get();
+            const float dt = Time::deltaTime();
+            if (!b || b->isKinematic() || !(dt > 0.0f)) return;
+            Vector3 v = b->velocity();
+            v.x = delta.x / dt;
+            v.z = delta.z / dt;
+            b->SetVelocity(v);
+            if (turn != Quaternion::identity()) b->MoveRotation(turn * b->rotation());
+        };
+
+        const SoundSet& sounds = Sounds();
+        auto* ai = root.AddComponent<AIController>();
+        ai->painClip1 = sounds.pain1;
+        ai->painClip2 = sounds.pain2;
+        ai->DyingClip = sounds.death;
+        ai->OyeClip1 = sounds.pain3;
+        ai->reloadClip = sounds.reload;
+        ai->Ai = agent;
+        ai->TriggerSphare = sphere;
+        ai->WeaponHold = parts->GunHolder.get();
+        ai->ShotSource = shotSource;
+        ai->weaponsList = BotWeapons();
+
+        auto* swimSound = root.AddComponent<AudioSource>();
+        swimSound->spatialBlend = 1.0f;
+        auto* swim = root.AddComponent<AiSwimController>();
+        swim->audio1 = swimSound;
+        swim->splashWater = sounds.splash;
+        swim->swiming = sounds.swimStroke;
+        swim->rigid = body;
+        swim->anim = animator;
+        swim->ai = ai;
+
+        auto* slope = root.AddComponent<SlopeController>();
+        slope->ForEnemy = true;
+        slope->agent = agent;
+
+        root.AddComponent<GroundLanding>();
+        // The fall from the aircraft: the parachute on the model's back.
+        root.AddComponent<AudioSource>()->spatialBlend = 1.0f;
+        auto* fall = root.AddComponent<EnymyPerachute>();
+        fall->Perachute = parts->PerachuteModel;
+        fall->PeraOpen = Sounds().parachute;
+        fall->PeraLand = Sounds().footstepGrass;
+        root.AddComponent<DeathEffect>()->mat = DeathEffectMaterials();
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });

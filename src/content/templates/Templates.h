@@ -3,9 +3,10 @@
 #include "platform/core/Core.h"
 
 namespace content {
-/// The bot: an inactive "Enemy" on layer Enemy: kinematic body and capsule, the bot animator, the
-/// character model (body-part colliders tagged "Enemy"), the loot-noticing trigger sphere
-/// "TriggerSphare", the navigation agent on child "AI", and the bot controller.
+/// The bot: an inactive "Enemy" on layer Enemy: body (kinematic until its drop) and capsule, the bot
+/// animator with root motion, the character model (body-part colliders tagged "Enemy"), the
+/// loot-noticing trigger sphere "TriggerSphare", the navigation agent on child "AI", the bot
+/// controller with its sounds, the swim controller, the slope controller and the ground landing.
 const PrefabRef& BotTemplate();
 /// One row of the kill feed (inactive).
 const PrefabRef& KillFeedRowTemplate();

@@ -2,10 +2,17 @@
 
 #include <map>
 
+#include "combat/GunShotFlash.h"
+#include "combat/InteractiveWeapon.h"
+#include "combat/PlayerHealthManager.h"
+#include "combat/WeaponData.h"
+#include "content/tables/Sounds.h"
+#include "content/templates/CombatEffects.h"
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/ModelKit.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/SpritePainter.h"
 
 namespace content {
 
@@ -146,6 +153,86 @@ void SetLayerDeep(GameObject* go, int layer) {
     for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
 }
 
+// A side view of the weapon for the HUD panels and the inventory (white, tinted by the interface).
+SpritePtr WeaponPicture(const WeaponSpec& w) {
+    static std::map<int, SpritePtr> cache;
+    if (auto it = cache.find(w.WeaponID); it != cache.end()) return it->second;
+    constexpr int kW = 160, kH = 64;
+    SpritePainter p(kW, kH);
+    const Color ink = Color::white();
+    if (w.bulletType == AmmoKind::Grenade) {
+        p.FillCircle({80, 34}, 20, ink);
+        p.FillRect(Rect(72, 8, 16, 10), ink);
+    } else if (w.type == WeaponSlot::SHORT) {
+        p.FillRect(Rect(40, 14, 80, 14), ink, 3);
+        p.FillPolygon({{52, 28}, {70, 28}, {62, 56}, {44, 56}}, ink);
+    } else {
+        const float len = Mathf::Clamp(w.length / 1.25f, 0.5f, 1.0f) * 150.0f;
+        const float x0 = (kW - len) * 0.5f;
+        p.FillRect(Rect(x0, 22, len * 0.28f, 18), ink, 3);                 // stock
+        p.FillRect(Rect(x0 + len * 0.28f, 18, len * 0.34f, 16), ink, 2);   // receiver
+        p.FillRect(Rect(x0 + len * 0.62f, 22, len * 0.38f, 6), ink);       // barrel
+        if (w.bulletType != AmmoKind::Ammo_12Guage)
+            p.FillPolygon({{x0 + len * 0.45f, 34}, {x0 + len * 0.55f, 34}, {x0 + len * 0.58f, 56}, {x0 + len * 0.48f, 56}}, ink);
+        p.FillPolygon({{x0 + len * 0.3f, 34}, {x0 + len * 0.37f, 34}, {x0 + len * 0.34f, 50}, {x0 + len * 0.27f, 50}}, ink);
+        if (w.CanScope && w.sound == ShotSound::Sniper) p.FillRect(Rect(x0 + len * 0.35f, 8, len * 0.25f, 8), ink, 3);
+    }
+    return cache.emplace(w.WeaponID, p.ToSprite(w.label + "_picture")).first->second;
+}
+
+AudioClipPtr ShotClip(const WeaponSpec& w) {
+    const SoundSet& s = Sounds();
+    switch (w.sound) {
+        case ShotSound::Pistol: return s.pistolShot;
+        case ShotSound::Smg: return s.smgShot;
+        case ShotSound::Sniper: return s.sniperShot;
+        case ShotSound::Shotgun: return s.shotgunShot;
+        case ShotSound::Grenade: return nullptr;
+        default: return s.rifleShot;
+    }
+}
+
+/// The weapon record of a built weapon, from the table's editor values.
+void AddWeaponRecord(GameObject& root, const WeaponSpec& info, const WeaponParts& parts) {
+    auto* w = root.AddComponent<InteractiveWeapon>();
+    const SoundSet& sounds = Sounds();
+    w->label = info.label;
+    w->shotSound = ShotClip(info);
+    w->reloadSound = sounds.reload;
+    w->pickSound = sounds.weaponPickup;
+    w->dropSound = sounds.weaponDrop;
+    w->sprite = WeaponPicture(info);
+    w->ISlotUI = w->sprite;
+    w->icon = w->sprite;
+    const bool grenade = info.bulletType == AmmoKind::Grenade;
+    w->bulletParticle = grenade ? GrenadeTemplate() : BulletTemplate();
+    w->shotRateFactor = info.shotRateFactor;
+    w->bulletDamage = info.bulletDamage;
+    w->recoilAngle = info.recoilAngle;
+    w->WeaponID = info.WeaponID;
+    w->CanScope = info.CanScope;
+    w->type = static_cast<InteractiveWeapon::WeaponType>(info.type);
+    w->mode = static_cast<InteractiveWeapon::WeaponMode>(info.mode);
+    w->bulletType = static_cast<InteractiveWeapon::BulletType>(info.bulletType);
+    w->burstSize = info.burstSize;
+    w->mag = info.mag;
+    w->totalBullets = info.totalBullets;
+    w->interactiveRadius = parts.interactiveRadius;
+    w->Cam1 = parts.Cam1;
+    w->RedDotCam = parts.RedDotCam;
+    w->ScopeCam = parts.ScopeCam;
+    w->RedDot = parts.RedDot;
+    w->Scope2X = parts.Scope2X;
+    w->Scope4X = parts.Scope4X;
+    w->LeftHand = parts.LeftHand;
+    for (GameObject* s : parts.skin) w->skin.emplace_back(s);
+    w->WeaponAnimType = info.WeaponAnimType;
+    w->AnimReload = info.AnimReload;
+    w->BulletSpeed = info.BulletSpeed;
+    w->BulletsPerShoot = info.BulletsPerShoot;
+    w->Sphered = info.Sphered;
+}
+
 const PrefabRef& NullTemplate() {
     static const PrefabRef none;
     return none;
@@ -163,17 +250,25 @@ WeaponParts BuildWeapon(GameObject& root, const WeaponSpec& info) {
         auto* r = skin->AddComponent<MeshRenderer>();
         r->mesh = SkinMesh(info, k, layout);
         r->sharedMaterial = kit::VertexColored();
-        kit::Anchor(skin->transform(), "muzzlePos", layout.muzzle);
-        kit::Anchor(skin->transform(), "LeftHandPos", layout.leftHand);
+        auto* data = skin->AddComponent<WeaponData>();
+        data->muzzlePos = kit::Anchor(skin->transform(), "muzzlePos", layout.muzzle);
+        data->LeftHandPos = kit::Anchor(skin->transform(), "LeftHandPos", layout.leftHand, Quaternion::Euler(0, 0, 90));
         skin->SetActive(k == 0);
         parts.skin.push_back(skin);
     }
     GameObject* muzzle = kit::Anchor(root.transform(), "muzzle", layout.muzzle);
     parts.muzzle = muzzle->transform();
     const float flash = info.type == WeaponSlot::SHORT ? 0.08f : info.sound == ShotSound::Shotgun ? 0.22f : 0.15f;
-    GameObject* flashGo = kit::Part(muzzle->transform(), "MuzzleFlash", kit::UnitCone(),
-                                    kit::Additive(Color(1.0f, 0.75f, 0.3f)), Vector3::zero(),
-                                    Vector3(flash * 0.6f, flash * 1.5f, flash * 0.6f), Quaternion::Euler(90, 0, 0));
+    GameObject* flashGo = GameObject::Create("MuzzleFlash", muzzle->transform());
+    auto* flashes = flashGo->AddComponent<GunShotFlash>();
+    for (int v = 0; v < 2; ++v) {
+        const float stretch = v == 0 ? 1.5f : 1.1f;
+        GameObject* variant = kit::Part(flashGo->transform(), "Flash" + std::to_string(v), kit::UnitCone(),
+                                        kit::Additive(Color(1.0f, 0.75f - 0.1f * v, 0.3f)), Vector3::zero(),
+                                        Vector3(flash * 0.6f, flash * stretch, flash * 0.6f),
+                                        Quaternion::Euler(90, 0, 45.0f * v));
+        flashes->flash.emplace_back(variant);
+    }
     flashGo->SetActive(false);
     parts.MuzzelFlash = flashGo;
 
@@ -201,6 +296,7 @@ WeaponParts BuildWeapon(GameObject& root, const WeaponSpec& info) {
     trigger->SetRadius(kPickupRadius);
     parts.interactiveRadius = trigger;
     SetLayerDeep(&root, kIgnoreRaycastLayer);
+    AddWeaponRecord(root, info, parts);
     return parts;
 }
 
@@ -241,6 +337,30 @@ const PrefabRef& WeaponTemplate(int id) {
         kit::SetDrawDistance(root, kit::kWeaponDrawDistance);
     });
     return cache.emplace(id, std::move(prefab)).first->second;
+}
+
+void PlaceStarterKit(Scene& scene, PlayerHealthManager* player) {
+    constexpr float kAhead = 4.0f;    // metres in front of the player
+    constexpr float kSpacing = 1.2f;  // metres between two weapons
+    constexpr float kLift = 1.5f;     // dropped from this high, they settle on what is below
+    constexpr int kAidKits = 3;
+    if (!player) return;
+    Transform* p = player->transform();
+    const std::vector<WeaponSpec>& all = Weapons();
+    const float half = 0.5f * kSpacing * static_cast<float>(all.size() - 1);
+    GameObject* rack = scene.CreateGameObject("StarterWeapons");
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Vector3 at = p->position() + p->forward() * kAhead + p->right() * (kSpacing * static_cast<float>(k) - half) +
+                           Vector3::up() * kLift;
+        GameObject* w = Object::Instantiate(WeaponTemplate(all[k].WeaponID), at, p->rotation() * Quaternion::Euler(0, 90, 0));
+        if (w) w->transform()->SetParent(rack->transform(), true);
+    }
+    // The aid kits lie at the player's feet, to be taken into the bag like any other.
+    for (int k = 0; k < kAidKits; ++k) {
+        const Vector3 at = p->position() + p->right() * (0.6f + 0.3f * static_cast<float>(k)) + Vector3::up() * 0.5f;
+        if (GameObject* kit = Object::Instantiate(AidKitPickup(), at, Quaternion::identity()))
+            kit->transform()->SetParent(rack->transform(), true);
+    }
 }
 
 std::vector<PrefabRef> WeaponTemplates() {

@@ -7,6 +7,7 @@
 #include "content/tables/WeaponTable.h"
 #include "platform/core/Core.h"
 
+class PlayerHealthManager;
 class SphereCollider;
 
 namespace content {
@@ -45,5 +46,9 @@ WeaponParts FindWeaponParts(GameObject& root);
 const PrefabRef& WeaponTemplate(int id);
 /// Every weapon template in weapon-table order.
 std::vector<PrefabRef> WeaponTemplates();
+
+/// The ground start's kit (and, until the match hands out weapons, the deathmatch spawn's): one weapon of every kind lying in a row in front of the
+/// player (they settle on the ground below), and three aid kits.
+void PlaceStarterKit(Scene& scene, PlayerHealthManager* player);
 
 }  // namespace content

@@ -27,6 +27,9 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
     auto* layout = editor->AddComponent<MyControlLayout>();
     layout->inMenu = liveControls == nullptr;
 
+    // Over the whole screen while editing: what is behind neither shows nor takes the touches.
+    MakePanel(editor->transform(), "Backdrop", true, 0.0f, Color(0.04f, 0.06f, 0.1f, 0.96f));
+
     // The handles copy the controls as they are first built: the same names, places and pictures.
     GameObject* scratch = GameObject::Create("EditableControl", editor->transform());
     RectTransform::Ensure(scratch)->Stretch();
@@ -46,6 +49,7 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
         to->sizeDelta = from->sizeDelta;
         Image* frame = handle->AddComponent<Image>();
         frame->color = Color(1, 1, 1, 0.1f);
+        if (Image* shape = control->gameObject()->GetComponent<Image>()) frame->sprite = shape->sprite;
         if (Transform* icon = control->Find("Icon")) {
             if (Image* picture = icon->gameObject()->GetComponent<Image>()) {
                 Image* copy = MakeImage(handle->transform(), "Icon", picture->sprite, {0.5f, 0.5f},
@@ -53,8 +57,8 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
                 copy->color = Color(1, 1, 1, 0.9f);
             }
         } else if (Transform* knob = control->Find("Handle")) {
-            (void)knob;
-            MakeImage(handle->transform(), "Icon", nullptr, {0.5f, 0.5f}, from->sizeDelta * 0.5f,
+            Image* k = knob->gameObject()->GetComponent<Image>();
+            MakeImage(handle->transform(), "Icon", k ? k->sprite : nullptr, {0.5f, 0.5f}, from->sizeDelta * 0.5f,
                       {0, 0}, Color(1, 1, 1, 0.5f));
         }
         handle->AddComponent<UIMover>();
@@ -66,11 +70,11 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
     Ref<GameObject> editorRef(editor);
     GameObject* bar = GameObject::Create("Toolbar", e);
     bar->SetLayer(5);
-    RectTransform::Ensure(bar)->Place({0.5f, 0.5f}, {720, 80}, {0, 40});
+    RectTransform::Ensure(bar)->Place({0.5f, 0.5f}, {720, 80}, {0, 150});
     bar->AddComponent<Image>()->color = Color(0.05f, 0.07f, 0.12f, 0.9f);
     Ref<MyControlLayout> layoutRef(layout);
     MakeLocalizedText(bar->transform(), "SizeLabel", "SIZE", {0.0f, 0.5f}, {100, 40}, {60, 0}, 22);
-    layout->scale = MakeSlider(bar->transform(), "Scale", {0.0f, 0.5f}, {200, 16}, {230, 0});
+    layout->scale = MakeSlider(bar->transform(), "Scale", {0.0f, 0.5f}, {170, 16}, {215, 0});
     layout->scale->minValue = 0.5f;
     layout->scale->maxValue = 1.8f;
     layout->scale->onValueChanged.AddListener([layoutRef](float) {
@@ -78,13 +82,13 @@ MyControlLayout* BuildControlLayoutEditor(Transform* parent, GameObject* liveCon
     });
     MakeLocalizedButton(bar->transform(), "LayoutSave", "SAVE", [layoutRef] {
         if (layoutRef) layoutRef->Save();
-    }, {1.0f, 0.5f}, {120, 56}, {-330, 0});
+    }, {1.0f, 0.5f}, {120, 56}, {-290, 0});
     MakeLocalizedButton(bar->transform(), "LayoutReset", "RESET", [layoutRef] {
         if (layoutRef) layoutRef->loadDefault();
-    }, {1.0f, 0.5f}, {140, 56}, {-195, 0});
+    }, {1.0f, 0.5f}, {140, 56}, {-140, 0});
     MakeLocalizedButton(bar->transform(), "LayoutBack", "BACK", [editorRef] {
         if (editorRef) editorRef->SetActive(false);
-    }, {1.0f, 0.5f}, {110, 56}, {-65, 0});
+    }, {1.0f, 0.5f}, {110, 56}, {-20, 0});
     if (liveControls) {
         for (Transform* control : liveControls->transform()->children())
             if (IsHandle(control->gameObject()->name())) layout->Controls.emplace_back(control);

@@ -23,7 +23,7 @@ constexpr int kNameLimit = 16;
 constexpr float kSideX = 24.0f;  // left edge
 constexpr float kSideWidth = 180.0f;
 constexpr float kCenterShift = 110.0f;
-const Color kBackdrop(0.1f, 0.15f, 0.23f, 1.0f);
+const Color kShade(0.04f, 0.06f, 0.1f, 0.55f);
 const Color kStrip(0.04f, 0.06f, 0.1f, 0.85f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kDiamond(0.45f, 0.85f, 1.0f, 1.0f);
@@ -79,7 +79,17 @@ void UnavailableEntry(Transform* parent, const std::string& name, const std::str
 MainMenuV8* BuildMenuLayout(Scene& scene) {
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
     Transform* root = canvas->transform();
-    MakePanel(root, "Backdrop", true, 0.0f, kBackdrop);
+    // The 3D scenery shows through, dimmed; a darker shade on the left keeps the side column readable.
+    MakePanel(root, "Dim", true, 0.0f, Color(0.02f, 0.04f, 0.08f, 0.3f))->GetComponent<Image>()->raycastTarget = false;
+    GameObject* shade = GameObject::Create("Shade", root);
+    shade->SetLayer(5);
+    RectTransform* shadeRect = RectTransform::Ensure(shade);
+    shadeRect->SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+    shadeRect->SetOffsetMin({0.0f, 0.0f});
+    shadeRect->SetOffsetMax({240.0f, 0.0f});
+    Image* shadeImage = shade->AddComponent<Image>();
+    shadeImage->color = kShade;
+    shadeImage->raycastTarget = false;
     canvas->AddComponent<AudioSource>();
     auto* menu = canvas->AddComponent<MainMenuV8>();
     Ref<MainMenuV8> ref(menu);
@@ -188,7 +198,7 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     const auto& languages = LanguageManager::Languages();
     for (size_t i = 0; i < languages.size(); ++i) {
         const float x = i % 2 == 0 ? -150.0f : 150.0f;
-        const float y = 150.0f - static_cast<float>(i / 2) * 80.0f;
+        const float y = 125.0f - static_cast<float>(i / 2) * 78.0f;
         Button* b = MakeButton(BoxOf(langPanel), "Lang" + languages[i], kOwnNames[i], nullptr, {0.5f, 0.5f},
                                {270, 60}, {x, y});
         b->GetComponent<Image>()->color = kSideButton;

@@ -10,12 +10,16 @@
 #include "menu/Settings.h"
 #include "platform/ui/RectTransform.h"
 
+#include <memory>
+
 namespace content {
 
 namespace {
 constexpr float kRowHeight = 62.0f;
 constexpr float kLabelX = -250.0f;
 constexpr float kControlX = 150.0f;
+constexpr float kSliderWidth = 360.0f;
+constexpr float kTabGap = 8.0f;
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 
 GameObject* Page(Transform* parent, const std::string& name) {
@@ -23,7 +27,7 @@ GameObject* Page(Transform* parent, const std::string& name) {
     return page;
 }
 
-float RowY(int row) { return 170.0f - static_cast<float>(row) * kRowHeight; }
+float RowY(int row) { return 135.0f - static_cast<float>(row) * kRowHeight; }
 
 void RowLabel(Transform* page, const std::string& key, int row) {
     Text* t = MakeLocalizedText(page, key + "Label", key, {0.5f, 0.5f}, {330, 44}, {kLabelX, RowY(row)}, 24);
@@ -33,7 +37,7 @@ void RowLabel(Transform* page, const std::string& key, int row) {
 Slider* RowSlider(Transform* page, const std::string& name, const std::string& key, int row,
                   std::function<void(float)> changed) {
     RowLabel(page, key, row);
-    Slider* s = MakeSlider(page, name, {0.5f, 0.5f}, {360, 18}, {kControlX, RowY(row)});
+    Slider* s = MakeSlider(page, name, {0.5f, 0.5f}, {kSliderWidth, 18}, {kControlX, RowY(row)});
     if (changed) s->onValueChanged.AddListener(std::move(changed));
     return s;
 }
@@ -42,8 +46,11 @@ MyCustomTab* RowTabs(Transform* page, const std::string& name, const std::string
                      const std::vector<std::string>& captions, std::function<void(int)> pressed, bool localized = true) {
     RowLabel(page, key, row);
     const float width = captions.size() > 3 ? 100.0f : 130.0f;
-    return MakeTabRow(page, name, captions, std::move(pressed), {0.5f, 0.5f}, {width, 46}, {kControlX, RowY(row)},
-                      8.0f, localized);
+    const float total = static_cast<float>(captions.size()) * (width + kTabGap) - kTabGap;
+    // Left-aligned with the sliders of the other rows.
+    const float x = kControlX - kSliderWidth * 0.5f + total * 0.5f;
+    return MakeTabRow(page, name, captions, std::move(pressed), {0.5f, 0.5f}, {width, 46}, {x, RowY(row)}, kTabGap,
+                      localized);
 }
 }  // namespace
 
@@ -121,15 +128,15 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
     // Controls: a note and the button that opens the layout editor over the whole screen.
     Transform* c = controls->transform();
     MakeLocalizedText(c, "Hint", "CONTROLS_TXT", {0.5f, 0.5f}, {760, 100}, {0, 90}, 24);
-    MyControlLayout* editor = BuildControlLayoutEditor(p, nullptr);
-    Ref<GameObject> editorRef(editor->gameObject());
-    editor->gameObject()->SetActive(false);
+    // The editor is drawn over everything else of the panel, so it is built last (below).
+    auto editorRef = std::make_shared<Ref<GameObject>>();
     MakeLocalizedButton(c, "EditLayout", "CONTROLS", [editorRef, ref] {
-        if (!editorRef || !ref) return;
-        editorRef->SetActive(true);
+        Ref<GameObject>& editor = *editorRef;
+        if (!editor || !ref) return;
+        editor->SetActive(true);
         // The first opening runs the editor's set-up, which hides it; show it again after that.
-        ref->Invoke([editorRef] {
-            if (editorRef) editorRef->SetActive(true);
+        ref->Invoke([editor] {
+            if (editor) editor->SetActive(true);
         }, 0.0f);
     }, {0.5f, 0.5f}, {260, 64}, {0, -20});
 
@@ -155,6 +162,10 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
         if (panelRef) panelRef->SetActive(false);
         if (onBack) onBack();
     }, {0.5f, 0.0f}, {220, 64}, {130, 60});
+
+    MyControlLayout* editor = BuildControlLayoutEditor(p, nullptr);
+    *editorRef = Ref<GameObject>(editor->gameObject());
+    editor->gameObject()->SetActive(false);
     return settings;
 }
 

@@ -274,27 +274,39 @@ adManager* BuildAdvertOffer(Transform* root, Scene& scene) {
 GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     Transform* root = menu.transform();
     Ref<MainMenuV8> menuRef(&menu);
-    GameObject* backdrop = root->Find("Backdrop") ? root->Find("Backdrop")->gameObject() : nullptr;
 
-    // The preview: a camera in front of the turntable, a light, the character.
-    GameObject* camGo = scene.CreateGameObject("MenuCamera");
-    const Vector3 eye(-kPreviewShift, 1.15f, 3.3f);
+    // The menu character takes the place the menu's scenery keeps for it (or stands at the origin).
+    std::map<StoreItemType, GameObject*> linked;
+    GameObject* player = BuildMenuCharacter(scene, linked);
+    Transform* spot = menu.player ? menu.player->transform() : nullptr;
+    if (spot) {
+        player->transform()->SetParent(spot->parent(), false);
+        player->transform()->SetPositionAndRotation(spot->position(), spot->rotation());
+        menu.player->SetActive(false);  // the scenery's stand-in model
+    } else {
+        GameObject* sun = scene.CreateGameObject("MenuLight");
+        sun->transform()->SetRotation(Quaternion::LookRotation(Vector3(0.4f, -0.8f, -1.0f)));
+        sun->AddComponent<Light>()->intensity = 1.2f;
+    }
+    menu.player = player;
+
+    // The store's close-up: a camera in front of the character, looking a little beside it so that
+    // the character stands left of the item panel. It draws over the menu's view while the store is open.
+    const Transform* c = player->transform();
+    GameObject* camGo = scene.CreateGameObject("StoreCamera");
+    const Vector3 eye = c->TransformPoint(Vector3(-kPreviewShift, 1.15f, 3.3f));
     camGo->transform()->SetPosition(eye);
-    camGo->transform()->SetRotation(Quaternion::LookRotation(Vector3(-kPreviewShift, 0.95f, 0.0f) - eye));
+    camGo->transform()->SetRotation(
+        Quaternion::LookRotation(c->TransformPoint(Vector3(-kPreviewShift, 0.95f, 0.0f)) - eye));
     auto* cam = camGo->AddComponent<Camera>();
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = kPreviewSky;
     cam->fieldOfView = 40.0f;
-    GameObject* sun = scene.CreateGameObject("MenuLight");
-    sun->transform()->SetRotation(Quaternion::LookRotation(Vector3(0.4f, -0.8f, -1.0f)));
-    sun->AddComponent<Light>()->intensity = 1.2f;
-    GameObject* floor = kit::Part(nullptr, "Turntable", kit::UnitCylinder(), kit::Shaded(Color(0.3f, 0.34f, 0.42f)),
-                                  Vector3(0, -0.03f, 0), Vector3(1.4f, 0.06f, 1.4f));
-    (void)floor;
-
-    std::map<StoreItemType, GameObject*> linked;
-    GameObject* player = BuildMenuCharacter(scene, linked);
-    menu.player = player;
+    cam->depth = 1.0f;
+    camGo->SetActive(false);
+    GameObject* turntable = kit::Part(nullptr, "Turntable", kit::UnitCylinder(), kit::Shaded(Color(0.3f, 0.34f, 0.42f)),
+                                      c->position() + Vector3(0, -0.03f, 0), Vector3(1.4f, 0.06f, 1.4f));
+    turntable->transform()->SetParent(camGo->transform(), true);  // shown with the store's view only
 
     // The store screen.
     GameObject* store = MakePanel(root, "StorePanel", true);
@@ -375,11 +387,11 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     // The action button: its first child is the caption.
     Button* action = MakeButton(s, "UnlockButton", "EQUIP", nullptr, {0.5f, 0.0f}, {280, 70}, {90, 60});
     menu.UnlockButton = action;
-    Ref<GameObject> storeRef(store), mainRef(menu.Main), backdropRef(backdrop);
-    MakeLocalizedButton(s, "Back", "BACK", [storeRef, mainRef, backdropRef] {
+    Ref<GameObject> storeRef(store), mainRef(menu.Main), cameraRef(camGo);
+    MakeLocalizedButton(s, "Back", "BACK", [storeRef, mainRef, cameraRef] {
         if (storeRef) storeRef->SetActive(false);
         if (mainRef) mainRef->SetActive(true);
-        if (backdropRef) backdropRef->SetActive(true);
+        if (cameraRef) cameraRef->SetActive(false);
     }, {0.5f, 0.0f}, {160, 60}, {-190, 60});
 
     // The store's workers.
@@ -406,10 +418,10 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     // On the main screen: the store, the leaderboards (signed in only) and the sign-in button.
     if (menu.Main) {
         Transform* m = menu.Main->transform();
-        auto openStore = [storeRef, mainRef, backdropRef] {
+        auto openStore = [storeRef, mainRef, cameraRef] {
             if (storeRef) storeRef->SetActive(true);
             if (mainRef) mainRef->SetActive(false);
-            if (backdropRef) backdropRef->SetActive(false);
+            if (cameraRef) cameraRef->SetActive(true);
         };
         // The menu's side column keeps a place for the store: it becomes the way in.
         if (Transform* entry = m->Find("StoreButton")) {

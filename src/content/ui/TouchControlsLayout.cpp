@@ -43,20 +43,21 @@ struct ButtonSpec {
 };
 
 // Right hand: firing, aiming and moving; left hand: the stick and sprint; bottom: weapon slots;
-// top right: view, aura and pause.
+// top right: view, aura and pause. Every control's centre stays at least 100 units above the bottom,
+// where the layout editor keeps saved controls.
 constexpr ButtonSpec kButtons[] = {
-    {"Fire1", {1, 0}, {-170, 200}, 150, Shape::Round, "fire", false, true},
-    {"Jump", {1, 0}, {-70, 80}, 110, Shape::Round, "jump", false, true},
-    {"Cover", {1, 0}, {-225, 62}, 95, Shape::Round, "crouch", false, true},
-    {"Aim", {1, 0}, {-335, 165}, 105, Shape::Round, "aim", false, true},
-    {"R", {1, 0}, {-305, 300}, 85, Shape::Round, "reload", false, true},
-    {"Q", {1, 0}, {-80, 330}, 80, Shape::Round, "drop", false, true},
+    {"Fire1", {1, 0}, {-180, 250}, 150, Shape::Round, "fire", false, true},
+    {"Jump", {1, 0}, {-70, 100}, 110, Shape::Round, "jump", false, true},
+    {"Cover", {1, 0}, {-195, 100}, 95, Shape::Round, "crouch", false, true},
+    {"Aim", {1, 0}, {-330, 215}, 105, Shape::Round, "aim", false, true},
+    {"R", {1, 0}, {-320, 340}, 85, Shape::Round, "reload", false, true},
+    {"Q", {1, 0}, {-60, 340}, 80, Shape::Round, "drop", false, true},
     {"Aidkit", {1, 1}, {-290, -160}, 80, Shape::Round, "aidkit", false, true},
     {"Sprint", {0, 0}, {170, 370}, 95, Shape::Round, "sprint", true, true},
-    {"Weapon0", {0.5f, 0}, {-120, 50}, 100, Shape::Wide, "slot1", false, true},
-    {"Weapon1", {0.5f, 0}, {0, 50}, 100, Shape::Wide, "slot2", false, true},
-    {"Weapon2", {0.5f, 0}, {120, 50}, 100, Shape::Wide, "slot3", false, true},
-    {"Change", {0.5f, 0}, {230, 50}, 80, Shape::Round, "change", false, true},
+    {"Weapon0", {0.5f, 0}, {-120, 100}, 100, Shape::Wide, "slot1", false, true},
+    {"Weapon1", {0.5f, 0}, {0, 100}, 100, Shape::Wide, "slot2", false, true},
+    {"Weapon2", {0.5f, 0}, {120, 100}, 100, Shape::Wide, "slot3", false, true},
+    {"Change", {0.5f, 0}, {230, 100}, 80, Shape::Round, "change", false, true},
     {"ToggelCamera", {1, 1}, {-380, -250}, 80, Shape::Round, "camera", false, true},
     {"Aura", {1, 1}, {-380, -160}, 80, Shape::Round, "aura", false, true},
     {"Pause", {0.5f, 1}, {0, -50}, 70, Shape::Round, "pause", false, true},

@@ -21,6 +21,7 @@ public:
     void AfterUpdate(float dt) override;
     void FixedStep(float dt) override;
     void OnUnload() override { animators_.clear(); }
+    FrameStats::Part statsPart() const override { return FrameStats::Animation; }
 
 private:
     void Step(bool fixedStep, float dt);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/app/RunReport.h"
+#include "platform/app/RunStats.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -63,9 +64,11 @@ std::string Application::settingsFile() {
 void Application::RunHeadless(Engine& engine, const LaunchOptions& options) {
     const double limit = options.simSeconds >= 0 ? options.simSeconds : kDefaultHeadlessLimit;
     const int64_t end = engine.clock().realTime + Time::ToTicks(limit);
+    engine.SetTiming(options.stats);
     while (!engine.quitRequested() && !gStopRequested) {
         if (engine.clock().realTime >= end) break;
         engine.RunFrame(options.frameDt);
+        if (options.stats) RunStats::AfterFrame();
         if (RunReport::matchEnded() && RunReport::secondsSinceEnd() >= kSecondsAfterResult) break;
     }
 }
@@ -112,10 +115,11 @@ int Application::Main(int argc, const char* const* argv, const Setup& setup) {
 
     if (setup) setup(engine, gOptions);
 
-    int scene = gOptions.scene;
+    const int scene = gOptions.scene;
     if (!SceneManager::HasScene(scene)) {
-        Debug::LogError("no scene ", scene, "; starting at scene 0");
-        scene = 0;
+        std::fprintf(stderr, "game: there is no scene %d\n%s", scene, LaunchOptions::Usage().c_str());
+        engine.Shutdown();
+        return 2;
     }
     RunReport::Reset();
     engine.LoadSceneNow(scene);
@@ -133,10 +137,13 @@ int Application::Main(int argc, const char* const* argv, const Setup& setup) {
             engine.SetHeadless(true);
         }
     }
+    const int64_t headlessStart = engine.clock().realTime;
     if (!ranWindowed) RunHeadless(engine, gOptions);
+    const double headlessSeconds = Time::ToSeconds(engine.clock().realTime - headlessStart);
 
     engine.Shutdown();
     if (gHeadless) {
+        if (gOptions.stats) std::printf("%s", RunStats::Format(engine.frameStats(), headlessSeconds).c_str());
         std::printf("%s\n", RunReport::FormatLine().c_str());
         std::fflush(stdout);
     }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 namespace {
+constexpr double kMinFrameDt = 0.001;
+constexpr double kMaxFrameDt = 1.0 / 3.0 + 1e-4;  // the engine's longest frame, with room for "0.3334"
+constexpr double kMaxSimSeconds = 1e9;           // well inside what the engine clock holds
+
 bool ToDouble(const std::string& s, double& out) {
     char* end = nullptr;
     errno = 0;
@@ -28,9 +32,10 @@ std::string LaunchOptions::Usage() {
            "  --data-dir DIR        folder of the saves and settings\n"
            "  --config FILE         settings file (default: settings.json in the data folder)\n"
            "  --sim-seconds S       headless: stop after S simulated seconds\n"
-           "  --frame-dt S          headless: frame length in seconds (default 1/60)\n"
+           "  --frame-dt S          headless: frame length in seconds, 0.001 to 1/3 (default 1/60)\n"
            "  --screenshot FILE     windowed: save a screenshot to FILE ...\n"
            "  --at S                ... after S seconds\n"
+           "  --at-frames N         ... and not before frame N (default 1)\n"
            "  --log-level L         debug, info, warning or error\n"
            "  --start-on-ground     matches start with the player on the ground (skips the drop)\n"
            "  --stats               print frame time and draw calls\n"
@@ -74,13 +79,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, LaunchOptions& o, s
         } else if (a == "--config") {
             if (!value(o.configFile)) return false;
         } else if (a == "--sim-seconds") {
-            if (!value(v) || !ToDouble(v, o.simSeconds) || o.simSeconds < 0) {
-                if (error.empty()) error = "--sim-seconds needs a non-negative number, got '" + v + "'";
+            if (!value(v) || !ToDouble(v, o.simSeconds) || o.simSeconds < 0 || o.simSeconds > kMaxSimSeconds) {
+                if (error.empty()) error = "--sim-seconds needs a number from 0 to 1e9, got '" + v + "'";
                 return false;
             }
         } else if (a == "--frame-dt") {
-            if (!value(v) || !ToDouble(v, o.frameDt) || o.frameDt <= 0 || o.frameDt > 1) {
-                if (error.empty()) error = "--frame-dt needs a number in (0, 1], got '" + v + "'";
+            // Shorter frames would take forever to get anywhere; longer ones are cut to 1/3 s anyway.
+            if (!value(v) || !ToDouble(v, o.frameDt) || !(o.frameDt >= kMinFrameDt) || !(o.frameDt <= kMaxFrameDt)) {
+                if (error.empty()) error = "--frame-dt needs a number from 0.001 to 0.3334, got '" + v + "'";
                 return false;
             }
         } else if (a == "--screenshot") {
@@ -90,6 +96,13 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, LaunchOptions& o, s
                 if (error.empty()) error = "--at needs a non-negative number, got '" + v + "'";
                 return false;
             }
+        } else if (a == "--at-frames") {
+            long long n = 0;
+            if (!value(v) || !ToLong(v, n) || n < 1 || n > 1'000'000) {
+                if (error.empty()) error = "--at-frames needs a frame number from 1, got '" + v + "'";
+                return false;
+            }
+            o.screenshotFrames = static_cast<int>(n);
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) return false;
         } else {

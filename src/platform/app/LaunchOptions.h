@@ -16,6 +16,7 @@ struct LaunchOptions {
     double frameDt = 1.0 / 60.0;
     std::string screenshotFile;
     double screenshotAt = -1;
+    int screenshotFrames = 1;  // the screenshot waits for at least this many frames as well
     std::string logLevel = "info";
     bool help = false;
     bool startOnGround = false;

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +14,23 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 constexpr int kPhaseCount = static_cast<int>(Phase::Count);
+
+// Runs fn, adding its wall time to the part when timing is on.
+template <class Fn>
+void Timed(bool on, FrameStats& stats, FrameStats::Part part, Fn&& fn) {
+    if (!on) {
+        fn();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    stats.seconds[part] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 constexpr uint32_t kPhaseHook[kPhaseCount] = {kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookAnimatorIK,
                                              kHookOverlay};
 // Rounds of OnDisable/OnDestroy given to objects spawned by those very calls while a scene unloads.
 constexpr int kUnloadRounds = 4;
+constexpr double kLongestRealFrameSeconds = 86400.0;
 
 // Pre-order walk of a subtree.
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
@@ -103,6 +117,8 @@ Scene* Engine::sceneForNewObjects() const {
 
 void Engine::AdvanceClocks(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0.0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0.0;
+    // A frame longer than a day (a machine woken from sleep) counts as a day: the clocks never overflow.
+    realDeltaSeconds = std::min(realDeltaSeconds, kLongestRealFrameSeconds);
     // Frame lengths round up to whole nanoseconds so that n frames of 1/n s add up to at least 1 s.
     const int64_t real = static_cast<int64_t>(std::ceil(realDeltaSeconds * 1e9 - 1e-3));
     const int64_t maxDelta = Time::ToTicks(Time::maximumDeltaTime);
@@ -117,6 +133,7 @@ void Engine::AdvanceClocks(double realDeltaSeconds) {
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {
+    const auto frameStart = timing_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
     // Waits begun before this point (in an earlier frame or between frames) may end in this frame's
     // routine pass; waits begun from here on wait for the next frame.
     ++routinePass_;
@@ -125,17 +142,24 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
     RunFixedSteps();
 
-    FlushStarts();
-    RunPhase(Phase::Update);
-    ResumeRoutines(false);
-    RunInvokes();
+    Timed(timing_, frameStats_, FrameStats::Behaviours, [this] {
+        FlushStarts();
+        RunPhase(Phase::Update);
+    });
+    Timed(timing_, frameStats_, FrameStats::Routines, [this] {
+        ResumeRoutines(false);
+        RunInvokes();
+    });
 
     const float dt = static_cast<float>(Time::ToSeconds(clock_.delta));
     for (Scene* s : loadedScenes())
-        for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->AfterUpdate(dt);
+        for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems()))
+            Timed(timing_, frameStats_, sys->statsPart(), [sys, dt] { sys->AfterUpdate(dt); });
 
-    FlushStarts();
-    RunPhase(Phase::LateUpdate);
+    Timed(timing_, frameStats_, FrameStats::Behaviours, [this] {
+        FlushStarts();
+        RunPhase(Phase::LateUpdate);
+    });
 
     for (Scene* s : loadedScenes())
         for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->Render();
@@ -143,6 +167,11 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
     EndOfFrame();
     for (EngineModule* m : std::vector<EngineModule*>(modules_)) m->EndFrame();
+    if (timing_) {
+        ++frameStats_.frames;
+        frameStats_.frameSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    }
 }
 
 void Engine::RunFor(double seconds, double dt) {
@@ -167,13 +196,17 @@ void Engine::RunFixedSteps() {
     while (clock_.fixedTime + step <= clock_.time) {
         clock_.fixedTime += step;
         clock_.inFixedStep = true;
-        FlushStarts();
-        RunPhase(Phase::FixedUpdate);
-        ResumeRoutines(true);
+        Timed(timing_, frameStats_, FrameStats::Behaviours, [this] {
+            FlushStarts();
+            RunPhase(Phase::FixedUpdate);
+        });
+        Timed(timing_, frameStats_, FrameStats::Routines, [this] { ResumeRoutines(true); });
         const float dt = static_cast<float>(Time::ToSeconds(step));
         for (Scene* s : loadedScenes())
-            for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems())) sys->FixedStep(dt);
+            for (SceneSystem* sys : std::vector<SceneSystem*>(s->systems()))
+                Timed(timing_, frameStats_, sys->statsPart(), [sys, dt] { sys->FixedStep(dt); });
         clock_.inFixedStep = false;
+        if (timing_) ++frameStats_.fixedSteps;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -66,6 +67,10 @@ public:
     bool shutDown() const { return shutDown_; }
     bool headless() const { return headless_; }
     void SetHeadless(bool headless) { headless_ = headless; }
+    /// Timing of the frames' parts (--stats); off by default, since it reads the clock often.
+    void SetTiming(bool on) { timing_ = on; }
+    bool timing() const { return timing_; }
+    const FrameStats& frameStats() const { return frameStats_; }
 
     // ---- scenes ----
     Scene* activeScene() const { return activeScene_; }
@@ -170,6 +175,8 @@ private:
 
     Clock clock_;
     bool headless_ = true;
+    bool timing_ = false;
+    FrameStats frameStats_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     std::map<int, SceneEntry> registry_;

@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -41,6 +42,57 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetLevel(LogLevel level) { State().level = static_cast<int>(level); }
 LogLevel Log::GetLevel() { return static_cast<LogLevel>(State().level.load()); }
+
+namespace {
+/// Length of the valid UTF-8 sequence starting at text[i] (2 to 4), or 0 when it is not one.
+size_t Utf8SequenceAt(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return overlong || surrogate || code > 0x10FFFF ? 0 : length;
+}
+}  // namespace
+
+std::string Log::Quote(std::string_view text, size_t maxBytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    size_t i = 0;
+    for (; i < text.size() && i < maxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (const size_t n = c >= 0x80 ? Utf8SequenceAt(text, i) : 0; n > 0 && i + n <= maxBytes) {
+            out.append(text.substr(i, n));
+            i += n - 1;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += '"';
+    if (i < text.size()) out += "...";
+    return out;
+}
 
 bool Log::ParseLevel(std::string_view name, LogLevel& out) {
     if (name == "debug") out = LogLevel::Debug;

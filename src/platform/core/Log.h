@@ -32,6 +32,11 @@ public:
     /// Adds a listener called for every written line; returns an id for RemoveListener.
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
+    /// Outside text (from a file, the network, the player) made fit for one log line: in double
+    /// quotes, cut to `maxBytes` with "..." after it, and with control characters, quotes,
+    /// backslashes and bytes that are not UTF-8 written as escapes (\n, \", \\, \xNN).
+    static std::string Quote(std::string_view text, size_t maxBytes = kQuoteBytes);
+    static constexpr size_t kQuoteBytes = 80;
 };
 
 /// Records every line written while it lives (for tests).

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
 
 /// Per-scene engine system, created on first use and destroyed with the scene. The engine calls
@@ -25,6 +26,8 @@ public:
     virtual void OnUnload() {}
     /// Lower runs first among a scene's systems.
     virtual int order() const { return 0; }
+    /// Where --stats counts this system's time.
+    virtual FrameStats::Part statsPart() const { return FrameStats::Other; }
 };
 
 class Scene {

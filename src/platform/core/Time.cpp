@@ -11,8 +11,13 @@ float Sec(int64_t ticks) { return static_cast<float>(Time::ToSeconds(ticks)); }
 }  // namespace
 
 int64_t Time::ToTicks(double seconds) {
-    if (!std::isfinite(seconds)) return seconds > 0 ? INT64_MAX / 4 : 0;
-    return static_cast<int64_t>(std::llround(seconds * 1e6)) * 1000;
+    if (!std::isfinite(seconds)) return seconds > 0 ? kMaxTicks : 0;
+    // Clamp before converting: a double beyond int64's range cast to an integer is undefined.
+    constexpr double kMaxMicroseconds = static_cast<double>(kMaxTicks / 1000);
+    const double micro = std::round(seconds * 1e6);
+    if (micro >= kMaxMicroseconds) return kMaxTicks;
+    if (micro <= -kMaxMicroseconds) return -kMaxTicks;
+    return static_cast<int64_t>(micro) * 1000;
 }
 
 float Time::deltaTime() { return C().inFixedStep ? Sec(C().fixedDelta) : Sec(C().delta); }
@@ -38,7 +43,7 @@ float Time::timeSinceLevelLoad() {
 float Time::timeScale() { return C().timeScale; }
 
 void Time::SetTimeScale(float scale) {
-    if (!(scale >= 0.0f) || !std::isfinite(scale)) {
+    if (!(scale >= 0.0f) || !(scale <= kMaxTimeScale)) {
         Debug::LogWarning("Time.timeScale ", scale, " is not allowed; kept ", C().timeScale);
         return;
     }

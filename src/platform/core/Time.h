@@ -28,7 +28,14 @@ public:
     static bool inFixedTimeStep();
 
     static constexpr int64_t kTicksPerSecond = 1'000'000'000;
+    /// The longest span the clocks hold (about 73 years); conversions saturate there, so sums of a
+    /// few such spans still fit in 64 bits.
+    static constexpr int64_t kMaxTicks = INT64_MAX / 4;
+    static constexpr double kMaxSeconds = static_cast<double>(kMaxTicks / kTicksPerSecond);
+    /// The largest time scale: game time at most this many times faster than real time.
+    static constexpr float kMaxTimeScale = 1000.0f;
     /// Seconds to ticks, rounded to whole microseconds first so float inputs such as 0.3f count as 0.3.
+    /// Saturates at +-kMaxTicks (infinity included); NaN and negative infinity give 0.
     static int64_t ToTicks(double seconds);
     static double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
 };

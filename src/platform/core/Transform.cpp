@@ -5,15 +5,41 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TransformWatcher.h"
 
-void Transform::MarkDirty() {
-    // A dirty transform's descendants are dirty already and had their versions bumped when they
-    // became dirty; a clean one has clean ancestors, so every change above it reaches it.
-    if (dirty_) {
-        ++version_;
+Transform::~Transform() {
+    if (watcher_) watcher_->TransformGone(*this);
+}
+
+void Transform::AddWatch(TransformWatcher* watcher) {
+    if (!watcher) return;
+    if (watcher_ && watcher_ != watcher) {
+        Debug::LogError("Transform '", gameObject() ? gameObject()->name() : std::string(),
+                        "' is watched by another system already; the new watch is ignored");
         return;
     }
+    watcher_ = watcher;
+    ++watchCount_;
+}
+
+void Transform::RemoveWatch(TransformWatcher* watcher) {
+    if (!watcher || watcher != watcher_ || watchCount_ == 0) return;
+    if (--watchCount_ > 0) return;
+    if (watchNoticed_) watcher_->TransformGone(*this);
+    watcher_ = nullptr;
+    watchNoticed_ = false;
+}
+
+void Transform::MarkDirty() {
     ++version_;
+    if (watcher_ && !watchNoticed_) {
+        watchNoticed_ = true;
+        watcher_->TransformChanged(*this);
+    }
+    // A dirty transform's descendants are dirty already and had their versions bumped when they
+    // became dirty (a watched one was reported then and is read before it is reported again); a
+    // clean one has clean ancestors, so every change above it reaches it.
+    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

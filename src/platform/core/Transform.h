@@ -7,10 +7,14 @@
 #include "platform/core/Component.h"
 #include "platform/math/Matrix4x4.h"
 
+class TransformWatcher;
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
 public:
+    ~Transform() override;
+
     // World space.
     Vector3 position() const { Refresh(); return worldPosition_; }
     void SetPosition(const Vector3& p);
@@ -83,6 +87,15 @@ public:
     /// compare it with the value they saw when they last read the pose).
     uint32_t changeVersion() const { return version_; }
 
+    /// Engine systems: `watcher` hears about changes of this transform's world pose (its own or an
+    /// ancestor's). Watches are counted (one per collider, say); a transform has one watcher at a time.
+    void AddWatch(TransformWatcher* watcher);
+    /// Ends one watch; the last one ends the notices (a pending one is forgotten by the watcher).
+    void RemoveWatch(TransformWatcher* watcher);
+    TransformWatcher* watcher() const { return watcher_; }
+    /// The watcher took the last notice: the next change is reported again.
+    void ClearWatchNotice() { watchNoticed_ = false; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -98,6 +111,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    uint32_t watchCount_ = 0;
+    bool watchNoticed_ = false;
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;

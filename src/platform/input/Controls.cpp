@@ -162,6 +162,10 @@ struct Controls::State {
     Vector2 motion;  // pixels since the last frame
     std::function<bool(Vector2)> interfaceHit;
     int interfacePresses = 0;  // mouse buttons held that went down on the interface
+    // Mouse capture: once a scene manages it, the mouse looks only while captured.
+    bool captureManaged = false;
+    bool captured = false;
+    bool touchSeen = false;
 
     // On-screen controls.
     std::map<std::string, VirtualButton, std::less<>> virtualButtons;
@@ -520,8 +524,12 @@ void Controls::HandleEvent(const SDL_Event& event) {
         }
         case SDL_MOUSEMOTION:
             s.pointer = Vector2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            if (event.motion.which != SDL_TOUCH_MOUSEID && s.interfacePresses == 0)
+            if (event.motion.which != SDL_TOUCH_MOUSEID && s.interfacePresses == 0 &&
+                (!s.captureManaged || s.captured))
                 s.motion += Vector2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
+            break;
+        case SDL_FINGERDOWN:
+            if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) s.touchSeen = true;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.ReleaseKeyboard();
@@ -535,6 +543,28 @@ void Controls::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void Controls::SetMouseCaptured(bool captured) {
+    Controls* c = Get();
+    if (!c) return;
+    State& s = *c->s_;
+    const bool changed = !s.captureManaged || s.captured != captured;
+    s.captureManaged = true;
+    s.captured = captured;
+    if (changed && s.engine && !s.engine->headless() && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+    if (changed) s.motion = Vector2::zero();
+}
+
+bool Controls::mouseCaptured() {
+    Controls* c = Get();
+    return c && c->s_->captured;
+}
+
+bool Controls::touchUsed() {
+    Controls* c = Get();
+    return c && c->s_->touchSeen;
 }
 
 void Controls::SetInterfaceHitTest(std::function<bool(Vector2 windowPixel)> test) {

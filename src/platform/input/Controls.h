@@ -89,6 +89,13 @@ public:
     /// that starts there belongs to the interface: until it is released it presses no bound control
     /// and its motion does not turn the view. The interface installs it.
     static void SetInterfaceHitTest(std::function<bool(Vector2 windowPixel)> test);
+    /// Captures the mouse for looking (the pointer hidden, its motion turns the view) or lets it
+    /// go (the pointer moves freely and does not turn the view). Until a scene first calls this,
+    /// mouse motion always looks.
+    static void SetMouseCaptured(bool captured);
+    static bool mouseCaptured();
+    /// Whether a finger has touched the screen in this run.
+    static bool touchUsed();
     /// Creates the instance for the current engine now so it latches from the next frame on.
     static void Install();
     /// Loads the bindings from Application::settingsFile() (see InputBindings::Load).

@@ -1,6 +1,8 @@
 #include "platform/input/InputBindings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +15,10 @@
 namespace {
 
 constexpr float kMouseAxisPerPixel = 0.1f;  // "Mouse X"/"Mouse Y" units per pixel of mouse movement
+// A settings file is a few kilobytes; anything far larger or deeper is damage, not settings.
+constexpr uintmax_t kMaxSettingsBytes = 1u << 20;
+constexpr int kMaxSettingsDepth = 32;
+constexpr int kMaxWarningsPerFile = 10;
 
 using Json = nlohmann::json;
 
@@ -70,14 +76,64 @@ void AddDefaultAxes(InputBindings::AxisMap& axes) {
     axes["Mouse Y"] = my;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+constexpr size_t kPathQuoteBytes = 512;
+
+std::string Quoted(std::string_view s) { return Log::Quote(s); }
+std::string QuotedPath(std::string_view path) { return Log::Quote(path, kPathQuoteBytes); }
+
+/// The warnings of one settings file: the first few are written, the rest counted and summed up
+/// in one line, so a file full of mistakes cannot flood the log.
+class Warnings {
+public:
+    explicit Warnings(const std::string& source) : source(source) {}
+    ~Warnings() {
+        if (hidden_ > 0)
+            Debug::LogWarning("Controls: ", hidden_, " more problem(s) in ", QuotedPath(source), " not shown");
+    }
+    template <class... A>
+    void Say(const A&... parts) {
+        if (shown_ < kMaxWarningsPerFile) {
+            ++shown_;
+            Debug::LogWarning(parts...);
+        } else {
+            ++hidden_;
+        }
+    }
+    const std::string& source;
+
+private:
+    int shown_ = 0;
+    int hidden_ = 0;
+};
+
+/// Deepest nesting of arrays and objects in JSON text (strings skipped), stopping early past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // Reads a list of key names (and pad names when `pad` is given); on a problem writes the warning
 // and returns nothing. `label` names the entry in the warning.
-std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::string& label, const std::string& source,
+std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::string& label, Warnings& warn,
                                                 std::vector<PadControl>* pad) {
+    const std::string& source = warn.source;
     auto notAList = [&] {
-        Debug::LogWarning("Controls: binding ", Quoted(label), " in ", Quoted(source),
+        warn.Say("Controls: binding ", Quoted(label), " in ", QuotedPath(source),
                           " is not a list of key names; keeping its default");
         return std::nullopt;
     };
@@ -91,7 +147,7 @@ std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::str
         } else if (auto control = pad ? PadControlFromName(name) : std::nullopt) {
             pad->push_back(*control);
         } else {
-            Debug::LogWarning("Controls: binding ", Quoted(label), " in ", Quoted(source), " names unknown key ",
+            warn.Say("Controls: binding ", Quoted(label), " in ", QuotedPath(source), " names unknown key ",
                               Quoted(name), "; keeping its default");
             return std::nullopt;
         }
@@ -100,7 +156,8 @@ std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::str
 }
 
 // {"negative": [...], "positive": [...]}; false (with a warning) when anything is wrong.
-bool ReadStickAxis(const Json& entry, const std::string& name, const std::string& source, InputBindings::Axis& axis) {
+bool ReadStickAxis(const Json& entry, const std::string& name, Warnings& warn, InputBindings::Axis& axis) {
+    const std::string& source = warn.source;
     bool shaped = entry.is_object();
     for (auto f = shaped ? entry.begin() : entry.end(); shaped && f != entry.end(); ++f) {
         std::vector<KeyCode>* target = f.key() == "negative" ? &axis.negative
@@ -110,18 +167,19 @@ bool ReadStickAxis(const Json& entry, const std::string& name, const std::string
             shaped = false;
             break;
         }
-        auto keys = ReadKeyList(f.value(), name + "." + f.key(), source, nullptr);
+        auto keys = ReadKeyList(f.value(), name + "." + f.key(), warn, nullptr);
         if (!keys) return false;
         *target = std::move(*keys);
     }
     if (!shaped)
-        Debug::LogWarning("Controls: binding ", Quoted(name), " in ", Quoted(source),
+        warn.Say("Controls: binding ", Quoted(name), " in ", QuotedPath(source),
                           " must look like {\"negative\": [...], \"positive\": [...]}; keeping its default");
     return shaped;
 }
 
 // {"sensitivity": number > 0, "invert": bool}; false (with a warning) when anything is wrong.
-bool ReadLookAxis(const Json& entry, const std::string& name, const std::string& source, InputBindings::Axis& axis) {
+bool ReadLookAxis(const Json& entry, const std::string& name, Warnings& warn, InputBindings::Axis& axis) {
+    const std::string& source = warn.source;
     bool ok = entry.is_object();
     for (auto f = ok ? entry.begin() : entry.end(); ok && f != entry.end(); ++f) {
         if (f.key() == "sensitivity" && f.value().is_number()) {
@@ -135,7 +193,7 @@ bool ReadLookAxis(const Json& entry, const std::string& name, const std::string&
         }
     }
     if (!ok)
-        Debug::LogWarning("Controls: binding ", Quoted(name), " in ", Quoted(source),
+        warn.Say("Controls: binding ", Quoted(name), " in ", QuotedPath(source),
                           " must look like {\"sensitivity\": number above 0, \"invert\": true or false}; "
                           "keeping its default");
     return ok;
@@ -160,6 +218,14 @@ InputBindings InputBindings::Load(const std::string& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) return b;  // no settings yet: fine
+    if (std::filesystem::is_regular_file(status)) {
+        const uintmax_t size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxSettingsBytes) {
+            Debug::LogWarning("Controls: settings file ", QuotedPath(path), " is ", size,
+                              " bytes, more than a settings file can be; using the default bindings");
+            return b;
+        }
+    }
     std::string text;
     bool readable = false;
     if (!ec && !std::filesystem::is_directory(status)) {
@@ -170,7 +236,7 @@ InputBindings InputBindings::Load(const std::string& path) {
         }
     }
     if (!readable) {
-        Debug::LogWarning("Controls: cannot read settings file ", Quoted(path), "; using the default bindings");
+        Debug::LogWarning("Controls: cannot read settings file ", QuotedPath(path), "; using the default bindings");
         return b;
     }
     b.Apply(text, path);
@@ -178,32 +244,44 @@ InputBindings InputBindings::Load(const std::string& path) {
 }
 
 bool InputBindings::Apply(const std::string& jsonText, const std::string& source) {
+    if (jsonText.size() > kMaxSettingsBytes) {
+        Debug::LogWarning("Controls: settings file ", QuotedPath(source), " is ", jsonText.size(),
+                          " bytes, more than a settings file can be; using the default bindings");
+        return false;
+    }
+    if (NestingDepth(jsonText, kMaxSettingsDepth) > kMaxSettingsDepth) {
+        Debug::LogWarning("Controls: settings file ", QuotedPath(source), " nests deeper than ", kMaxSettingsDepth,
+                          " levels; using the default bindings");
+        return false;
+    }
     Json doc;
     try {
         doc = Json::parse(jsonText);
     } catch (const std::exception& e) {
-        Debug::LogWarning("Controls: settings file ", Quoted(source), " is not valid JSON (", e.what(),
-                          "); using the default bindings");
+        // The parser's message quotes bytes of the file: escape them like any outside text.
+        Debug::LogWarning("Controls: settings file ", QuotedPath(source), " is not valid JSON (",
+                          Log::Quote(e.what(), 2 * Log::kQuoteBytes), "); using the default bindings");
         return false;
     }
     if (!doc.is_object()) {
-        Debug::LogWarning("Controls: settings file ", Quoted(source),
+        Debug::LogWarning("Controls: settings file ", QuotedPath(source),
                           " does not hold a JSON object; using the default bindings");
         return false;
     }
     auto found = doc.find("bindings");
     if (found == doc.end()) return true;
     if (!found->is_object()) {
-        Debug::LogWarning("Controls: \"bindings\" in ", Quoted(source), " is not an object; using the default bindings");
+        Debug::LogWarning("Controls: \"bindings\" in ", QuotedPath(source), " is not an object; using the default bindings");
         return false;
     }
 
     bool clean = true;
+    Warnings warn(source);
     for (auto it = found->begin(); it != found->end(); ++it) {
         const std::string& name = it.key();
         if (auto b = buttons_.find(name); b != buttons_.end()) {
             std::vector<PadControl> pad;
-            auto keys = ReadKeyList(it.value(), name, source, &pad);
+            auto keys = ReadKeyList(it.value(), name, warn, &pad);
             if (!keys) {
                 clean = false;
                 continue;
@@ -212,12 +290,12 @@ bool InputBindings::Apply(const std::string& jsonText, const std::string& source
             if (!pad.empty()) b->second.pad = std::move(pad);
         } else if (auto a = axes_.find(name); a != axes_.end()) {
             Axis axis = a->second;
-            const bool ok = axis.kind == AxisKind::Stick ? ReadStickAxis(it.value(), name, source, axis)
-                                                         : ReadLookAxis(it.value(), name, source, axis);
+            const bool ok = axis.kind == AxisKind::Stick ? ReadStickAxis(it.value(), name, warn, axis)
+                                                         : ReadLookAxis(it.value(), name, warn, axis);
             if (ok) a->second = axis;
             clean = clean && ok;
         } else {
-            Debug::LogWarning("Controls: ", Quoted(source), " binds unknown control ", Quoted(name), "; ignored");
+            warn.Say("Controls: ", QuotedPath(source), " binds unknown control ", Quoted(name), "; ignored");
             clean = false;
         }
     }

@@ -1,11 +1,15 @@
 #include "platform/nav/NavMeshCache.h"
 
 #include <DetourNavMesh.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +20,13 @@
 namespace {
 
 constexpr char kMagic[8] = {'I', 'S', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr uint32_t kFileVersion = 1;
+constexpr uint32_t kFileVersion = 2;  // 2: the checksum covers the header
 // Bump when the bake pipeline changes its output for the same input.
 constexpr uint32_t kBakeVersion = 1;
 constexpr uint32_t kMaxTileCount = 1u << 22;
+constexpr auto kStaleTemporaryAge = std::chrono::hours(1);
+constexpr const char* kTemporaryMark = ".bin.tmp";
+constexpr uint64_t kMaxFileBytes = 1ull << 30;  // far above any real bake; a larger file is damage
 
 struct FileHeader {
     char magic[8];
@@ -31,7 +38,7 @@ struct FileHeader {
     int32_t maxTiles;
     int32_t maxPolysPerTile;
     uint64_t payloadBytes;
-    uint64_t payloadChecksum;
+    uint64_t checksum;  // of the whole file, this field taken as zero
 };
 static_assert(sizeof(FileHeader) == 64, "cache header layout");
 
@@ -42,11 +49,28 @@ struct TileRecord {
 };
 static_assert(sizeof(TileRecord) == 12, "cache tile record layout");
 
-uint64_t Checksum(const std::vector<uint8_t>& bytes) {
+/// Hash of the header (its checksum field taken as zero) and the payload.
+uint64_t Checksum(FileHeader header, const uint8_t* payload, size_t size) {
+    header.checksum = 0;
     NavHash h;
-    h.Add(bytes.data(), bytes.size());
+    h.Add(&header, sizeof(header));
+    h.Add(payload, size);
     return h.value();
 }
+
+/// The writer's process id in "<key>.bin.tmp<pid>-<n>", or -1 when the name is not ours.
+long TemporaryOwner(const std::string& name) {
+    const size_t mark = name.find(kTemporaryMark);
+    if (mark == std::string::npos) return -1;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (errno != 0 || end == rest.c_str() || *end != '-' || pid <= 0) return -1;
+    return pid;
+}
+
+bool ProcessIsAlive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -88,51 +112,78 @@ NavMeshCache::ReadResult NavMeshCache::Read(const std::string& path, uint64_t ke
     out = NavTileSet{};
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return ReadResult::Missing;
-    auto damaged = [&](const char* why) {
+    std::string why;
+    const ReadResult result = ReadFile(path, key, out, why);
+    if (result == ReadResult::Damaged)
         Debug::LogWarning("navmesh: cache file ", path, " is damaged (", why, "); it is ignored");
+    return result;
+}
+
+NavMeshCache::ReadResult NavMeshCache::ReadFile(const std::string& path, uint64_t key, NavTileSet& out,
+                                                std::string& why) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        why = "cannot be opened";
+        return ReadResult::Damaged;
+    }
+    const std::streamoff fileSize = in.tellg();
+    if (fileSize < 0 || static_cast<uint64_t>(fileSize) > kMaxFileBytes) {
+        why = "too large";
+        return ReadResult::Damaged;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        why = "unreadable";
+        return ReadResult::Damaged;
+    }
+    return Parse(bytes.data(), bytes.size(), key, out, why);
+}
+
+NavMeshCache::ReadResult NavMeshCache::Parse(const uint8_t* bytes, size_t size, uint64_t key, NavTileSet& out,
+                                             std::string& why) {
+    out = NavTileSet{};
+    auto damaged = [&](const char* reason) {
+        why = reason;
         out = NavTileSet{};
         return ReadResult::Damaged;
     };
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return damaged("cannot be opened");
-    const std::streamoff fileSize = in.tellg();
-    if (fileSize < static_cast<std::streamoff>(sizeof(FileHeader))) return damaged("truncated header");
-    in.seekg(0);
+    if (size < sizeof(FileHeader)) return damaged("truncated header");
     FileHeader header;
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header))) return damaged("unreadable header");
+    std::memcpy(&header, bytes, sizeof(header));
     if (std::memcmp(header.magic, kMagic, sizeof(kMagic)) != 0) return damaged("bad magic");
     if (header.version != kFileVersion) return damaged("unknown version");
     if (header.key != key) return damaged("key mismatch");
-    if (header.tileCount > kMaxTileCount || header.maxTiles <= 0 || header.maxPolysPerTile <= 0 ||
-        !(header.tileWorldSize > 0.0f))
-        return damaged("bad sizes");
-    if (header.payloadBytes != static_cast<uint64_t>(fileSize) - sizeof(FileHeader)) return damaged("truncated");
-    std::vector<uint8_t> payload(header.payloadBytes);
-    if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())))
-        return damaged("truncated");
-    if (Checksum(payload) != header.payloadChecksum) return damaged("checksum mismatch");
+    if (header.payloadBytes != size - sizeof(FileHeader)) return damaged("truncated");
+    // The checksum covers the header too: a flipped tile count or grid size must never reach the
+    // navigation library.
+    if (Checksum(header, bytes + sizeof(FileHeader), size - sizeof(FileHeader)) != header.checksum)
+        return damaged("checksum mismatch");
 
     out.origin = {header.origin[0], header.origin[1], header.origin[2]};
     out.tileWorldSize = header.tileWorldSize;
     out.maxTiles = header.maxTiles;
     out.maxPolysPerTile = header.maxPolysPerTile;
+    if (header.tileCount == 0 || header.tileCount > kMaxTileCount || !out.GridIsSound()) return damaged("bad sizes");
+    if (static_cast<int64_t>(header.tileCount) > out.maxTiles) return damaged("bad sizes");
     out.tiles.reserve(header.tileCount);
+    const uint8_t* payload = bytes + sizeof(FileHeader);
+    const size_t payloadSize = size - sizeof(FileHeader);
     size_t at = 0;
     for (uint32_t i = 0; i < header.tileCount; ++i) {
         TileRecord rec;
-        if (payload.size() - at < sizeof(rec)) return damaged("truncated tile record");
-        std::memcpy(&rec, payload.data() + at, sizeof(rec));
+        if (payloadSize - at < sizeof(rec)) return damaged("truncated tile record");
+        std::memcpy(&rec, payload + at, sizeof(rec));
         at += sizeof(rec);
-        if (rec.size == 0 || payload.size() - at < rec.size) return damaged("truncated tile");
+        if (rec.size == 0 || payloadSize - at < rec.size) return damaged("truncated tile");
         NavTile tile;
         tile.x = rec.x;
         tile.y = rec.y;
-        tile.data.assign(payload.begin() + static_cast<std::ptrdiff_t>(at),
-                         payload.begin() + static_cast<std::ptrdiff_t>(at + rec.size));
+        tile.data.assign(payload + at, payload + at + rec.size);
         at += rec.size;
         out.tiles.push_back(std::move(tile));
     }
-    if (at != payload.size()) return damaged("trailing bytes");
+    if (at != payloadSize) return damaged("trailing bytes");
     return ReadResult::Ok;
 }
 
@@ -160,7 +211,7 @@ bool NavMeshCache::Write(const std::string& path, uint64_t key, const NavTileSet
     header.maxTiles = tiles.maxTiles;
     header.maxPolysPerTile = tiles.maxPolysPerTile;
     header.payloadBytes = payload.size();
-    header.payloadChecksum = Checksum(payload);
+    header.checksum = Checksum(header, payload.data(), payload.size());
 
     std::error_code ec;
     const std::filesystem::path target(path);
@@ -189,4 +240,24 @@ bool NavMeshCache::Write(const std::string& path, uint64_t key, const NavTileSet
         return false;
     }
     return true;
+}
+
+int NavMeshCache::RemoveStaleTemporaries(const std::string& cacheRoot) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::path(cacheRoot) / "navmesh";
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;  // no cache folder yet
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (const fs::directory_entry& entry : it) {
+        const long owner = TemporaryOwner(entry.path().filename().string());
+        if (owner < 0 || !entry.is_regular_file(ec)) continue;
+        const auto written = entry.last_write_time(ec);
+        const bool old = !ec && now - written > kStaleTemporaryAge;
+        if (ProcessIsAlive(owner) && owner != static_cast<long>(::getpid()) && !old) continue;  // still being written
+        if (fs::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0) Debug::Log("navmesh: removed ", removed, " unfinished cache file(s) from ", folder.string());
+    return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // NavMeshCache: baked navigation tiles on disk, one file per input, named by a hash of the input
 // geometry, links and settings. Files carry a header and a checksum; writes are atomic.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,14 @@ public:
     /// Reads the file; Damaged (with a warning naming the file) when the magic, version, key, sizes
     /// or checksum are wrong; Missing without a log line when there is no file.
     static ReadResult Read(const std::string& path, uint64_t key, NavTileSet& out);
+    /// The same checks on a file's bytes in memory; `why` says what is wrong when Damaged.
+    static ReadResult Parse(const uint8_t* bytes, size_t size, uint64_t key, NavTileSet& out, std::string& why);
     /// Writes through a temporary file and a rename; false (with a warning) on failure.
     static bool Write(const std::string& path, uint64_t key, const NavTileSet& tiles);
+    /// Removes the temporary files that writers killed mid-write left in `<cacheRoot>/navmesh`:
+    /// those whose writing process is gone, or older than an hour. Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& cacheRoot);
+
+private:
+    static ReadResult ReadFile(const std::string& path, uint64_t key, NavTileSet& out, std::string& why);
 };

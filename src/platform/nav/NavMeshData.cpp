@@ -67,6 +67,75 @@ bool TileSizeOk(const unsigned char* data, int size) {
     return need <= size && h.offMeshBase >= 0 && h.offMeshBase + h.offMeshConCount <= h.polyCount;
 }
 
+bool Finite(const float* v, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+/// Whether every index inside the tile points where it may: Detour follows polygon vertices,
+/// neighbours, detail triangles, tree nodes and link polygons without checking them. The layout
+/// (sizes) must already be known good (TileSizeOk).
+bool TileContentIsSound(const unsigned char* data) {
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof(h));
+    if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableHeight) ||
+        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+        return false;
+    // The same carving of the bytes as dtNavMesh::addTile.
+    const unsigned char* d = data + dtAlign4(sizeof(dtMeshHeader));
+    const auto* verts = reinterpret_cast<const float*>(d);
+    d += dtAlign4(sizeof(float) * 3 * h.vertCount);
+    const auto* polys = reinterpret_cast<const dtPoly*>(d);
+    d += dtAlign4(sizeof(dtPoly) * h.polyCount);
+    d += dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(d);
+    d += dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount);
+    const auto* detailVerts = reinterpret_cast<const float*>(d);
+    d += dtAlign4(sizeof(float) * 3 * h.detailVertCount);
+    const unsigned char* detailTris = d;
+    d += dtAlign4(4 * h.detailTriCount);
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(d);
+    d += dtAlign4(sizeof(dtBVNode) * h.bvNodeCount);
+    const auto* links = reinterpret_cast<const dtOffMeshConnection*>(d);
+
+    if (!Finite(verts, 3 * h.vertCount) || !Finite(detailVerts, 3 * h.detailVertCount)) return false;
+    // Ground polygons first, each with its detail mesh; the link polygons after them.
+    if (h.detailMeshCount < h.offMeshBase) return false;
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool link = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (p.getType() != DT_POLYTYPE_GROUND && !link) return false;
+        if (link != (i >= h.offMeshBase)) return false;
+        if (p.vertCount > DT_VERTS_PER_POLYGON || p.vertCount < (link ? 2 : 3)) return false;
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return false;
+            const unsigned short nei = p.neis[j];
+            if (!(nei & DT_EXT_LINK) && nei != 0 && nei - 1 >= h.polyCount) return false;
+        }
+        if (link) continue;
+        const dtPolyDetail& pd = details[i];
+        if (static_cast<int64_t>(pd.vertBase) + pd.vertCount > h.detailVertCount ||
+            static_cast<int64_t>(pd.triBase) + pd.triCount > h.detailTriCount)
+            return false;
+        for (int t = 0; t < pd.triCount; ++t) {
+            const unsigned char* tri = detailTris + 4 * (static_cast<size_t>(pd.triBase) + t);
+            for (int k = 0; k < 3; ++k)
+                if (tri[k] >= p.vertCount + pd.vertCount) return false;
+        }
+    }
+    for (int n = 0; n < h.bvNodeCount; ++n) {
+        const int i = nodes[n].i;
+        if (i >= 0 ? i >= h.polyCount : static_cast<int64_t>(n) - i > h.bvNodeCount) return false;
+    }
+    for (int c = 0; c < h.offMeshConCount; ++c) {
+        const dtOffMeshConnection& con = links[c];
+        if (!Finite(con.pos, 6) || !std::isfinite(con.rad)) return false;
+        if (con.poly != h.offMeshBase + c) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 using Regions = NavPolyGraph::Regions;
@@ -391,8 +460,9 @@ bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
         return false;
     };
     if (set.tiles.empty()) return fail("no tiles");
-    if (!set.origin.IsFinite() || !(set.tileWorldSize > 0.0f) || set.maxTiles <= 0 || set.maxPolysPerTile <= 0)
-        return fail("bad tile grid");
+    // Detour trusts its parameters: a grid it cannot hold crashes inside init or in the destructor
+    // after a failed init, so nothing doubtful gets that far.
+    if (!set.GridIsSound()) return fail("bad tile grid");
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
     ToArray(set.origin, params.orig);
@@ -401,13 +471,18 @@ bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     params.maxTiles = set.maxTiles;
     params.maxPolys = set.maxPolysPerTile;
     m.nav = dtAllocNavMesh();
-    if (!m.nav || dtStatusFailed(m.nav->init(&params))) return fail("tile grid rejected");
+    if (!m.nav) return fail("out of memory");
+    if (dtStatusFailed(m.nav->init(&params))) {
+        // A failed init leaves the mesh half set up and its destructor unsafe: let it go unfreed.
+        m.nav = nullptr;
+        return fail("tile grid rejected");
+    }
 
     NavHash hash;
     Vector3 mn = Vector3::positiveInfinity(), mx = -Vector3::positiveInfinity();
     for (const NavTile& tile : set.tiles) {
         const int size = static_cast<int>(tile.data.size());
-        if (!TileSizeOk(tile.data.data(), size))
+        if (!TileSizeOk(tile.data.data(), size) || !TileContentIsSound(tile.data.data()))
             return fail("tile " + std::to_string(tile.x) + "," + std::to_string(tile.y) + " has a bad layout");
         auto* buffer = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
         if (!buffer) return fail("out of memory");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
@@ -52,6 +53,9 @@ bool NavMeshSystem::Build(const NavBuildInput& input, const NavMeshBuildSettings
         key = NavMeshCache::Key(input, settings);
         const std::string root = options.cacheFolder.empty() ? Application::cacheFolder() : options.cacheFolder;
         file = NavMeshCache::FilePath(root, key);
+        // A game killed while writing leaves its temporary file behind: sweep once per folder.
+        static std::set<std::string> swept;
+        if (swept.insert(root).second) NavMeshCache::RemoveStaleTemporaries(root);
         NavTileSet cached;
         if (NavMeshCache::Read(file, key, cached) == NavMeshCache::ReadResult::Ok) {
             std::string why;

@@ -117,4 +117,5 @@ private:
     int childIndex_ = -1;                  // index in the owner's compound
     int listIndex_ = -1;                   // index in the world's list of own-object colliders
     int wheelIndex_ = -1;                  // index among the owner's wheels
+    bool watched_ = false;                 // a static object whose transform tells the world it moved
 };

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TransformWatcher.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -194,6 +195,30 @@ private:
     std::unique_ptr<WheelRaycaster> raycaster_;
 };
 
+// The dynamics world with static objects kept out of its object list. Bullet walks that list
+// several times a step (kinematic state, activation, boxes, islands), which made a step cost what
+// stands rather than what moves; a static object needs only its broadphase entry, which pairs and
+// queries use, and we move its box ourselves when its transform moves.
+class SceneDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void AddStaticObject(btCollisionObject* object) {
+        btVector3 mn, mx;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
+        object->setBroadphaseHandle(getBroadphase()->createProxy(
+            mn, mx, object->getCollisionShape()->getShapeType(), object, -1, -1, m_dispatcher1));
+    }
+
+    void RemoveStaticObject(btCollisionObject* object) {
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy) return;
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, m_dispatcher1);
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        object->setBroadphaseHandle(nullptr);
+    }
+};
+
 // Pose of a transform relative to a body's root object (world units, root rotation removed).
 Pose RelativePose(const Transform* t, const Transform* root) {
     if (t == root) return Pose{};
@@ -217,7 +242,7 @@ int DepthOf(const Transform* t) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     explicit Impl(PhysicsWorld& w) : owner(w), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(Bt(Physics::gravity()));
         gravity = Physics::gravity();
@@ -256,10 +281,12 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;  // outlives the world that uses it
-    btDiscreteDynamicsWorld world;
+    SceneDynamicsWorld world;
 
     std::unordered_set<Collider*> members;  // every registered collider
     std::vector<Collider*> own;             // colliders with their own Bullet object
+    std::vector<Transform*> movedStatics;   // transforms of static colliders moved since the last sync
+    std::vector<Transform*> scratchMoved;
     std::vector<Collider*> largeStatics;    // static colliders kept in the broadphase's moving set
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> writeOrder;  // bodies, parents before children
@@ -295,9 +322,16 @@ struct PhysicsWorld::Impl {
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
     void RefreshLayerBits(Rigidbody* rb);
 
+    // ---- the transforms of static colliders tell us when they move ----
+    void TransformChanged(Transform& t) override { movedStatics.push_back(&t); }
+    void TransformGone(Transform& t) override { std::erase(movedStatics, &t); }
+    void SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
+    void SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome,
+                         std::vector<Collider*>& rebuild);
+
     // ---- stepping ----
     void Sync();
-    void SyncVehicles(float dt);
+    void SyncVehicle(Rigidbody* rb, float dt);
     void WriteBack();
     void CollectContacts();
     void EndPairsOf(Collider* c, bool deliver);
@@ -416,7 +450,13 @@ void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
     object->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object->setWorldTransform(Bt(ShapeWorldPose(c)));
     c->syncedVersion_ = c->transform()->changeVersion();
-    world.addCollisionObject(object, -1, -1);
+    if (rb) {
+        world.addCollisionObject(object, -1, -1);
+    } else {
+        world.AddStaticObject(object);
+        c->transform()->AddWatch(this);
+        c->watched_ = true;
+    }
     c->object_ = object;
     c->listIndex_ = static_cast<int>(own.size());
     own.push_back(c);
@@ -438,7 +478,13 @@ void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
 void PhysicsWorld::Impl::RemoveOwnObject(Collider* c) {
     btCollisionObject* object = c->object_;
     WakeAround(object);
-    world.removeCollisionObject(object);
+    if (c->watched_) {
+        world.RemoveStaticObject(object);
+        c->transform()->RemoveWatch(this);
+        c->watched_ = false;
+    } else {
+        world.removeCollisionObject(object);
+    }
     delete object;
     c->object_ = nullptr;
     const int i = c->listIndex_;
@@ -599,7 +645,7 @@ void PhysicsWorld::Impl::RebuildVehicle(Rigidbody* rb) {
     vehicle->resetSuspension();
     rb->vehicle_ = vehicle;
     if (!rb->kinematic_) rb->body_->forceActivationState(DISABLE_DEACTIVATION);
-    SyncVehicles(lastDt);
+    SyncVehicle(rb, lastDt);
 }
 
 void PhysicsWorld::Impl::DropPairsOf(btCollisionObject* object) {
@@ -628,6 +674,7 @@ void PhysicsWorld::Impl::DetachAll() {
     pairIndex.clear();
     queue.clear();
     largeStatics.clear();
+    movedStatics.clear();
     std::vector<Collider*> left;
     left.assign(members.begin(), members.end());
     for (Collider* c : left) {
@@ -650,40 +697,78 @@ Collider* PhysicsWorld::Impl::ColliderAt(const btCollisionObject* object, const 
 
 // ---- stepping --------------------------------------------------------------------------------------
 
+void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild) {
+    Transform* t = c->transform();
+    if (t->changeVersion() == c->syncedVersion_) return;
+    if (FindOwner(c) != nullptr) {
+        rehome.push_back(c);
+        return;
+    }
+    if (t->lossyScale() != c->shapeScale_) {
+        rebuild.push_back(c);
+        return;
+    }
+    const Pose pose = ShapeWorldPose(c);
+    c->syncedVersion_ = t->changeVersion();
+    if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
+        WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
+        return;
+    }
+    // Bodies resting on or inside a static collider that moves wake up, at both places.
+    WakeAround(c->object_);
+    c->object_->setWorldTransform(Bt(pose));
+    world.updateSingleAabb(c->object_);
+    WakeAround(c->object_);
+}
+
+void PhysicsWorld::Impl::SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome,
+                                         std::vector<Collider*>& rebuild) {
+    Transform* t = c->transform();
+    if (t->changeVersion() == c->syncedVersion_) return;
+    if (!t->IsChildOf(rb->transform())) {
+        rehome.push_back(c);
+        return;
+    }
+    if (t->lossyScale() != c->shapeScale_) {
+        rebuild.push_back(c);
+        return;
+    }
+    const Pose pose = ShapeWorldPose(c);
+    c->syncedVersion_ = t->changeVersion();
+    if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
+        WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
+        return;
+    }
+    c->object_->setWorldTransform(Bt(pose));
+    world.updateSingleAabb(c->object_);
+    c->relativePose_ = ChildPose(rb, c);
+}
+
 void PhysicsWorld::Impl::Sync() {
     auto& rehome = scratchRehome;
     auto& rebuild = scratchRebuild;
     rehome.clear();
     rebuild.clear();
 
-    // Static colliders and trigger parts: follow their transforms when those changed.
-    for (Collider* c : own) {
-        Transform* t = c->transform();
-        if (t->changeVersion() == c->syncedVersion_) continue;
-        Rigidbody* rb = c->owner_;
-        if (rb ? !t->IsChildOf(rb->transform()) : FindOwner(c) != nullptr) {
-            rehome.push_back(c);
-            continue;
+    // Static colliders follow their transforms when those told us they moved; the others cost
+    // nothing here.
+    if (!movedStatics.empty()) {
+        auto& moved = scratchMoved;
+        moved.clear();
+        moved.swap(movedStatics);
+        for (Transform* t : moved) {
+            t->ClearWatchNotice();
+            (void)t->position();  // read now: its next change, or an ancestor's, is told again
+            for (const auto& comp : t->gameObject()->components()) {
+                auto* c = dynamic_cast<Collider*>(comp.get());
+                if (c && c->world_ == &owner && c->watched_ && c->object_) SyncStatic(c, rehome, rebuild);
+            }
         }
-        if (t->lossyScale() != c->shapeScale_) {
-            rebuild.push_back(c);
-            continue;
-        }
-        const Pose pose = ShapeWorldPose(c);
-        c->syncedVersion_ = t->changeVersion();
-        if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
-            WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
-            continue;
-        }
-        // Bodies resting on or inside a static collider that moves wake up, at both places.
-        if (!rb) WakeAround(c->object_);
-        c->object_->setWorldTransform(Bt(pose));
-        world.updateSingleAabb(c->object_);
-        if (rb)
-            c->relativePose_ = ChildPose(rb, c);
-        else
-            WakeAround(c->object_);
+        moved.clear();
     }
+    // Trigger parts of bodies follow their transforms too.
+    for (Rigidbody* rb : bodies)
+        for (Collider* c : rb->triggerParts_) SyncTriggerPart(c, rb, rehome, rebuild);
 
     for (Rigidbody* rb : bodies) {
         Transform* t = rb->transform();
@@ -765,42 +850,40 @@ void PhysicsWorld::Impl::Sync() {
     }
 }
 
-void PhysicsWorld::Impl::SyncVehicles(float dt) {
-    for (Rigidbody* rb : bodies) {
-        if (!rb->vehicle_) continue;
-        auto* vehicle = static_cast<CarVehicle*>(rb->vehicle_);
-        const Transform* root = rb->transform();
-        const float chassisMass = rb->mass_;
-        for (size_t i = 0; i < rb->wheels_.size() && static_cast<int>(i) < vehicle->getNumWheels(); ++i) {
-            const WheelCollider* w = rb->wheels_[i];
-            btWheelInfo& info = vehicle->getWheelInfo(static_cast<int>(i));
-            const Pose rel = RelativePose(w->transform(), root);
-            info.m_chassisConnectionPointCS = Bt(rel.TransformPoint(w->center_) - rb->com_);
-            info.m_wheelDirectionCS = Bt(rel.rotation * Vector3::down());
-            info.m_wheelAxleCS = Bt(rel.rotation * Vector3::left());
-            const float travel = std::max(0.0f, w->suspensionDistance_);
-            info.m_suspensionRestLength1 = travel;
-            info.m_maxSuspensionTravelCm = travel * 100.0f;
-            info.m_wheelsRadius = std::max(0.01f, w->radius_);
-            // Bullet's suspension works per unit of chassis mass.
-            info.m_suspensionStiffness = w->spring_.spring / chassisMass;
-            info.m_wheelsDampingCompression = w->spring_.damper / chassisMass;
-            info.m_wheelsDampingRelaxation = w->spring_.damper / chassisMass;
-            info.m_maxSuspensionForce = kMaxSuspensionForce;
-            info.m_frictionSlip = kTyreGrip * std::max(0.0f, w->sidewaysFriction_.stiffness);
-            info.m_rollInfluence = kVehicleRollInfluence;
-            const float drive = std::max(0.0f, w->forwardFriction_.stiffness);
-            if (w->brakeTorque_ > 0.0f) {
-                // Bullet ignores the brake while an engine force is set: braking wins.
-                info.m_engineForce = 0.0f;
-                info.m_brake = w->brakeTorque_ / info.m_wheelsRadius * dt * drive;
-            } else {
-                info.m_engineForce = w->motorTorque_ / info.m_wheelsRadius * drive;
-                info.m_brake = kRollingResistance * std::max(0.0f, info.m_wheelsSuspensionForce) * dt;
-            }
-            info.m_steering = w->steerAngle_ * Mathf::Deg2Rad;
-            vehicle->raycaster().layers[i] = Physics::GetLayerCollisionMask(w->gameObject()->layer());
+void PhysicsWorld::Impl::SyncVehicle(Rigidbody* rb, float dt) {
+    if (!rb->vehicle_) return;
+    auto* vehicle = static_cast<CarVehicle*>(rb->vehicle_);
+    const Transform* root = rb->transform();
+    const float chassisMass = rb->mass_;
+    for (size_t i = 0; i < rb->wheels_.size() && static_cast<int>(i) < vehicle->getNumWheels(); ++i) {
+        const WheelCollider* w = rb->wheels_[i];
+        btWheelInfo& info = vehicle->getWheelInfo(static_cast<int>(i));
+        const Pose rel = RelativePose(w->transform(), root);
+        info.m_chassisConnectionPointCS = Bt(rel.TransformPoint(w->center_) - rb->com_);
+        info.m_wheelDirectionCS = Bt(rel.rotation * Vector3::down());
+        info.m_wheelAxleCS = Bt(rel.rotation * Vector3::left());
+        const float travel = std::max(0.0f, w->suspensionDistance_);
+        info.m_suspensionRestLength1 = travel;
+        info.m_maxSuspensionTravelCm = travel * 100.0f;
+        info.m_wheelsRadius = std::max(0.01f, w->radius_);
+        // Bullet's suspension works per unit of chassis mass.
+        info.m_suspensionStiffness = w->spring_.spring / chassisMass;
+        info.m_wheelsDampingCompression = w->spring_.damper / chassisMass;
+        info.m_wheelsDampingRelaxation = w->spring_.damper / chassisMass;
+        info.m_maxSuspensionForce = kMaxSuspensionForce;
+        info.m_frictionSlip = kTyreGrip * std::max(0.0f, w->sidewaysFriction_.stiffness);
+        info.m_rollInfluence = kVehicleRollInfluence;
+        const float drive = std::max(0.0f, w->forwardFriction_.stiffness);
+        if (w->brakeTorque_ > 0.0f) {
+            // Bullet ignores the brake while an engine force is set: braking wins.
+            info.m_engineForce = 0.0f;
+            info.m_brake = w->brakeTorque_ / info.m_wheelsRadius * dt * drive;
+        } else {
+            info.m_engineForce = w->motorTorque_ / info.m_wheelsRadius * drive;
+            info.m_brake = kRollingResistance * std::max(0.0f, info.m_wheelsSuspensionForce) * dt;
         }
+        info.m_steering = w->steerAngle_ * Mathf::Deg2Rad;
+        vehicle->raycaster().layers[i] = Physics::GetLayerCollisionMask(w->gameObject()->layer());
     }
 }
 
@@ -1224,7 +1307,6 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Sync();
     // Touching the box of a large static object every step keeps it in the moving set.
     for (Collider* c : m.largeStatics) m.world.updateSingleAabb(c->object_);
-    m.SyncVehicles(dt);
     // Wheels push before Bullet integrates, so suspension and gravity balance within the step
     // (as a Bullet action they would act after it and leave resting cars with a velocity).
     for (Rigidbody* rb : m.bodies) {
@@ -1251,6 +1333,8 @@ void PhysicsWorld::FixedStep(float dt) {
                 continue;
             }
         }
+        // Wheel placement and tuning come from the wheel components (only for cars that run).
+        m.SyncVehicle(rb, dt);
         static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
     }
     for (Rigidbody* rb : m.bodies) {

@@ -25,6 +25,7 @@ public:
     void OnUnload() override;
     /// Physics runs before the other scene systems of a fixed step.
     int order() const override { return -100; }
+    FrameStats::Part statsPart() const override { return FrameStats::Physics; }
 
     Scene& scene() const { return scene_; }
 

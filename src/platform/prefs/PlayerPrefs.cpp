@@ -56,8 +56,8 @@ struct KeyHash {
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
-// Outcome of one attempt at opening the database file.
-enum class OpenResult { Ok, Damaged, Failed };
+// Outcome of one attempt at opening the database file. ReadOnly: it can be read but not written.
+enum class OpenResult { Ok, Damaged, Failed, ReadOnly };
 
 struct State {
     std::mutex mutex;
@@ -69,6 +69,7 @@ struct State {
     KeySet dirty;            // keys changed (set or deleted) since the last commit
     bool clearPending = false;  // DeleteAll since the last commit
     bool warnedMemoryOnly = false;
+    bool readOnly = false;     // values loaded from a store that cannot be written; changes stay in memory
     bool saveFailing = false;  // the last commit failed (logged once until one succeeds)
 
     ~State() { CloseConnection(); }
@@ -89,7 +90,7 @@ State& S() {
 
 // Logs once per closed period that values are kept in memory only. Call with the mutex held.
 void NoteMemoryOnly(State& s) {
-    if (s.db || s.warnedMemoryOnly) return;
+    if (s.db || s.readOnly || s.warnedMemoryOnly) return;
     s.warnedMemoryOnly = true;
     Debug::LogWarning("preferences: no store is open; values are kept in memory only");
 }
@@ -99,9 +100,15 @@ bool IsDamageCode(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+bool IsReadOnlyCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 OpenResult Classify(sqlite3* db, std::string& why) {
     why = sqlite3_errmsg(db);
-    return IsDamageCode(sqlite3_extended_errcode(db)) ? OpenResult::Damaged : OpenResult::Failed;
+    const int code = sqlite3_extended_errcode(db);
+    return IsDamageCode(code) ? OpenResult::Damaged : IsReadOnlyCode(code) ? OpenResult::ReadOnly : OpenResult::Failed;
 }
 
 std::string OneLine(std::string text) {
@@ -227,7 +234,7 @@ OpenResult TryOpen(State& s, const std::string& path, std::string& why) {
         if ((r = CheckLayout(db, exists, why)) != OpenResult::Ok) return r;
         if (sqlite3_db_readonly(db, "main") == 1) {
             why = "the file is read-only";
-            return OpenResult::Failed;
+            return OpenResult::ReadOnly;
         }
         std::string mode;
         if ((r = PragmaFirstRow(db, "PRAGMA journal_mode=WAL", mode, why)) != OpenResult::Ok) return r;
@@ -256,6 +263,55 @@ OpenResult TryOpen(State& s, const std::string& path, std::string& why) {
     s.db = db;
     s.values = std::move(values);
     return OpenResult::Ok;
+}
+
+/// "file:" address of a path for SQLite, with the characters the address syntax uses escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + query;
+}
+
+// Reads every value of a store that cannot be written (a read-only file or folder). Without write
+// access to the folder SQLite may not set up the WAL index; the file is then read as immutable.
+OpenResult ReadOnlyLoad(const std::string& path, ValueMap& values, std::string& why) {
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        const std::string uri = FileUri(path, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        OpenResult r = OpenResult::Failed;
+        if (rc != SQLITE_OK) {
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        } else {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            std::string first;
+            bool exists = false;
+            int skipped = 0;
+            values.clear();
+            r = PragmaFirstRow(db, "PRAGMA quick_check", first, why);
+            if (r == OpenResult::Ok && first != "ok") {
+                why = "integrity check: " + OneLine(first);
+                r = OpenResult::Damaged;
+            }
+            if (r == OpenResult::Ok) r = CheckLayout(db, exists, why);
+            if (r == OpenResult::Ok && exists) r = LoadRows(db, values, skipped, why);
+            if (r == OpenResult::Ok && skipped > 0)
+                Debug::LogWarning("preferences: skipped ", skipped, " unreadable entries in ", path);
+        }
+        sqlite3_close(db);
+        if (r == OpenResult::Ok || r == OpenResult::Damaged) return r;
+    }
+    return OpenResult::Failed;
 }
 
 // Renames `path` (and its -wal/-shm companions) to the first free "<path>.damaged-<n>".
@@ -348,6 +404,7 @@ void CloseLocked(State& s) {
     s.clearPending = false;
     s.saveFailing = false;
     s.warnedMemoryOnly = false;
+    s.readOnly = false;
 }
 
 template <class T>
@@ -398,6 +455,20 @@ bool PlayerPrefs::Open(const std::string& folder) {
         Debug::LogWarning("preferences: ", path, " is damaged (", why, ")");
         result = MoveAside(path) ? TryOpen(s, path, why) : OpenResult::Failed;
     }
+    if (result == OpenResult::ReadOnly && fs::exists(path, ec)) {
+        // The player's data is there: play with it, even though changes cannot be kept.
+        ValueMap values;
+        std::string readWhy;
+        if (ReadOnlyLoad(path, values, readWhy) == OpenResult::Ok) {
+            s.values = std::move(values);
+            s.path = path;
+            s.readOnly = true;
+            Debug::LogWarning("preferences: ", path, " can be read but not written (", why, "); loaded ",
+                              s.values.size(), " keys; changes are kept in memory and will not be saved");
+            return true;
+        }
+        why += "; reading it failed: " + readWhy;
+    }
     if (result != OpenResult::Ok) {
         Debug::LogError("preferences: cannot open ", path, " (", why, "); values are kept in memory only");
         return false;
@@ -416,7 +487,13 @@ void PlayerPrefs::Close() {
 bool PlayerPrefs::isOpen() {
     State& s = S();
     std::lock_guard lock(s.mutex);
-    return s.db != nullptr;
+    return s.db != nullptr || s.readOnly;
+}
+
+bool PlayerPrefs::isReadOnly() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.readOnly;
 }
 
 std::string PlayerPrefs::path() {

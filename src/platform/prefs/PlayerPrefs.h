@@ -14,12 +14,16 @@ public:
     /// Opens (or creates) the store in `folder` (created when missing). A damaged database file is
     /// moved aside as "<file>.damaged-<n>" with a log line and a fresh store is used. Returns false
     /// only when no store could be opened at all; the values then live in memory for this run.
+    /// A store that can be read but not written is loaded read-only (see isReadOnly).
     /// A store already open is closed first (committing its changes); the values in memory are then
     /// replaced by the contents of the new store.
     static bool Open(const std::string& folder);
     /// Commits pending changes and closes the database. The values stay readable in memory.
     static void Close();
     static bool isOpen();
+    /// Open from a file that can be read but not written (a read-only file or folder): the values
+    /// were loaded, changes live in memory only, and Open said once that they will not be saved.
+    static bool isReadOnly();
     /// Path of the database file ("" when not open).
     static std::string path();
 

@@ -132,7 +132,7 @@ bool Graphics::RunWindowed(Engine& engine, const LaunchOptions& options) {
         if (!window.PumpEvents()) break;
         engine.RunFrame(dt);
 
-        if (wantShot && Time::realtimeSinceStartup() >= shotAt) {
+        if (wantShot && Time::realtimeSinceStartup() >= shotAt && Time::frameCount() >= options.screenshotFrames) {
             std::vector<uint8_t> pixels;
             const int w = Screen::width(), h = Screen::height();
             if (device->ReadFrame(w, h, pixels) && Screenshot::WritePng(options.screenshotFile, w, h, pixels))

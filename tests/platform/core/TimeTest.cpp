@@ -193,4 +193,45 @@ TEST_F(TimeTest, BadValuesAreRefusedWithAWarning) {
     EXPECT_EQ(Time::frameCount(), 2);
 }
 
+TEST_F(TimeTest, ConversionsSaturateInsteadOfOverflowing) {
+    const struct {
+        double seconds;
+        int64_t ticks;
+    } cases[] = {
+        {0.3, 300'000'000},
+        {-2.5, -2'500'000'000},
+        {1e10, Time::kMaxTicks},
+        {1e300, Time::kMaxTicks},
+        {-1e300, -Time::kMaxTicks},
+        {std::numeric_limits<double>::infinity(), Time::kMaxTicks},
+        {-std::numeric_limits<double>::infinity(), 0},
+        {std::nan(""), 0},
+        {1e-300, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Time::ToTicks(c.seconds), c.ticks) << c.seconds;
+    EXPECT_GT(Time::kMaxSeconds, 1e9);
+
+    // Frames and waits of absurd length keep the clocks sane.
+    engine.RunFrame(1e300);
+    engine.RunFrame(1e300);
+    EXPECT_GT(Time::realtimeSinceStartup(), 0.0f);
+    EXPECT_NEAR(Time::time(), 2.0f * Time::maximumDeltaTime, 1e-5f);
+    Time::SetFixedDeltaTime(1e30f);
+    EXPECT_GT(Time::fixedDeltaTime(), 1e9f);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(Time::frameCount(), 3);
+}
+
+TEST_F(TimeTest, TimeScaleAboveTheLimitIsRefused) {
+    LogCapture log;
+    Time::SetTimeScale(Time::kMaxTimeScale);
+    EXPECT_EQ(Time::timeScale(), Time::kMaxTimeScale);
+    Time::SetTimeScale(1e30f);
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(log.Count("Time.timeScale"), 2);
+    EXPECT_EQ(Time::timeScale(), Time::kMaxTimeScale);
+    engine.RunFrames(3, 1.0 / 3.0);
+    EXPECT_NEAR(Time::time(), 1000.0f, 0.01f);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Transform hierarchy maths: world/local conversions, reparenting, lookups and change versions.
 #include "CoreTestSupport.h"
+#include "platform/core/TransformWatcher.h"
 
 using namespace coretest;
 
@@ -197,6 +198,55 @@ TEST_F(TransformTest, ChangeVersionMovesWhenTheObjectOrAnyAncestorMoves) {
         EXPECT_NE(now, v) << "move " << i;
         v = seen(child);
     }
+}
+
+// What a watching engine system hears.
+class NoticeLog final : public TransformWatcher {
+public:
+    void TransformChanged(Transform& t) override { changed.push_back(t.gameObject()->name()); }
+    void TransformGone(Transform& t) override { gone.push_back(t.gameObject()->name()); }
+    std::vector<std::string> changed, gone;
+};
+
+TEST_F(TransformTest, WatcherHearsEachChangeOnceUntilItTookTheNewsAndForgetsWhatGoes) {
+    using Names = std::vector<std::string>;
+    NoticeLog log, other;
+    Transform* grand = GameObject::Create("grand")->transform();
+    Transform* parent = GameObject::Create("parent", grand)->transform();
+    Transform* child = GameObject::Create("child", parent)->transform();
+    (void)child->position();
+    child->AddWatch(&log);
+    child->AddWatch(&log);  // a second collider on the same object
+    {
+        LogCapture capture;
+        child->AddWatch(&other);
+        EXPECT_TRUE(capture.Contains("watched by another system")) << "one watcher per transform";
+    }
+
+    grand->SetPosition({1, 0, 0});
+    child->SetLocalPosition({0, 1, 0});
+    parent->Rotate({0, 30, 0});
+    EXPECT_EQ(log.changed, Names{"child"}) << "told once until the watcher took the news";
+    child->ClearWatchNotice();
+    (void)child->position();
+    grand->Rotate({0, 90, 0});
+    EXPECT_EQ(log.changed, (Names{"child", "child"})) << "an ancestor's move is told";
+    EXPECT_TRUE(other.changed.empty());
+
+    child->RemoveWatch(&log);
+    EXPECT_TRUE(log.gone.empty()) << "one watch is left";
+    child->RemoveWatch(&log);
+    EXPECT_EQ(log.gone, Names{"child"}) << "the last watch withdraws the pending notice";
+    (void)child->position();
+    grand->SetPosition({5, 0, 0});
+    EXPECT_EQ(log.changed.size(), 2u) << "no longer watched";
+
+    // A watched transform destroyed with its object is forgotten.
+    (void)parent->position();
+    parent->AddWatch(&log);
+    Object::Destroy(grand->gameObject());
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(log.gone, (Names{"child", "parent"}));
 }
 
 TEST_F(TransformTest, LookAtRotateAroundAndTranslate) {

@@ -117,6 +117,77 @@ TEST_F(BindingsTest, BrokenFilesFallBackToDefaultsWithAWarning) {
     }
 }
 
+TEST_F(BindingsTest, HugeDeepOrNoisyFilesCannotFloodMemoryOrTheLog) {
+    auto warnings = [](const LogCapture& cap) {
+        int n = 0;
+        for (const LogLine& l : cap.lines()) n += l.level == LogLevel::Warning;
+        return n;
+    };
+    const std::string manyUnknown = [] {
+        std::string t = R"({"bindings": {"Aim": ["K"])";
+        for (int i = 0; i < 5000; ++i) t += ", \"Nope" + std::to_string(i) + "\": [\"J\"]";
+        return t + "}}";
+    }();
+    Controls::Install();  // in place first, so each reload below reads the file once
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* warning;
+        int maxWarnings;
+    };
+    const Case cases[] = {
+        {"larger than a settings file", std::string(2 << 20, '['), "more than a settings file can be", 1},
+        {"deeper than a settings file", std::string(20000, '[') + std::string(20000, ']'), "nests deeper than 32", 1},
+        {"thousands of unknown controls", manyUnknown, "4990 more problem(s) in", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.text);
+        LogCapture cap;
+        Controls::ReloadBindings();
+        EXPECT_TRUE(cap.Contains(c.warning));
+        EXPECT_LE(warnings(cap), c.maxWarnings);
+        EXPECT_TRUE(PressWith(SDLK_SPACE, "Jump"));
+    }
+}
+
+TEST_F(BindingsTest, OutsideTextInWarningsIsShortAndEscaped) {
+    const std::string longName(50000, 'x');
+    const std::string cases[] = {
+        R"({"bindings": {")" + longName + R"(": ["J"]}})",                 // a 50 KB control name
+        R"({"bindings": {"Jump": [")" + longName + "\x01\n" + R"("]}})",  // a long key name with raw control bytes
+        "{\"bindings\": {\"Jump\": [\"\xff\xfe\x80\"]}}",          // bytes that are not UTF-8
+    };
+    for (const std::string& text : cases) {
+        WriteSettings(text);
+        LogCapture cap;
+        Controls::ReloadBindings();
+        ASSERT_FALSE(cap.lines().empty());
+        for (const LogLine& line : cap.lines()) {
+            EXPECT_LT(line.text.size(), 1000u) << line.text.substr(0, 200);
+            for (unsigned char ch : line.text) {
+                EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "raw byte " << int(ch) << " in " << line.text.substr(0, 200);
+                if (!(ch >= 0x20 && ch < 0x7F)) break;
+            }
+        }
+    }
+}
+
+TEST(LogQuote, EscapesAndShortensOutsideText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Jump", "\"Jump\""},
+        {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+        {"a\nb\tc\x01", "\"a\\nb\\tc\\x01\""},
+        {"\xff\xc3", "\"\\xff\\xc3\""},                        // not UTF-8, and a cut sequence
+        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},              // é: kept
+        {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},                  // a surrogate is not text
+        {"\xe0\x80\xaf", "\"\\xe0\\x80\\xaf\""},                  // overlong
+        {std::string(100, 'k'), "\"" + std::string(80, 'k') + "\"..."},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Log::Quote(in), out) << in;
+    EXPECT_EQ(Log::Quote("\xc3\xa9", 1), "\"\\xc3\"...") << "a sequence cut by the limit is escaped";
+}
+
 TEST_F(BindingsTest, UnreadableFileFallsBackWithAWarning) {
     std::filesystem::create_directory(settingsPath());  // a folder where the file should be
     LogCapture cap;

@@ -1,7 +1,15 @@
 // The bake cache: a second build of the same input loads the file and answers the same; damaged
 // files are reported, ignored and replaced.
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshCache.h"
@@ -153,6 +161,157 @@ TEST_F(NavCacheTest, DamagedFileIsIgnoredRebakedAndRewritten) {
         ASSERT_TRUE(BuildWorld(in, true));
         EXPECT_TRUE(log.Contains("navmesh: loaded from cache"));
     }
+}
+
+TEST_F(NavCacheTest, NoSingleBitFlipLoadsAnotherMeshOrCrashes) {
+    const NavBuildInput in = TestWorld();
+    const uint64_t key = NavMeshCache::Key(in, TestSettings());
+    const std::string file = CacheFile(in);
+    ASSERT_TRUE(BuildWorld(in, true));
+    const uint64_t hash = System().data().contentHash();
+    std::ifstream f(file, std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 1000u);
+
+    // Every bit of the header and of the first tile record, then every bit of a spread of bytes.
+    std::vector<size_t> bytes;
+    for (size_t i = 0; i < 64 + 12 + 64; ++i) bytes.push_back(i);
+    for (size_t i = 140; i < good.size(); i += 97) bytes.push_back(i);
+    bytes.push_back(good.size() - 1);
+    for (size_t at : bytes) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> b = good;
+            b[at] ^= static_cast<uint8_t>(1u << bit);
+            NavTileSet tiles;
+            std::string why;
+            if (NavMeshCache::Parse(b.data(), b.size(), key, tiles, why) != NavMeshCache::ReadResult::Ok) {
+                EXPECT_FALSE(why.empty());
+                continue;
+            }
+            NavMeshData mesh;
+            if (mesh.Create(tiles)) {
+                EXPECT_EQ(mesh.contentHash(), hash) << "byte " << at << " bit " << bit;
+            }
+        }
+    }
+
+    // Through the scene: a flipped grid capacity (bytes 40-47) is reported and baked again.
+    for (size_t at : {40u, 43u, 44u, 47u}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> b = good;
+        b[at] ^= 0x40;
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()),
+                                                                      static_cast<std::streamsize>(b.size()));
+        LogCapture log;
+        ASSERT_TRUE(BuildWorld(in, true));
+        EXPECT_TRUE(log.Contains("is damaged (checksum mismatch)"));
+        EXPECT_TRUE(log.Contains("navmesh: baked"));
+        EXPECT_EQ(System().data().contentHash(), hash);
+    }
+}
+
+TEST_F(NavCacheTest, GridsTheNavigationLibraryCannotHoldAreRefused) {
+    NavTileSet sound;
+    sound.origin = Vector3(-20, 0, -20);
+    sound.tileWorldSize = 9.6f;
+    sound.maxTiles = 64;
+    sound.maxPolysPerTile = 1024;
+    sound.tiles.push_back(NavTile{1, 2, {}});
+    EXPECT_TRUE(sound.GridIsSound());
+    const std::vector<std::pair<const char*, std::function<void(NavTileSet&)>>> bad = {
+        {"tiles not a power of two", [](NavTileSet& t) { t.maxTiles = 65; }},
+        {"polygons not a power of two", [](NavTileSet& t) { t.maxPolysPerTile = 1000; }},
+        {"ids wider than 22 bits", [](NavTileSet& t) { t.maxTiles = 1 << 13; }},
+        {"no capacity", [](NavTileSet& t) { t.maxTiles = 0; }},
+        {"negative capacity", [](NavTileSet& t) { t.maxPolysPerTile = -1024; }},
+        {"infinite origin", [](NavTileSet& t) { t.origin.y = std::numeric_limits<float>::infinity(); }},
+        {"origin far away", [](NavTileSet& t) { t.origin.x = 1e30f; }},
+        {"tiny tiles", [](NavTileSet& t) { t.tileWorldSize = 1e-30f; }},
+        {"nan tiles", [](NavTileSet& t) { t.tileWorldSize = std::nanf(""); }},
+        {"tile outside the grid", [](NavTileSet& t) { t.tiles[0].x = -1; }},
+        {"more tiles than the grid holds", [](NavTileSet& t) { t.maxTiles = 1; t.maxPolysPerTile = 1; t.tiles.resize(2); }},
+    };
+    for (const auto& [name, damage] : bad) {
+        NavTileSet t = sound;
+        damage(t);
+        EXPECT_FALSE(t.GridIsSound()) << name;
+        NavMeshData mesh;
+        std::string why;
+        EXPECT_FALSE(mesh.Create(t, &why)) << name;
+        EXPECT_EQ(why, "bad tile grid") << name;
+    }
+}
+
+// Detour follows the indices inside a tile without checking them: a tile whose sizes add up but
+// whose indices point outside it must be refused, never handed over (each of these crashed).
+TEST_F(NavCacheTest, TilesWithIndicesPointingOutsideThemAreRefused) {
+    const NavBuildInput in = TestWorld();
+    ASSERT_TRUE(BuildWorld(in, true));
+    NavTileSet good;
+    ASSERT_EQ(NavMeshCache::Read(CacheFile(in), NavMeshCache::Key(in, TestSettings()), good),
+              NavMeshCache::ReadResult::Ok);
+    // The tile with the most detail triangles and tree nodes.
+    size_t pick = 0;
+    for (size_t i = 0; i < good.tiles.size(); ++i)
+        if (good.tiles[i].data.size() > good.tiles[pick].data.size()) pick = i;
+    dtMeshHeader h;
+    std::memcpy(&h, good.tiles[pick].data.data(), sizeof(h));
+    ASSERT_GT(h.polyCount, 1);
+    ASSERT_GT(h.bvNodeCount, 1);
+    ASSERT_GT(h.detailTriCount, 0);
+    const size_t vertsAt = dtAlign4(sizeof(dtMeshHeader));
+    const size_t polysAt = vertsAt + dtAlign4(sizeof(float) * 3 * h.vertCount);
+    const size_t detailsAt = polysAt + dtAlign4(sizeof(dtPoly) * h.polyCount) + dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+    const size_t trisAt = detailsAt + dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                          dtAlign4(sizeof(float) * 3 * h.detailVertCount);
+    const size_t nodesAt = trisAt + dtAlign4(4 * h.detailTriCount);
+    auto poly = [&](std::vector<uint8_t>& d) { return reinterpret_cast<dtPoly*>(d.data() + polysAt); };
+    auto node = [&](std::vector<uint8_t>& d, int n) { return reinterpret_cast<dtBVNode*>(d.data() + nodesAt) + n; };
+
+    const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> damage = {
+        {"vertex index past the vertices", [&](auto& d) { poly(d)->verts[1] = static_cast<unsigned short>(h.vertCount + 40); }},
+        {"neighbour past the polygons", [&](auto& d) { poly(d)->neis[0] = static_cast<unsigned short>(h.polyCount + 7); }},
+        {"too many corners", [&](auto& d) { poly(d)->vertCount = DT_VERTS_PER_POLYGON + 1; }},
+        {"ground polygon typed as a link", [&](auto& d) { poly(d)->setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
+        {"detail triangles past the end",
+         [&](auto& d) { reinterpret_cast<dtPolyDetail*>(d.data() + detailsAt)->triBase = static_cast<unsigned>(h.detailTriCount); }},
+        {"detail triangle corner out of range", [&](auto& d) { d[trisAt] = 250; }},
+        {"tree leaf past the polygons", [&](auto& d) { node(d, 0)->i = h.polyCount + 3; }},
+        {"tree escape past the end", [&](auto& d) { node(d, 0)->i = -(h.bvNodeCount + 5); }},
+        {"vertex not a number", [&](auto& d) { reinterpret_cast<float*>(d.data() + vertsAt)[1] = std::nanf(""); }},
+    };
+    for (const auto& [name, hurt] : damage) {
+        NavTileSet bad = good;
+        hurt(bad.tiles[pick].data);
+        NavMeshData mesh;
+        std::string why;
+        EXPECT_FALSE(mesh.Create(bad, &why)) << name;
+        EXPECT_NE(why.find("has a bad layout"), std::string::npos) << name << ": " << why;
+    }
+    NavMeshData mesh;
+    EXPECT_TRUE(mesh.Create(good)) << "the undamaged tiles still load";
+}
+
+TEST_F(NavCacheTest, UnfinishedWritesOfDeadProcessesAreSweptAtStart) {
+    const NavBuildInput in = TestWorld();
+    const std::string file = CacheFile(in);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    // A writer that no longer runs (pid far above any pid_max), and one that does (this process's parent).
+    const std::string dead = file + ".tmp999999999-0";
+    const std::string alive = file + ".tmp" + std::to_string(static_cast<long>(::getppid())) + "-0";
+    const std::string other = std::filesystem::path(file).parent_path().string() + "/notes.txt";
+    for (const std::string& p : {dead, alive, other}) std::ofstream(p) << "partial";
+    LogCapture log;
+    ASSERT_TRUE(BuildWorld(in, true));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive)) << "a writer still at work keeps its file";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "only unfinished cache files go";
+    EXPECT_TRUE(log.Contains("removed 1 unfinished cache file"));
+
+    // Old enough, it goes whoever wrote it.
+    std::filesystem::last_write_time(alive, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(NavMeshCache::RemoveStaleTemporaries(cache_.path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(alive));
 }
 
 TEST_F(NavCacheTest, UnwritableCacheFolderStillGivesAMesh) {

@@ -402,4 +402,66 @@ TEST_F(PrefsTest, WithoutAStoreValuesLiveInMemoryAndWarnOnce) {
     EXPECT_FALSE(fs::exists(blocker / "sub"));
 }
 
+// A store the player may read but not write (a read-only file or folder) still gives the player's
+// values; changes stay in memory, and the game says once that they will not be saved. Runs in a
+// child without root's rights, since root may write anything.
+TEST_F(PrefsTest, ReadOnlyStoreIsLoadedAndChangesStayInMemory) {
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"read-only folder", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+         fs::perms::all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::Close();
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::all, ec);
+        fs::remove_all(folder_, ec);
+        ASSERT_TRUE(Open());
+        PlayerPrefs::SetInt("coins", 120);
+        PlayerPrefs::SetString("name", "Rook");
+        PlayerPrefs::Save();
+        PlayerPrefs::Close();
+        for (const fs::path& p : {root_, root_ / "saves"}) fs::permissions(p, fs::perms::all, ec);
+        fs::permissions(Db(), c.file);
+        fs::permissions(folder_, c.folder);
+        const auto before = ReadFile(Db());
+
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (getuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(10);
+            LogCapture log;
+            if (!PlayerPrefs::Open(folder_.string())) _exit(11);
+            if (!PlayerPrefs::isReadOnly() || !PlayerPrefs::isOpen()) _exit(12);
+            if (PlayerPrefs::GetInt("coins") != 120 || PlayerPrefs::GetString("name") != "Rook") _exit(13);
+            PlayerPrefs::SetInt("coins", 500);
+            PlayerPrefs::Save();
+            if (PlayerPrefs::GetInt("coins") != 500) _exit(14);
+            PlayerPrefs::Close();
+            if (log.Count("will not be saved") != 1) _exit(15);
+            for (const LogLine& l : log.lines())
+                if (l.level == LogLevel::Error) _exit(16);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the exit codes in the child above";
+
+        fs::permissions(folder_, fs::perms::all);
+        fs::permissions(Db(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(Db()), before) << "nothing was written";
+        ASSERT_TRUE(Open());
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 120);
+    }
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -37,6 +39,7 @@
 namespace {
 
 constexpr int kSightLayer = 8;
+constexpr std::chrono::milliseconds kSlowFirstFrame{1500};
 const Color kFog{0.80f, 0.80f, 0.86f, 1.0f};
 const Vector3 kCameraPos{0, 3, -12};
 const Vector3 kLookAt{0, 2, 0};
@@ -247,6 +250,8 @@ public:
     void Update() override {
         transform()->SetPosition({Mathf::Sin(Time::time() * 3.0f) * 3.0f, 2.0f, 4.0f});
         DebugDraw::Line({-2, 0.5f, 0}, {2, 0.5f, 0}, Color::yellow());
+        // A first frame as slow as a cold shader cache makes it: nothing below may depend on it.
+        if (Time::frameCount() == 1) std::this_thread::sleep_for(kSlowFirstFrame);
         if (Time::frameCount() == 3) shot = Screenshot::Capture(path);
     }
     std::string path;
@@ -332,7 +337,9 @@ void BuildEffectsScene(Scene& scene) {
 TEST_F(WindowTest, EveryEffectDrawsWithoutErrorsAndStatsArePrinted) {
     gSidePath = dir.path() + "/side.png";
     std::string out;
-    const Picture p = Run(BuildEffectsScene, 1.2, {"--stats"}, &out);
+    // The side shot is asked at frame 3 and the stats come once a second: the main shot waits
+    // for both time and frames, however long the first frames take.
+    const Picture p = Run(BuildEffectsScene, 1.2, {"--stats", "--at-frames", "8"}, &out);
     ASSERT_EQ(p.width, 1280);
     for (const LogLine& line : log.lines()) EXPECT_LT(line.level, LogLevel::Warning) << line.text;
     EXPECT_NE(out.find("stats: frame="), std::string::npos) << out;

@@ -1,0 +1,185 @@
+// Match throughput on the island (scene 2) on one core, headless, with the player standing on the
+// ground: simulated seconds per wall second with 20 bots alive (the peak the spawner allows from
+// zone phase 3 on, raised from the start through the controller's benchmark switch), the added
+// cost of a frame per active bot (20 bots against 5), and one physics step of the still island.
+// The first run bakes the navigation mesh into <build>/bench-data; later runs load it from there.
+// Prints "BENCH <name> <value> <unit>" lines.
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "combat/PlayerHealthManager.h"
+#include "content/scenes/SceneList.h"
+#include "match/BotCensus.h"
+#include "match/GameController.h"
+#include "platform/app/Application.h"
+#include "platform/core/Core.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace {
+
+constexpr int kIslandScene = 2;
+constexpr uint64_t kSeed = 7;
+constexpr double kFrameDt = 1.0 / 60.0;
+constexpr int kPeakBots = 20;
+constexpr int kFewBots = 5;
+constexpr double kMaxFillSeconds = 90.0;  // simulated time allowed for the spawner to reach its limit
+constexpr double kSettleSeconds = 2.0;    // after the limit is reached, before measuring
+constexpr double kMeasureSeconds = 30.0;  // simulated time measured per run
+constexpr double kStillSeconds = 2.0;     // the player is taken out after this
+constexpr double kMaxRestSeconds = 300.0; // cars parked on slopes may roll a while before they sleep
+constexpr int kStillSteps = 500;
+constexpr int kRepetitions = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+/// Keeps the whole benchmark on the core it started on.
+void PinToOneCore() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof(set), &set) != 0) std::fprintf(stderr, "bench_match: could not pin to one core\n");
+}
+
+GameController* LoadIsland(Engine& engine) {
+    Random::InitState(kSeed);
+    engine.LoadSceneNow(kIslandScene);
+    GameObject* go = GameObject::Find("GameController");
+    return go ? go->GetComponent<GameController>() : nullptr;
+}
+
+int ActiveBots(const GameController* gc) { return BotCensus::Count(*gc); }
+
+struct Throughput {
+    double simPerWall = 0;  // simulated seconds per wall second
+    double frameMs = 0;     // wall milliseconds per frame
+    double bots = 0;        // active bots, averaged over the measured frames
+};
+
+/// Loads the island with this bot limit, waits until the spawner reached it, then measures.
+bool MeasureWithBots(Engine& engine, int limit, Throughput& out) {
+    GameController* gc = LoadIsland(engine);
+    if (!gc) {
+        std::fprintf(stderr, "bench_match: the island has no GameController\n");
+        return false;
+    }
+    gc->benchmarkBotLimit = limit;
+    const int64_t fillEnd = engine.clock().realTime + Time::ToTicks(kMaxFillSeconds);
+    while (ActiveBots(gc) < limit && engine.clock().realTime < fillEnd) engine.RunFrame(kFrameDt);
+    if (ActiveBots(gc) < limit)
+        std::fprintf(stderr, "bench_match: only %d of %d bots spawned in %.0f s\n", ActiveBots(gc), limit,
+                     kMaxFillSeconds);
+    engine.RunFor(kSettleSeconds, kFrameDt);
+
+    const int frames = static_cast<int>(kMeasureSeconds / kFrameDt + 0.5);
+    long botSum = 0;
+    const auto start = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        engine.RunFrame(kFrameDt);
+        botSum += ActiveBots(gc);
+    }
+    const double wall = Seconds(start, Clock::now());
+    out.simPerWall = frames * kFrameDt / wall;
+    out.frameMs = wall * 1000.0 / frames;
+    out.bots = static_cast<double>(botSum) / frames;
+    return true;
+}
+
+bool AllAsleep(const std::vector<Rigidbody*>& bodies) {
+    return std::all_of(bodies.begin(), bodies.end(), [](const Rigidbody* rb) { return rb->IsSleeping(); });
+}
+
+/// Microseconds of one physics step of the island with nothing moving (no bots, the player gone,
+/// every car asleep).
+bool MeasureStillStep(Engine& engine, double& stepUs, int& statics) {
+    GameController* gc = LoadIsland(engine);
+    if (!gc) return false;
+    gc->SpawnEnemy = false;
+    engine.RunFor(kStillSeconds, kFrameDt);
+    if (gc->player) gc->player->gameObject()->SetActive(false);
+    const std::vector<Rigidbody*> bodies = Object::FindObjectsOfType<Rigidbody>();
+    const int64_t restEnd = engine.clock().realTime + Time::ToTicks(kMaxRestSeconds);
+    while (!AllAsleep(bodies) && engine.clock().realTime < restEnd) engine.RunFrame(kFrameDt);
+    if (!AllAsleep(bodies)) std::fprintf(stderr, "bench_match: some bodies never fell asleep\n");
+    PhysicsWorld& world = SceneManager::GetActiveScene()->GetSystem<PhysicsWorld>();
+    statics = static_cast<int>(world.staticColliders().size());
+    const float dt = static_cast<float>(Time::ToSeconds(engine.clock().fixedDelta));
+    std::vector<double> runs;
+    for (int r = 0; r < kRepetitions; ++r) {
+        const auto start = Clock::now();
+        for (int s = 0; s < kStillSteps; ++s) world.FixedStep(dt);
+        runs.push_back(Seconds(start, Clock::now()) * 1e6 / kStillSteps);
+    }
+    stepUs = Median(runs);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    PinToOneCore();
+    const std::string dataDir = GAME_BENCH_DATA_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    LaunchOptions options;
+    options.headless = true;
+    options.startOnGround = true;
+    options.dataDir = dataDir;
+    options.logLevel = "warning";
+    Application::SetOptionsForTest(options);
+    Log::SetLevel(LogLevel::Warning);
+    if (!PlayerPrefs::Open(dataDir)) {
+        std::fprintf(stderr, "bench_match: cannot open the preferences in %s\n", dataDir.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Engine engine;
+        engine.SetHeadless(true);
+        content::RegisterScenes(options);
+
+        double stepUs = 0;
+        int statics = 0;
+        if (MeasureStillStep(engine, stepUs, statics)) {
+            std::printf("BENCH match_step_static_colliders %.1f us\n", stepUs);
+            std::printf("BENCH match_static_colliders %d colliders\n", statics);
+        } else {
+            status = 1;
+        }
+
+        Throughput few, peak;
+        if (MeasureWithBots(engine, kFewBots, few) && MeasureWithBots(engine, kPeakBots, peak)) {
+            std::printf("BENCH match_island_sim_per_wall %.1f x\n", peak.simPerWall);
+            std::printf("BENCH match_frame_ms_%d_bots %.3f ms\n", kPeakBots, peak.frameMs);
+            std::printf("BENCH match_active_bots %.1f bots\n", peak.bots);
+            const double extra = peak.bots - few.bots;
+            if (extra > 0.5)
+                std::printf("BENCH match_frame_per_bot %.2f us\n", (peak.frameMs - few.frameMs) * 1000.0 / extra);
+            else
+                std::fprintf(stderr, "bench_match: %.1f and %.1f active bots; no per-bot figure\n", few.bots,
+                             peak.bots);
+        } else {
+            status = 1;
+        }
+        engine.Shutdown();
+    }
+    PlayerPrefs::Close();
+    std::fflush(stdout);
+    return status;
+}

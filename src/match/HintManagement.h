@@ -1,0 +1,29 @@
+#pragma once
+// HintManagement: a trigger area that shows a hint while the player stands in it, then closes for
+// good `Deley` seconds after it first showed.
+#include <string>
+
+#include "platform/core/Core.h"
+#include "platform/ui/Text.h"
+
+class HintManagement : public Behaviour {
+public:
+    /// The hint shown in the panel.
+    std::string message;
+    /// The hint panel (with a text below it) and an optional object shown with it.
+    Ref<GameObject> InfoUI;
+    Ref<GameObject> otherObj;
+    /// Found at creation: the player (by tag "Player") and the panel's text.
+    Ref<GameObject> player;
+    Ref<Text> txt;
+    /// The closing routine has started.
+    bool show = false;
+    /// Real seconds the hint stays before the area closes.
+    float Deley = 6.0f;
+
+    void Awake() override;
+    void OnTriggerStay(Collider* other) override;
+
+private:
+    Routine CloseLater();
+};

@@ -1,0 +1,79 @@
+// The battle-royale spawner: the arming pause of ground bots, aircraft bots, and the late-phase limit.
+#include "match/MatchFixture.h"
+#include "match/Zone.h"
+
+namespace {
+
+using EnemySpawnerTest = MatchFixture;
+
+TEST_F(EnemySpawnerTest, GroundBotsArePacedByTheirArmingPause) {
+    Profile(2);  // five at once
+    StartMatch(49, true);
+    Truce();
+    Run(15);
+    ASSERT_EQ(gc->enemy.size(), 5u);
+    std::vector<Ref<AIController>> first = gc->enemy;
+    for (auto& bot : first) KillBot(bot.get(), "ShadowFang");
+    EXPECT_TRUE(gc->enemy.empty());
+    // Each replacement waits 0.3..0.6 s and then 2 s before the next: about 12 s for five.
+    Run(3);
+    EXPECT_GE(gc->enemy.size(), 1u);
+    EXPECT_LE(gc->enemy.size(), 2u);
+    Run(4);
+    EXPECT_LE(gc->enemy.size(), 3u);
+    Run(6);
+    EXPECT_EQ(gc->enemy.size(), 5u);
+    EXPECT_EQ(gc->live, 49 - 10);
+}
+
+TEST_F(EnemySpawnerTest, ZonePhaseThreeLiftsTheLimitToTwenty) {
+    Profile(0);  // three at once
+    StartMatch(49, true);
+    Truce();
+    Run(12);
+    ASSERT_EQ(gc->enemy.size(), 3u);
+    Zone* zone = gc->GetZone();
+    ASSERT_NE(zone, nullptr);
+    zone->CZone = 2;
+    Run(5);
+    EXPECT_EQ(gc->enemy.size(), 3u);
+    zone->CZone = 3;
+    Run(4);
+    EXPECT_GT(gc->enemy.size(), 3u);
+    Run(45);
+    EXPECT_EQ(gc->enemy.size(), 20u);
+    Run(5);
+    EXPECT_EQ(gc->enemy.size(), 20u);
+}
+
+TEST_F(EnemySpawnerTest, AircraftBotsAppearAtTheAircraftWhenToldTo) {
+    for (bool fromPlane : {true, false}) {
+        SCOPED_TRACE(fromPlane ? "from the plane" : "over the ground");
+        Profile(0);
+        StartMatch(49, true);
+        Truce();
+        GameObject* plane = GameObject::Create("AirCraft");
+        plane->transform()->SetPosition({120.0f, 650.0f, -40.0f});
+        gc->AirCraft = plane->transform();
+        gc->SpwnFromPlan = fromPlane;
+        Run(3.5);  // aircraft bots come without the arming pause
+        ASSERT_EQ(gc->enemy.size(), 3u);
+        for (const auto& bot : gc->enemy) {
+            const Vector3 p = bot->transform()->position();
+            // Aircraft bots leave from the aircraft and have been falling since.
+            const Vector3 from = plane->transform()->position();
+            if (fromPlane) {
+                EXPECT_GT(p.y, 600.0f);
+                EXPECT_LT(Vector2::Distance({p.x, p.z}, {from.x, from.z}), 40.0f);
+            }
+            else EXPECT_NEAR(p.y, 300.5f, 0.6f);  // dropped from 1 m above a spawn point
+        }
+        // Later bots are ground bots, placed at a spawn point raised by 1 m.
+        KillBot(gc->enemy[0].get(), "ShadowFang");
+        Run(1);
+        ASSERT_EQ(gc->enemy.size(), 3u);
+        EXPECT_NEAR(gc->enemy.back()->transform()->position().y, 300.5f, 0.6f);
+    }
+}
+
+}  // namespace

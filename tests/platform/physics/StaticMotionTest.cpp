@@ -1,0 +1,112 @@
+// Static colliders that move after the world settled: the world hears of the move from the
+// transform (its own or an ancestor's) and is up to date at the next step.
+#include "PhysicsTestSupport.h"
+
+namespace phystest {
+namespace {
+
+class StaticMotionTest : public PhysicsTest {
+protected:
+    /// Enough still scenery for the broadphase to rebuild its trees of settled objects.
+    void Scenery() {
+        for (int i = 0; i < 80; ++i) Box("rock", {-200.0f + 5.0f * i, -50, 200}, Vector3::one());
+    }
+    static bool HitsAt(const Vector3& p, const std::string& name) {
+        RaycastHit hit;
+        return Physics::Raycast(p + Vector3(0, 20, 0), Vector3::down(), hit, 40.0f) && hit.collider->name() == name;
+    }
+};
+
+TEST_F(StaticMotionTest, MovedStaticColliderIsFoundWhereItWentAndNotWhereItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform* grand, Transform* parent, Transform* box)> move;
+        Vector3 expected;  // the box's centre afterwards
+    };
+    const Case cases[] = {
+        {"own position", [](Transform*, Transform*, Transform* b) { b->SetPosition({30, 0, 0}); }, {30, 0, 0}},
+        {"parent moves", [](Transform*, Transform* p, Transform*) { p->Translate({0, 0, 40}); }, {0, 0, 40}},
+        {"grandparent turns",
+         [](Transform* g, Transform*, Transform*) { g->RotateAround(Vector3(10, 0, 0), Vector3::up(), 180); },
+         {20, 0, 0}},
+        {"reparented without keeping the world pose",
+         [](Transform*, Transform*, Transform* b) {
+             Transform* other = GameObject::Create("other")->transform();
+             other->SetPosition({-25, 0, -25});
+             b->SetParent(other, false);
+         },
+         {-25, 0, -25}},
+        {"moved away and back in one frame",
+         [](Transform*, Transform*, Transform* b) {
+             b->SetPosition({50, 0, 0});
+             b->SetPosition({0, 0, 0});
+         },
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        engine.LoadSceneNow(0);
+        Scenery();
+        Transform* grand = GameObject::Create("grand")->transform();
+        Transform* parent = GameObject::Create("parent", grand)->transform();
+        Transform* box = Box("box", {0, 0, 0}, {2, 2, 2}, parent)->transform();
+        Step(10);
+        ASSERT_TRUE(HitsAt({0, 0, 0}, "box")) << c.what;
+        c.move(grand, parent, box);
+        Step();
+        EXPECT_TRUE(HitsAt(c.expected, "box")) << c.what;
+        if (c.expected != Vector3::zero()) {
+            EXPECT_FALSE(HitsAt({0, 0, 0}, "box")) << c.what;
+        }
+        // And again once the first move was taken in.
+        box->Translate({0, 0, -10}, Space::World);
+        Step();
+        EXPECT_TRUE(HitsAt(c.expected + Vector3(0, 0, -10), "box")) << c.what;
+    }
+}
+
+TEST_F(StaticMotionTest, BodyOnASupportThatMovesAwayWakesAndFalls) {
+    Scenery();
+    Transform* stand = GameObject::Create("stand")->transform();
+    Box("ground", {0, -0.5f, 0}, {4, 1, 4}, stand);
+    Rigidbody* rb = Body(Box("crate", {0, 0.5f, 0}, Vector3::one()));
+    Step(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    stand->Translate({10, 0, 0});
+    Step(10);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_LT(rb->transform()->position().y, 0.3f) << "falls once the support slid away";
+}
+
+TEST_F(StaticMotionTest, ColliderMovedThenGoneOrJoiningABodyBeforeTheStep) {
+    Scenery();
+    GameObject* doomed = Box("doomed", {0, 0, 0}, Vector3::one());
+    GameObject* disabled = Box("disabled", {10, 0, 0}, Vector3::one());
+    GameObject* joining = Box("joining", {20, 0, 0}, Vector3::one());
+    GameObject* carrier = GameObject::Create("carrier");
+    carrier->transform()->SetPosition({20, 5, 0});
+    Body(carrier, 1.0f, true);
+    carrier->AddComponent<BoxCollider>()->SetSize(Vector3::one());
+    Step(5);
+
+    doomed->transform()->SetPosition({0, 0, 5});
+    Object::Destroy(doomed);
+    engine.RunFrame(0.001);  // no physics step: the moved object is destroyed before the world syncs
+    disabled->transform()->SetPosition({10, 0, 5});
+    disabled->GetComponent<BoxCollider>()->SetEnabled(false);
+    joining->transform()->SetParent(carrier->transform(), true);
+    Step();
+    EXPECT_FALSE(HitsAt({0, 0, 5}, "doomed"));
+    EXPECT_FALSE(HitsAt({10, 0, 5}, "disabled"));
+    EXPECT_EQ(joining->GetComponent<Collider>()->attachedRigidbody(), carrier->GetComponent<Rigidbody>())
+        << "a static collider moved under a body becomes part of it";
+    EXPECT_TRUE(PhysicsWorld::StaticColliders(*SceneManager::GetActiveScene()).size() == 80u) << "only the rocks";
+    Step(30);
+    EXPECT_LT(joining->transform()->position().y, -1.0f) << "falls with its body";
+
+    disabled->GetComponent<BoxCollider>()->SetEnabled(true);
+    Step();
+    EXPECT_TRUE(HitsAt({10, 0, 5}, "disabled")) << "re-enabled where it was moved to";
+}
+
+}  // namespace
+}  // namespace phystest
