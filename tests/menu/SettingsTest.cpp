@@ -82,6 +82,8 @@ TEST_F(SettingsTest, HandlersActOnTheEngineAtOnceAndSaveStoresThem) {
 
     settings->OnFPS(3);
     EXPECT_EQ(Graphics::targetFrameRate(), 1000);
+    settings->OnGraphicsChanged(4);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);  // the match's five levels
     settings->OnGraphicsChanged(0);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
     settings->OnColorGChange(0);

@@ -18,6 +18,7 @@
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/MatchHudLayout.h"
+#include "content/ui/SettingsLayout.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/templates/WeaponTemplates.h"
 #include "content/ui/WeaponHud.h"
@@ -491,7 +492,8 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
-    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    // The player's saved control layout and settings take effect as the match starts.
+    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
     BuildMatchStoreHud(hud->transform());
     // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
     CanvasGroup* touchGroup = HideForMouse(controls);
