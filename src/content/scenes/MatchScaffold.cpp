@@ -494,7 +494,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
     BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
-    BuildMatchStoreHud(hud->transform());
+    BuildMatchStoreHud(hud->transform(), controls);
     // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
     CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
