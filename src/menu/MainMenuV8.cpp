@@ -191,6 +191,8 @@ Routine MainMenuV8::RateRewardRoutine() {
     }
     if (rateUnlockItem) {
         rateUnlockItem->UnlockByAd(kRateRewardDays, true);
+        // Trying it on alone would be undone by the next re-apply: the reward is stored as worn.
+        rateUnlockItem->SetThis();
         if (MesaageBox* box = MesaageBox::Instance())
             box->ShowMsg("MSG_1_TITLE", "MSG_1_TXT", rateUnlockItem->icon, "");
     } else {

@@ -144,6 +144,7 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     engine.RunFor(0.4, kDt);
     EXPECT_EQ(PlayerPrefs::GetInt("Rate"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt(reward->OwnKey()), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(reward->EquipKey()), reward->SaveID);  // worn, and kept on re-apply
     int64_t expiry = 0;
     ASSERT_TRUE(StoreItem::ParseDate(PlayerPrefs::GetString(reward->ExpiryKey()), expiry));
     EXPECT_NEAR(static_cast<double>(expiry - StoreItem::Now()), 10.0 * 86400, 60.0);
