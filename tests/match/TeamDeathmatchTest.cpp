@@ -14,6 +14,7 @@
 #include "platform/app/RunReport.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -106,6 +107,25 @@ TEST_F(TeamDeathmatchTest, LineUpThenThreeBlueAndFourRedBotsOnTheirSpawnPoints) 
     }
     EXPECT_EQ(names.size(), 7u);
     EXPECT_LT(Vector3::Distance(player->transform()->position(), gc->SpawnP[0]->position()), 1.0f);
+}
+
+TEST_F(TeamDeathmatchTest, ACustomWeaponMatchArmsEveryFighterWithTheOneWeapon) {
+    StartArena(/*navMesh*/ false, /*customWeapon*/ true);
+    Run(kBotsPlaced + 0.5);
+    ASSERT_EQ(gc->enemy.size(), 7u);
+    ASSERT_LT(gc->customWeaponID, static_cast<int>(gc->weapons.size()));
+    const int id = gc->weapons[gc->customWeaponID]->WeaponID;
+    for (auto& bot : gc->enemy) {
+        SCOPED_TRACE(bot->gameObject()->name());
+        EXPECT_TRUE(bot->CustomMatch);
+        ASSERT_NE(bot->getWeapon(), nullptr);
+        EXPECT_EQ(bot->getWeapon()->WeaponID, id);
+    }
+    const InteractiveWeapon* held = nullptr;
+    for (auto& w : player->getshooter()->weapons)
+        if (w && w->WeaponID == id) held = w.get();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->totalBullets, 200);
 }
 
 TEST_F(TeamDeathmatchTest, NobodyTakesDamageUntilTheCountDownEnds) {
@@ -307,6 +327,15 @@ TEST_F(TeamDeathmatchTest, ResultBoardListsEachTeamByKillsWithThePlayerAmongTheB
     EXPECT_FALSE(board->Defeat->activeSelf());
     EXPECT_EQ(board->BlueCount->text(), "9");
     EXPECT_EQ(board->RedCount->text(), "4");
+
+    // The board's button leads back to the menu.
+    Transform* lobby = board->transform()->Find("LobbyButton");
+    ASSERT_NE(lobby, nullptr);
+    lobby->gameObject()->GetComponent<Button>()->onClick.Invoke();
+    engine.RunFrame(kDt);
+    engine.RunFrame(kDt);
+    EXPECT_NE(GameObject::Find("MenuCanvas"), nullptr);
+    EXPECT_EQ(GameObject::Find("GameController"), nullptr);
 }
 
 TEST(TeamDeathmatchBoard, EntriesOfNoTeamAreLeftOutAndAnEqualScoreIsADefeat) {
