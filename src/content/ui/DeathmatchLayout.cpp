@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/tables/Icons.h"
+#include "content/tables/Sounds.h"
 #include "content/ui/MenuWidgets.h"
 #include "content/ui/UiBuild.h"
 #include "match/GameController.h"
@@ -83,6 +84,10 @@ void BuildCountDown(Transform* hud, GameController* gc) {
     MakeText(obj->transform(), "Number", "10", {0.5f, 0.5f}, {170, 120}, {0, 0}, 64);
     obj->SetActive(false);
     gc->CountDownObj = obj;
+    // Voices: "GO" at 0, the last three numbers spoken higher, a tick for the others.
+    const SoundSet& sounds = Sounds();
+    gc->NumClip = {sounds.countdownGo, sounds.countdown1, sounds.countdown2, sounds.countdown3};
+    while (gc->NumClip.size() <= 10) gc->NumClip.push_back(sounds.uiClick);
 }
 
 GameObject* Banner(Transform* hud, const std::string& name, const std::string& caption, const Color& c) {
