@@ -13,6 +13,7 @@
 #include "match/TDMResult.h"
 #include "platform/app/RunReport.h"
 #include "platform/core/Core.h"
+#include "platform/input/Controls.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "support/TempDir.h"
@@ -297,7 +298,11 @@ TEST_F(TeamDeathmatchTest, ResultBoardListsEachTeamByKillsWithThePlayerAmongTheB
     auto name = [this](int a) { return gc->enemy[a]->gameObject()->name(); };
 
     // Nobody scored: each team in spawn order, the player first.
+    engine.RunFrame(kDt);
+    ASSERT_TRUE(Controls::mouseCaptured()) << "a mouse player looks around while fighting";
     gc->ShowResult();
+    engine.RunFrame(kDt);
+    EXPECT_FALSE(Controls::mouseCaptured()) << "the board's button needs the pointer";
     EXPECT_TRUE(board->gameObject()->activeSelf());
     EXPECT_EQ(row(0), (std::vector<std::string>{"Hero", "0", ""}));
     for (int a = 0; a < 3; ++a) EXPECT_EQ(board->Names[a + 1]->text(), name(a));
