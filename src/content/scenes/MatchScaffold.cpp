@@ -9,6 +9,7 @@
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/templates/VehicleTemplates.h"
 #include "content/tables/Icons.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
@@ -489,6 +490,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
     BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
     // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
     CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
