@@ -1,9 +1,11 @@
 #include "bots/AIController.h"
 
 #include "bots/AiSwimController.h"
+#include "bots/EnemySkinLoader.h"
 #include "combat/InteractiveWeapon.h"
 #include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
+#include "loot/PickableItem.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/DeathEffect.h"
 #include "match/GameController.h"
@@ -157,6 +159,7 @@ void AIController::Start() {
     rig = GetComponent<Rigidbody>();
     slop = GetComponent<SlopeController>();
     swimC = GetComponent<AiSwimController>();
+    if (!clothManager) clothManager = GetComponent<EnemySkinLoader>();
     if (!Ai) Ai = GetComponentInChildren<NavMeshAgent>(true);
     head = HeadOf(anim.get());
     if (!ShotSource)
@@ -164,10 +167,9 @@ void AIController::Start() {
     if (!TriggerSphare)
         if (Transform* s = transform()->Find("TriggerSphare")) TriggerSphare = s->gameObject();
 
-    // 1. The swim controller and the solvers wait; the solvers are stepped by hand.
+    // 1. The swim controller waits for the landing; the solvers are no components: stepped by hand.
     if (swimC) swimC->SetEnabled(false);
-    limbIKEnabled = false;
-    AimIkEnabled = false;
+    AimIkEnabled = true;
     // The aim solver turns the spine, chest, upper chest and right hand so that the gun holder (the
     // barrel's direction) points at the target.
     AimIk.bones.clear();
@@ -543,6 +545,9 @@ void AIController::TakeDamage(const Vector3& location, const Vector3& /*directio
         StartCoroutine(DeathRoutine());
         if (DyingClip) AudioSource::PlayClipAtPoint(DyingClip, at);
         DropWeapon();
+        // 4. The player's equipped death effect.
+        if (BattleRoyale() && playerData && KillerName == playerData->Name)
+            if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     }
 }
 
@@ -585,6 +590,7 @@ Routine AIController::DeathRoutine() {
     co_await WaitForSeconds(kRespawnDelay);
     // 4. Team deathmatch respawn.
     HEALTH = 100.0f;
+    AimIkEnabled = true;
     die_ = 0;
     if (anim) {
         anim->SetInteger(kDieInt, 0);
@@ -627,6 +633,8 @@ constexpr float kSearchStep = 0.5f;
 constexpr int kTdmKits = 8;
 constexpr int kLastWeaponRank = 10;
 constexpr float kTdmShootDistance = 30.0f;
+constexpr float kTakeItemRange = 2.0f;
+constexpr float kDropAhead = 0.1f;
 
 /// Engagement distance for a weapon number (unchanged for the others).
 float ShootDistanceFor(int weaponID, float current) {
@@ -640,11 +648,16 @@ float ShootDistanceFor(int weaponID, float current) {
 }  // namespace
 
 void AIController::OnTriggerEnter(Collider* CC) {
-    if (!CC || !NoWeapon) return;
+    if (!CC) return;
     GameObject* other = CC->gameObject();
-    if (!other->CompareTag("Weapon")) return;
-    const bool dropped = OldWeapon && OldWeapon->gameObject() == other;
-    if ((!OldWeapon && !OwnWeapon) || (!OwnWeapon && !dropped)) OwnWeapon = other;
+    // 1. A weapon, unless it is the one this bot let go of last.
+    if (NoWeapon && other->CompareTag("Weapon")) {
+        const bool dropped = OldWeapon && OldWeapon->gameObject() == other;
+        if ((!OldWeapon && !OwnWeapon) || (!OwnWeapon && !dropped)) OwnWeapon = other;
+    }
+    // 2.-3. A bag or a helmet (the later notice wins).
+    if (noBag && other->CompareTag("Bagpack")) currentItem = other;
+    if (noHelmet && other->CompareTag("Helmet")) currentItem = other;
 }
 
 void AIController::StartWeaponSearch() { StartCoroutine(FindWeapon()); }
@@ -737,8 +750,78 @@ void AIController::DropWeapon() {
     limbIK.target = nullptr;
 }
 
-void AIController::PickNoticedItem() {}
-void AIController::DropLoot() {}
+void AIController::PickNoticedItem() {
+    GameObject* item = currentItem.get();
+    if (!item || Vector3::Distance(item->transform()->position(), transform()->position()) > kTakeItemRange) return;
+    if (noBag && item->CompareTag("Bagpack")) TakeBag();
+    else if (noHelmet && item->CompareTag("Helmet")) TakeHelmet();
+}
+
+void AIController::TakeBag() {
+    GameObject* item = currentItem.get();
+    PickableItem* pickup = item ? item->GetComponent<PickableItem>() : nullptr;
+    if (!pickup) return;
+    if (anim) anim->SetTrigger("Pickup");
+    if (clothManager) clothManager->SetBag(pickup->ItemID);
+    pickup->Delete();
+    Object::Destroy(item);
+    currentItem = nullptr;
+    noBag = false;
+}
+
+void AIController::TakeHelmet() {
+    GameObject* item = currentItem.get();
+    PickableItem* pickup = item ? item->GetComponent<PickableItem>() : nullptr;
+    if (!pickup) return;
+    if (anim) anim->SetTrigger("Pickup");
+    if (clothManager) clothManager->SetHelmet(pickup->ItemID, true);
+    pickup->Delete();
+    Object::Destroy(item);
+    currentItem = nullptr;
+    noHelmet = false;
+}
+
+void AIController::DropLoot() {
+    const bool battleRoyale = BattleRoyale();
+    Transform* t = transform();
+    const Vector3 p = t->position() + t->forward() * kDropAhead;
+    const Quaternion lying = Quaternion::Euler(-90.0f, 0.0f, 0.0f);
+    std::vector<GameObject*> drops;
+    auto drop = [&](const PrefabRef& prefab) -> GameObject* {
+        GameObject* go = prefab ? Object::Instantiate(prefab, p, lying) : nullptr;
+        if (go) drops.push_back(go);
+        return go;
+    };
+    // 1. Helmet and bag worn (battle royale).
+    if (battleRoyale && clothManager) {
+        const int helmet = clothManager->HELMET, bag = clothManager->_Bag;
+        if (helmet >= 0 && helmet <= 2 && helmet < static_cast<int>(helmets.size())) drop(helmets[helmet]);
+        if (bag >= 0 && bag <= 2 && bag < static_cast<int>(bags.size())) drop(bags[bag]);
+    }
+    // 2. Ammunition for the weapon it let go of, while it had rounds in reserve.
+    if (OldWeapon && bullets > 0.0f) {
+        const PrefabRef* ammo = nullptr;
+        switch (OldWeapon->WeaponID) {
+            case 0: ammo = &am45; break;
+            case 3: ammo = &an12G; break;
+            case 1: case 2: case 5: case 11: ammo = &am556; break;
+            case 4: case 7: case 8: case 12: ammo = &am762; break;
+            default: break;
+        }
+        if (ammo)
+            if (GameObject* go = drop(*ammo))
+                if (PickableItem* pack = go->GetComponent<PickableItem>()) pack->used = true;
+    }
+    // 3. The box they lie in (battle royale).
+    if (battleRoyale && DropBox) {
+        GameObject* box = Object::Instantiate(DropBox, t->position() + Vector3(0.0f, 2.0f, 0.0f), t->rotation());
+        if (box)
+            for (GameObject* d : drops) {
+                d->transform()->SetParent(box->transform(), false);
+                d->transform()->SetLocalPosition(Vector3::zero());
+            }
+    }
+}
 
 void AIController::GiveWeapon() {
     if (!NoWeapon || weaponsList.empty()) return;
@@ -748,6 +831,17 @@ void AIController::GiveWeapon() {
     const int i = Random::Range(0, n);
     OwnWeapon = Object::Instantiate(weaponsList[i], transform()->position(), transform()->rotation());
     TakeWeapon();
+    // A bag and a helmet, each with probability n / (n + 2) for n templates.
+    const int j = Random::Range(-2, static_cast<int>(BagList.size()));
+    if (j >= 0 && BagList[j]) {
+        currentItem = Object::Instantiate(BagList[j], transform()->position(), Quaternion::identity());
+        TakeBag();
+    }
+    const int k = Random::Range(-2, static_cast<int>(HelmetList.size()));
+    if (k >= 0 && HelmetList[k]) {
+        currentItem = Object::Instantiate(HelmetList[k], transform()->position(), Quaternion::identity());
+        TakeHelmet();
+    }
 }
 
 void AIController::WeaponTDM() {
@@ -1290,6 +1384,10 @@ void AIController::GunChanged() { GunChaning = false; }
 
 void AIController::AimUpdate() {
     if (!anim) return;
+    if (!AimIkEnabled) {
+        AimIk.weight = 0.0f;
+        return;
+    }
     const float x = transform()->InverseTransformPoint(target).x;
     const bool hasWeapon = wepaon.get() != nullptr;
     const bool canAim = hasWeapon && anim->GetBool(kAimBool) && !GunChaning && TarHead &&

@@ -13,6 +13,7 @@
 #include "platform/ui/Sprite.h"
 
 class AiSwimController;
+class EnemySkinLoader;
 class Animator;
 class AudioSource;
 class CapsuleCollider;
@@ -47,18 +48,27 @@ public:
     Ref<Rigidbody> rig;
     Ref<Transform> head;
     Ref<AiSwimController> swimC;
+    /// The outfit loader (bag, helmet and mask on the model).
+    Ref<EnemySkinLoader> clothManager;
     /// Half-extents of the body collider's bounds.
     Vector3 colExtents;
     /// Aim solver (spine to head) and left-arm limb solver; stepped by hand after every frame.
     AimSolver AimIk;
     LimbSolver limbIK;
-    bool AimIkEnabled = false;
-    bool limbIKEnabled = false;
+    /// The solvers are stepped (off once the bot is dead in battle royale, on again at a respawn).
+    bool AimIkEnabled = true;
 
     // ---- scene-set ----
     AudioClipPtr painClip1, painClip2, DyingClip, OyeClip1;
     Ref<AudioSource> ShotSource;
     Ref<GameObject> TriggerSphare;
+    /// Drops by level 0..2: the helmet and the bag a dead bot leaves.
+    std::vector<PrefabRef> helmets, bags;
+    /// Ammunition pickups a dead bot leaves for its weapon, and the box the drops lie in.
+    PrefabRef am762, am45, am556, an12G;
+    PrefabRef DropBox;
+    /// Bag and helmet pickups a ground spawn kit may add.
+    std::vector<PrefabRef> BagList, HelmetList;
     /// Locomotion value used when walking to a destination.
     float MoveSpeed = 2.0f;
 
@@ -209,6 +219,9 @@ public:
     void DropWeapon();
     InteractiveWeapon* getWeapon() const { return wepaon.get(); }
     void OnTriggerEnter(Collider* CC) override;
+    /// Wears the noticed bag or helmet (`currentItem`) and removes the pickup.
+    void TakeBag();
+    void TakeHelmet();
     /// Team deathmatch kit: a random weapon, or weapon `id`.
     void WeaponTDM();
     void WeaponTDM(int id);

@@ -9,14 +9,18 @@ namespace {
 constexpr int kGroundMask = ~((1 << 2) | (1 << 10));  // not "Ignore Raycast", not the bots themselves
 }  // namespace
 
-void GroundLanding::Start() {
+void GroundLanding::Start() { StartCoroutine(Begin()); }
+
+Routine GroundLanding::Begin() {
+    // One frame for a parachute to take the bot over: it switches the bot controller off at start.
+    co_await NextFrame();
     AIController* ai = GetComponent<AIController>();
-    if (!ai || !ai->inSky) {
+    if (!ai || !ai->inSky || !ai->enabled()) {
         SetEnabled(false);
-        return;
+        co_return;
     }
     if (!Physics::Raycast(transform()->position() + Vector3::up() * 0.1f, Vector3::down(), reach + 0.1f, kGroundMask))
-        return;  // high up: the parachute's business
+        co_return;  // high up: the parachute's business
     dropping = true;
     ai->SetEnabled(false);
     if (Rigidbody* body = GetComponent<Rigidbody>()) {

@@ -1,7 +1,8 @@
 #pragma once
 // GroundLanding: lands a bot that appears just above the ground (a spawn point raised by 1 m)
 // without a parachute ride: it drops onto the ground, and on touching it the bot starts thinking
-// through its landing routine. A bot placed high in the air is left to its parachute.
+// through its landing routine. A bot placed high in the air, or one whose parachute switched its
+// controller off, is left to the parachute.
 #include "platform/core/Core.h"
 
 class AIController;
@@ -19,4 +20,7 @@ public:
 
     /// Gives the bot back its scripts and starts its landing routine; the component then ends.
     void Landed();
+
+private:
+    Routine Begin();
 };

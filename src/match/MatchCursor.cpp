@@ -3,32 +3,58 @@
 #include "match/MapController.h"
 #include "platform/input/Controls.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TouchButton.h"
+#include "platform/ui/TouchLookPad.h"
+#include "platform/ui/TouchStick.h"
 
 namespace {
 const char* const kTouchSetting = "TouchControls";
-// Buttons under these stay up while playing and do not need a free pointer.
-const char* const kPlayingRoots[] = {"MiniMap", "EditableControl", "PerachuteRIG"};
-
-bool UnderPlayingRoot(const GameObject* go) {
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        for (const char* name : kPlayingRoots)
-            if (t->gameObject()->name() == name) return true;
-    return false;
-}
 }  // namespace
 
-bool MatchCursor::InterfaceOpen() {
-    for (Button* b : Object::FindObjectsOfType<Button>())
-        if (b->isActiveAndEnabled() && !UnderPlayingRoot(b->gameObject())) return true;
+void MatchCursor::Start() {
+    map_ = Object::FindObjectOfType<MapController>();
+    if (GameObject* hud = GameObject::Find("ScreenHUD")) hud_ = hud;
+    FindPanels();
+}
+
+void MatchCursor::FindPanels() {
+    found_.clear();
+    if (!hud_) return;
+    for (const std::string& name : panels)
+        if (Transform* t = hud_->transform()->FindDeep(name)) found_.emplace_back(t->gameObject());
+}
+
+bool MatchCursor::PanelOpen() const {
+    for (const auto& panel : found_)
+        if (panel && panel->activeInHierarchy()) return true;
     return false;
 }
 
-void MatchCursor::Start() { map_ = Object::FindObjectOfType<MapController>(); }
+void MatchCursor::ShowControls(bool show) {
+    if (!controlsRoot) return;
+    std::vector<GameObject*> controls;
+    for (auto* b : controlsRoot->GetComponentsInChildren<TouchButton>(true)) controls.push_back(b->gameObject());
+    for (auto* s : controlsRoot->GetComponentsInChildren<TouchStick>(true)) controls.push_back(s->gameObject());
+    for (auto* p : controlsRoot->GetComponentsInChildren<TouchLookPad>(true)) controls.push_back(p->gameObject());
+    for (GameObject* go : controls) {
+        // The weapon slots and the aid kit tell the mouse player what he carries: they stay in
+        // sight, only out of the pointer's way.
+        bool keep = false;
+        for (const std::string& name : shownToMouse) keep = keep || go->name() == name;
+        if (keep) {
+            for (Graphic* g : go->GetComponents<Graphic>()) g->raycastTarget = show;
+            continue;
+        }
+        for (Graphic* g : go->GetComponents<Graphic>()) g->SetEnabled(show);
+        for (const char* part : {"Icon", "Handle"})
+            if (Transform* t = go->transform()->Find(part))
+                for (Graphic* g : t->gameObject()->GetComponents<Graphic>()) g->SetEnabled(show);
+    }
+}
 
 void MatchCursor::Update() {
-    if (frame_++ % checkEvery == 0) interfaceOpen_ = InterfaceOpen();
+    if (++frame_ % rescanEvery == 0 && found_.size() < panels.size()) FindPanels();
     const bool touch = Controls::touchUsed() || PlayerPrefs::GetInt(kTouchSetting) == 1;
     for (const auto& group : touchControls) {
         if (!group) continue;
@@ -36,8 +62,12 @@ void MatchCursor::Update() {
         group->blocksRaycasts = touch;
         group->interactable = touch;
     }
+    if (static_cast<int>(touch) != shown_) {
+        ShowControls(touch);
+        shown_ = touch ? 1 : 0;
+    }
     const bool bigMap = map_ && map_->BigMap;
-    const bool capture = !touch && !interfaceOpen_ && !bigMap && Time::timeScale() > 0.0f;
+    const bool capture = !touch && !PanelOpen() && !bigMap && Time::timeScale() > 0.0f;
     if (capture != Controls::mouseCaptured() || frame_ == 1) Controls::SetMouseCaptured(capture);
     if (mapTapArea) mapTapArea->raycastTarget = !capture;
 }

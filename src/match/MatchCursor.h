@@ -1,8 +1,9 @@
 #pragma once
 // MatchCursor: who owns the pointer during a match. A mouse player's cursor is captured for looking
-// while playing and let go whenever an interface with buttons is open (pause, rewards, adverts,
-// inventory) or the full map shows; the touch controls appear once the screen is touched (or when
+// while playing and let go whenever a menu-like panel is open (pause, rewards, adverts, inventory,
+// layout editor) or the full map shows; the touch controls appear once the screen is touched (or when
 // the "TouchControls" setting asks for them).
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -13,22 +14,34 @@ class Graphic;
 
 class MatchCursor : public Behaviour {
 public:
-    /// The touch controls' groups (hidden for mouse players).
+    /// Touch-only groups (hidden whole for mouse players), and the touch controls' root, whose
+    /// buttons, stick and look pad hide their own pictures for mouse players while what hangs on
+    /// them (weapon panels, counts, the health bar) stays.
     std::vector<Ref<CanvasGroup>> touchControls;
+    Ref<GameObject> controlsRoot;
+    /// Touch buttons that stay in sight for mouse players (what they show matters to everybody).
+    std::vector<std::string> shownToMouse = {"Weapon0", "Weapon1", "Weapon2", "Aidkit"};
     /// The minimap's own tap area (the full map for fingers and a free pointer).
     Ref<Graphic> mapTapArea;
-    /// Frames between looks for open interfaces.
-    int checkEvery = 5;
+    /// Panels under the HUD that need a free pointer while they show.
+    std::vector<std::string> panels = {"PausePanel",      "RewardPanel",   "AdPanel",   "InventoryScreen",
+                                       "LevelFinished",   "LevelLose",     "SettingMenu", "ControlLayoutEditor"};
+    /// Frames between looks for panels made later.
+    int rescanEvery = 120;
 
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
-    /// Whether an interface with buttons (outside the minimap and the touch controls) is open now.
-    static bool InterfaceOpen();
+    /// Whether one of the panels shows now.
+    bool PanelOpen() const;
 
 private:
+    void FindPanels();
+    void ShowControls(bool show);
+    int shown_ = -1;  // -1 not yet decided
+    std::vector<Ref<GameObject>> found_;
     Ref<MapController> map_;
-    bool interfaceOpen_ = false;
+    Ref<GameObject> hud_;
     int frame_ = 0;
 };

@@ -77,15 +77,21 @@ void Zone::SetTarget(int index) {
 }
 
 void Zone::Update() {
+    // The circles are huge static colliders: touching them when nothing changed would wake every
+    // body around them, so they are only moved when they have to.
     if (redObj) {
         Transform* wall = redObj->transform();
-        wall->SetLocalScale(Vector3(Dia, Dia, Height));
+        const Vector3 scale(Dia, Dia, Height);
+        if (wall->localScale() != scale) wall->SetLocalScale(scale);
         const Vector3 p = wall->position();
         ZoneP = Vector3(p.x, 0.0f, p.z);
     }
     if (greenObj) {
-        greenObj->transform()->SetLocalScale(Vector3(Dia2, Dia2, kGreenHeight));
-        greenObj->transform()->SetPosition(Vector3(Pos2.x, kCircleBase, Pos2.y));
+        Transform* green = greenObj->transform();
+        const Vector3 scale(Dia2, Dia2, kGreenHeight);
+        const Vector3 at(Pos2.x, kCircleBase, Pos2.y);
+        if (green->localScale() != scale) green->SetLocalScale(scale);
+        if (green->position() != at) green->SetPosition(at);
     }
     if (i % kCheckEvery == 0) PlayerCheck();
     i = i + 1;

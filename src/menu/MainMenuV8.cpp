@@ -1,9 +1,11 @@
 #include "menu/MainMenuV8.h"
 
 #include "menu/MesaageBox.h"
+#include "menu/MyControlLayout.h"
 #include "menu/MyCustomTab.h"
 #include "menu/Settings.h"
 #include "platform/input/Controls.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/SavePlayerData.h"
 
@@ -78,6 +80,13 @@ void MainMenuV8::HandleEscape() {
         return;
     }
     if (Shown(SettingMenu)) {
+        // The layout editor inside the settings closes first.
+        for (MyControlLayout* editor : SettingMenu->GetComponentsInChildren<MyControlLayout>(true)) {
+            if (editor->gameObject()->activeSelf()) {
+                editor->gameObject()->SetActive(false);
+                return;
+            }
+        }
         SettingMenu->SetActive(false);
         OnClickBack();
         return;
@@ -160,7 +169,9 @@ Routine MainMenuV8::RateRequestRoutine() {
 void MainMenuV8::RateUs() { StartCoroutine(RateRewardRoutine()); }
 
 Routine MainMenuV8::RateRewardRoutine() {
-    Debug::Log("MainMenuV8: opening the market page ", marketUrl);
+    // The page is only named here: no link opener is on this platform yet.
+    if (HttpClient::IsAllowedUrl(marketUrl)) Debug::Log("MainMenuV8: market page ", marketUrl);
+    else Debug::LogWarning("MainMenuV8: no usable market page address in the settings (endpoints.market)");
     co_await WaitForSeconds(5.0f);
     if (playerData_) {
         playerData_->Rate = 1;

@@ -3,6 +3,7 @@
 #include "bots/BotFixture.h"
 #include "match/Zone.h"
 #include "platform/anim/Animator.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/CapsuleCollider.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(AIControllerTest, TeamDeathmatchTargetChoiceKeepsBlueBotsOffThePlayer) {
     blue->taretTransform = nullptr;
     blue->SearchTDMTeam1();
     EXPECT_EQ(blue->taretTransform.get(), nullptr);
+}
+
+TEST_F(AIControllerTest, PlayerGunfireWithinFiftyMetresDrawsEveryBotButTheBlueOnes) {
+    StartIsland();
+    AIController* bot = SpawnBot("Listener", {0, kFloor, 0}, 2);
+    gc->enemy.clear();  // stepped by hand below
+    bot->NoWeapon = false;
+    ScriptedInput input;
+    struct Case { bool deathmatch; int team; float distance; bool firing; bool drawn; };
+    for (Case c : {Case{false, 2, 30, true, true}, Case{false, 2, 30, false, false}, Case{false, 2, 55, true, false},
+                   Case{true, 2, 30, true, true}, Case{true, 1, 30, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.team) + (c.deathmatch ? " deathmatch " : " battle royale ") +
+                     std::to_string(c.distance) + (c.firing ? " firing" : " quiet"));
+        gc->TDM_Mode = c.deathmatch;
+        bot->team = c.team;
+        // The player behind the bot, out of its sight.
+        Place(bot, {0, kFloor, 0});
+        player()->transform()->SetPosition({0.0f, kFloor, -c.distance});
+        if (c.firing) input.Hold("Fire1");
+        else input.Release("Fire1");
+        engine.RunFrame(kDt);
+        bot->action = false;
+        bot->target = {10, kFloor, 10};
+        bot->distP = c.distance;
+        bot->BasicMovement();
+        EXPECT_EQ(bot->action, c.drawn);
+        if (c.drawn) EXPECT_EQ(bot->target, player()->transform()->position());
+    }
 }
 
 TEST_F(AIControllerTest, SightNeedsAClearLineToTheTarget) {

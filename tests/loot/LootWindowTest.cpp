@@ -75,13 +75,18 @@ public:
         Build();
     }
     void Update() override {
+        // One step a frame, each waiting its time after the previous one ran: a slow frame
+        // delays the tour but never squeezes two steps into one frame.
         const float t = Time::time();
-        while (next < steps.size() && t >= steps[next].at) steps[next++].run();
+        if (next < steps.size() && t >= due) {
+            steps[next++].run();
+            if (next < steps.size()) due = t + steps[next].wait;
+        }
     }
 
 private:
     struct Step {
-        float at;
+        float wait;  // game seconds after the previous step
         std::function<void()> run;
     };
     static Vector2 Centre(const GameObject* go) {
@@ -101,11 +106,8 @@ private:
     }
 
     void Build() {
-        float t = 1.0f;
-        auto at = [&](float dt, std::function<void()> fn) {
-            t += dt;
-            steps.push_back({t, std::move(fn)});
-        };
+        due = 1.0f;
+        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
         at(0.0f, [this] {
             gTour.buttonsAtStart = gc->PickViewRoot->transform()->childCount();
             Shot("1_loot_around");
@@ -156,6 +158,7 @@ private:
     Invectory* inv = nullptr;
     std::vector<Step> steps;
     size_t next = 0;
+    float due = 0.0f;
 };
 
 void BuildLootYard(Scene& scene) {

@@ -41,8 +41,10 @@ protected:
     std::vector<std::pair<std::string, Rect>> Widgets(const char* controlsRoot) {
         std::vector<std::pair<std::string, Rect>> out;
         for (const char* name : {"MiniMap", "ZoneWarning", "EnemyCounterRow", "KillRow", "LevelRow", "CoinRow",
-                                 "tdmKillRow", "KillFeed", "BlueTextBox", "RedTextBox", "TimerBox"}) {
-            GameObject* go = GameObject::Find(name);
+                                 "tdmKillRow", "KillFeed", "BlueTextBox", "RedTextBox", "TimerBox", "BagButton",
+                                 "PickupList", "HealthBar"}) {
+            Transform* t = GameObject::Find("ScreenHUD")->transform()->FindDeep(name);
+            GameObject* go = t ? t->gameObject() : nullptr;
             if (go && go->activeInHierarchy()) out.emplace_back(name, go->GetComponent<RectTransform>()->screenRect());
         }
         if (GameObject* root = GameObject::Find(controlsRoot)) {
@@ -52,6 +54,11 @@ protected:
                 out.emplace_back("Joystick", stick->GetComponent<RectTransform>()->screenRect());
         }
         return out;
+    }
+
+    static std::string Describe(const Rect& r) {
+        return "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+               std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
     }
 
     void Check(const char* controlsRoot) {
@@ -67,7 +74,9 @@ protected:
                 EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= w + 0.5f && r.yMax() <= h + 0.5f)
                     << widgets[a].first << " leaves the screen";
                 for (size_t b = a + 1; b < widgets.size(); ++b)
-                    EXPECT_FALSE(r.Overlaps(widgets[b].second)) << widgets[a].first << " overlaps " << widgets[b].first;
+                    EXPECT_FALSE(r.Overlaps(widgets[b].second))
+                        << widgets[a].first << " " << Describe(r) << " overlaps " << widgets[b].first << " "
+                        << Describe(widgets[b].second);
             }
             (void)screen;
         }

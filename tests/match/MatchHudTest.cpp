@@ -3,6 +3,7 @@
 #include "match/DeathEffect.h"
 #include "match/HintManagement.h"
 #include "match/MapController.h"
+#include "menu/RewerdMsg.h"
 #include "match/NameTag.h"
 #include "match/PauseMenu.h"
 #include "match/Tutorial.h"
@@ -82,7 +83,7 @@ TEST_F(MatchHudTest, PauseStopsTimeResumeAppliesTheQualityAndExitGoesToTheStartu
     {
         ScriptedInput input;
         input.Tap("Pause");
-        engine.RunFrames(2, kDt);
+        engine.RunFrames(3, kDt);
     }
     EXPECT_TRUE(menu->thisObject->activeSelf());
     EXPECT_EQ(Time::timeScale(), 0.0f);
@@ -291,6 +292,48 @@ TEST_F(DeathEffectTest, OnlyBotsKilledByThePlayerDissolve) {
     };
     EXPECT_GT(amount(byPlayer), 0.0f);
     EXPECT_EQ(amount(byBot), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchHudTest, TheMouseIsCapturedWhilePlayingAndLetGoInMenusAndOnTheFullMap) {
+    Profile(2);
+    Controls::Install();
+    StartMatch(0, true);
+    auto* menu = Object::FindObjectOfType<PauseMenu>();
+    GameObject* controls = gc->EditableControl.get();
+    Run(0.5);
+    EXPECT_TRUE(Controls::mouseCaptured());
+    GameObject* fire = controls->transform()->Find("Fire1")->gameObject();
+    EXPECT_FALSE(fire->GetComponent<Image>()->enabled());  // no touch controls for a mouse
+    EXPECT_TRUE(controls->transform()->FindDeep("HealthBar")->GetComponent<Image>()->enabled());
+
+    menu->thisObject->SetActive(true);  // the pause panel's buttons
+    Time::SetTimeScale(0.0f);
+    engine.RunFrames(6, kDt);
+    EXPECT_FALSE(Controls::mouseCaptured());
+    menu->OnResume();
+    engine.RunFrames(6, kDt);
+    EXPECT_TRUE(Controls::mouseCaptured());
+
+    gc->map->FullSize();
+    engine.RunFrames(2, kDt);
+    EXPECT_FALSE(Controls::mouseCaptured());
+    gc->map->FullSize();
+    engine.RunFrames(2, kDt);
+    EXPECT_TRUE(Controls::mouseCaptured());
+
+    gc->RMSG->gameObject()->SetActive(true);  // the reward panel with its lobby button
+    engine.RunFrames(6, kDt);
+    EXPECT_FALSE(Controls::mouseCaptured());
+    gc->RMSG->gameObject()->SetActive(false);
+
+    PlayerPrefs::SetInt("TouchControls", 1);
+    engine.RunFrames(6, kDt);
+    EXPECT_FALSE(Controls::mouseCaptured());
+    EXPECT_TRUE(fire->GetComponent<Image>()->enabled());
 }
 
 }  // namespace

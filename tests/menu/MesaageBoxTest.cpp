@@ -5,6 +5,9 @@
 #include "content/ui/MessageBoxLayout.h"
 #include "localization/LanguageManager.h"
 #include "menu/ItemUiSample.h"
+#include "menu/Message.h"
+#include "platform/input/Controls.h"
+#include "platform/input/ScriptedInput.h"
 #include "menu/MesaageBox.h"
 #include "menu/MsgBoxData.h"
 #include "menu/MyCustomTab.h"
@@ -135,6 +138,25 @@ TEST_F(MesaageBoxTest, TabsSelectorAndClickFlash) {
     auto* bare = GameObject::Create("Bare")->AddComponent<ItemUiSample>();
     bare->FadeOut();  // no frame: nothing happens
     EXPECT_FALSE(bare->running);
+}
+
+TEST_F(MesaageBoxTest, NoticePanelShowsTheRawTableTextAndReturnClosesIt) {
+    Controls::Install();
+    GameObject* panel = GameObject::Create("Notice");
+    auto* notice = panel->AddComponent<Message>();
+    notice->_text = GameObject::Create("Text", panel->transform())->AddComponent<Text>();
+    panel->SetActive(false);
+    lang->SelectLanguage("Arabic");
+    notice->ChangeMultiLanguageMessage("REWARD1");
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(notice->_text->text(), lang->langReader->getString("REWARD1"));  // not shaped
+    EXPECT_NE(notice->_text->text(), lang->GetText("REWARD1"));
+    notice->ChangeMessage("as given");
+    EXPECT_EQ(notice->_text->text(), "as given");
+    ScriptedInput keys;
+    keys.TapKey(KeyCode::Return);
+    Frame();
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ TEST_F(SettingsTest, HandlersActOnTheEngineAtOnceAndSaveStoresThem) {
 
     settings->OnFPS(3);
     EXPECT_EQ(Graphics::targetFrameRate(), 1000);
+    settings->OnGraphicsChanged(4);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);  // the match's five levels
     settings->OnGraphicsChanged(0);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
     settings->OnColorGChange(0);
@@ -133,6 +135,9 @@ TEST_F(SettingsTest, LayoutEditorClampsSavesAsUserAndRestoresTheDefault) {
     ASSERT_NE(handle, nullptr);
     ASSERT_NE(fire, nullptr);
     const Vector2 start = MyControlLayout::ScreenPosition(fire);
+    Transform* slot = controls->transform()->Find("Weapon0");
+    ASSERT_NE(slot, nullptr);
+    const Vector2 slotStart = MyControlLayout::ScreenPosition(slot);
 
     // The player drags the fire button off the left edge and makes it bigger.
     editor->gameObject()->SetActive(true);
@@ -152,7 +157,11 @@ TEST_F(SettingsTest, LayoutEditorClampsSavesAsUserAndRestoresTheDefault) {
     editor->Save();
     editor->loadDefault();
     EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).x, start.x, 0.01f);
-    EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).y, std::max(start.y, 100.0f), 0.01f);
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(fire).y, start.y, 0.01f);
+    // The first-run layout keeps every control where the game placed it (the weapon slots too).
+    editor->loadDefault();
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(slot).x, slotStart.x, 0.01f);
+    EXPECT_NEAR(MyControlLayout::ScreenPosition(slot).y, slotStart.y, 0.01f);
     EXPECT_FLOAT_EQ(fire->localScale().x, 1.0f);
 
     // A later match applies the player's layout; a damaged entry is skipped with a warning.

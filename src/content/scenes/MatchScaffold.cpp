@@ -8,6 +8,8 @@
 #include "content/world/MinimapLayout.h"
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
+#include "content/templates/PlayerOutfit.h"
+#include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
 #include "content/templates/VehicleTemplates.h"
 #include "content/tables/Icons.h"
@@ -17,6 +19,7 @@
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/MatchHudLayout.h"
+#include "content/ui/SettingsLayout.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/templates/WeaponTemplates.h"
 #include "content/ui/WeaponHud.h"
@@ -449,6 +452,7 @@ void ResetWorldLook() { RenderSettings::Reset(); }
 
 PlayerHealthManager* SpawnMatchPlayer(Scene& scene, const Vector3& position, float yaw) {
     GameObject* player = SpawnPlayer(scene, position, Quaternion::Euler(0, yaw, 0));
+    if (player) DressPlayer(*player);
     return player ? player->GetComponent<PlayerHealthManager>() : nullptr;
 }
 
@@ -489,10 +493,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
-    BuildControlLayoutEditor(hud->transform(), controls);  // applies the player's saved layout
+    // The player's saved control layout and settings take effect as the match starts.
+    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
+    BuildMatchStoreHud(hud->transform());
     if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
-    // Mouse players look with the mouse: the touch controls stay out of sight until a touch.
-    CanvasGroup* touchGroup = HideForMouse(controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
@@ -518,6 +522,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->Kill = texts.Kill;
     gc->level = texts.level;
     gc->coin = texts.coin;
+    gc->BlueText = texts.BlueText;
+    gc->RedText = texts.RedText;
+    gc->TimerText = texts.TimerText;
+    gc->tdmKill = texts.tdmKill;
     gc->EditableControl = controls;
     gc->levelFinished = won;
     gc->levelLose = lost;
@@ -536,11 +544,12 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     out.controller = gc;
     BuildLootHud(hud->transform(), gc, out.player);
     BuildWeaponHud(hud->transform(), gc, out.player);
+    ArrangeHud(hud->transform());
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     BuildPause(scene, hud);
     auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
-    cursor->touchControls.emplace_back(touchGroup);
+    cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
     if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;

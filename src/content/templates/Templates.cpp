@@ -2,6 +2,7 @@
 
 #include "bots/AIController.h"
 #include "bots/AiSwimController.h"
+#include "bots/EnemySkinLoader.h"
 #include "bots/GroundLanding.h"
 #include "content/tables/Sounds.h"
 #include "content/tables/WeaponTable.h"
@@ -11,6 +12,7 @@
 #include "content/tables/DeathEffects.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/CharacterRig.h"
+#include "content/templates/ItemTemplates.h"
 #include "content/ui/UiBuild.h"
 #include "match/DeathEffect.h"
 #include "match/EnymyPerachute.h"
@@ -115,6 +117,29 @@ const PrefabRef& BotTemplate() {
         ai->WeaponHold = parts->GunHolder.get();
         ai->ShotSource = shotSource;
         ai->weaponsList = BotWeapons();
+        for (int level = 0; level < 3; ++level) {
+            ai->helmets.push_back(HelmetPickup(level));
+            ai->bags.push_back(BagPickup(level));
+        }
+        ai->BagList = ai->bags;
+        ai->HelmetList = ai->helmets;
+        ai->am45 = AmmoPickup(AmmoKind::Ammo_45);
+        ai->am556 = AmmoPickup(AmmoKind::Ammo_556);
+        ai->am762 = AmmoPickup(AmmoKind::Ammo_762);
+        ai->an12G = AmmoPickup(AmmoKind::Ammo_12Guage);
+        ai->DropBox = LootBoxTemplate();
+
+        auto* clothes = root.AddComponent<EnemySkinLoader>();
+        clothes->playerAnim = animator;
+        clothes->aiController = ai;
+        clothes->C_SKIN = model;
+        clothes->Bag = parts->Bag;
+        clothes->Helmet = parts->Helmet;
+        clothes->DefaultHair = parts->DefaultHair;
+        clothes->PerachuteObj = parts->PerachuteObj;
+        clothes->BagObj = parts->BagObj;
+        clothes->HelmetObj = parts->HelmetObj;
+        ai->clothManager = clothes;
 
         auto* swimSound = root.AddComponent<AudioSource>();
         swimSound->spatialBlend = 1.0f;

@@ -18,6 +18,11 @@ const Color kStrip(0.03f, 0.04f, 0.06f, 0.55f);  // readable on the sky and at n
 const Color kLabel(0.75f, 0.85f, 0.95f, 1.0f);
 const Color kBlue(0.35f, 0.65f, 1.0f, 1.0f);
 const Color kRed(1.0f, 0.38f, 0.32f, 1.0f);
+// The other HUDs' panels (see ArrangeHud): reference units.
+constexpr float kPickupListX = 420.0f;       // centre, from the left edge
+constexpr float kPickupListTop = 340.0f;     // below the zone clock and the kill feed (both modes)
+constexpr float kPickupListHeight = 200.0f;  // above the health bar
+constexpr float kHealthBarY = 160.0f;        // above the weapon slots (their centres at 100)
 const char* const kQualityNames[] = {"LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"};
 
 GameObject* UiObject(Transform* parent, const std::string& name) {
@@ -145,6 +150,29 @@ const PrefabRef& KillFeedRow() {
         root.SetActive(false);
     });
     return prefab;
+}
+
+void ArrangeHud(Transform* hudRoot) {
+    using namespace hud;
+    if (Transform* bag = hudRoot->FindDeep("BagButton")) {
+        auto* rt = bag->GetComponent<RectTransform>();
+        const float top = kMargin + 4 * (kStatsRow + kStatsGap) + 4.0f;
+        rt->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+        rt->pivot = {1.0f, 1.0f};
+        rt->anchoredPosition = {-kMargin, -top};
+        rt->sizeDelta = {110.0f, 44.0f};
+    }
+    if (Transform* list = hudRoot->FindDeep("PickupList")) {
+        auto* rt = list->GetComponent<RectTransform>();
+        rt->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+        rt->pivot = {0.5f, 1.0f};
+        rt->anchoredPosition = {kPickupListX, -kPickupListTop};
+        rt->sizeDelta = {rt->sizeDelta.x, kPickupListHeight};
+    }
+    if (Transform* health = hudRoot->FindDeep("HealthBar")) {
+        auto* rt = health->GetComponent<RectTransform>();
+        rt->anchoredPosition = {0.0f, kHealthBarY};
+    }
 }
 
 PausePanel BuildPausePanel(Transform* hudRoot, std::function<void()> onResume, std::function<void()> onExit,

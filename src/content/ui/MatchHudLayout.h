@@ -41,6 +41,11 @@ GameObject* BuildKillFeedArea(Transform* hud, bool teamDeathmatch);
 /// One row of the kill feed (inactive): killer, weapon icon, victim on a dark strip.
 const PrefabRef& KillFeedRow();
 
+/// Puts the panels of the weapon and loot HUDs in their places: the bag button under the counters,
+/// the pickup list left of the view's centre below the kill feed's height, the health bar above the
+/// weapon slots.
+void ArrangeHud(Transform* hud);
+
 /// The pause panel (hidden): RESUME and EXIT, and the graphics quality (LOW .. ULTRA) applied on
 /// resume. `onQuality` receives the chosen level.
 struct PausePanel {

@@ -11,7 +11,9 @@
 #include "menu/MainMenuV8.h"
 #include "menu/MyCustomTab.h"
 #include "menu/UIColorAnimator.h"
+#include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/text/Json.h"
 #include "platform/ui/RectTransform.h"
 
 namespace content {
@@ -33,6 +35,15 @@ GameObject* Child(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::Create(name, parent);
     go->SetLayer(5);
     return go;
+}
+
+/// The game's app-market page from the settings file ("endpoints": {"market": ...}); "" when unset.
+std::string MarketUrl() {
+    JsonValue settings;
+    std::string error;
+    const std::string file = Application::settingsFile();
+    if (file.empty() || !Json::LoadFile(file, settings, error)) return "";
+    return std::string(settings["endpoints"]["market"].AsString(""));
 }
 
 /// A shaded panel over the screen with a box in the middle and a title line (a language key).
@@ -96,6 +107,7 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     menu->StartGame_clip = Sounds().uiClick;
     menu->clickItem = Sounds().uiClick;
     menu->equipItem = Sounds().uiClick;
+    menu->marketUrl = MarketUrl();
     for (int r = 1; r <= kRankBadges; ++r) menu->LevelSprite.push_back(Icons::RankBadge(r));
 
     GameObject* main = MakePanel(root, "Main", true);

@@ -5,6 +5,7 @@
 #include "content/ui/MenuWidgets.h"
 #include "content/ui/UiBuild.h"
 #include "localization/LanguageManager.h"
+#include "menu/ApplySavedSettings.h"
 #include "menu/MyControlLayout.h"
 #include "menu/MyCustomTab.h"
 #include "menu/Settings.h"
@@ -54,7 +55,7 @@ MyCustomTab* RowTabs(Transform* page, const std::string& name, const std::string
 }
 }  // namespace
 
-Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
+Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack, MyControlLayout* liveEditor) {
     GameObject* panel = MakePanel(parent, "SettingMenu", false, 0.0f, Color(0.03f, 0.05f, 0.09f, 0.97f));
     Transform* p = panel->transform();
     panel->AddComponent<AudioSource>()->clip = Sounds().uiClick;
@@ -69,7 +70,7 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
     GameObject* aim = Page(p, "Aim");
     GameObject* controls = Page(p, "Controls");
     Transform* d = display->transform();
-    settings->GFQ = RowTabs(d, "Quality", "GRAPHICS", 0, {"LOW", "MEDIUM", "HIGH"}, [ref](int i) {
+    settings->GFQ = RowTabs(d, "Quality", "GRAPHICS", 0, {"LOW", "MEDIUM", "HIGH", "VERY HIGH", "ULTRA"}, [ref](int i) {
         if (!ref) return;
         ref->OnGraphicsChanged(i);
         ref->GFQ->clicked(i);
@@ -133,6 +134,7 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
     MakeLocalizedButton(c, "EditLayout", "CONTROLS", [editorRef, ref] {
         Ref<GameObject>& editor = *editorRef;
         if (!editor || !ref) return;
+        editor->transform()->SetAsLastSibling();  // over the panel
         editor->SetActive(true);
         // The first opening runs the editor's set-up, which hides it; show it again after that.
         ref->Invoke([editor] {
@@ -163,9 +165,20 @@ Settings* BuildSettingsPanel(Transform* parent, std::function<void()> onBack) {
         if (onBack) onBack();
     }, {0.5f, 0.0f}, {220, 64}, {130, 60});
 
-    MyControlLayout* editor = BuildControlLayoutEditor(p, nullptr);
-    *editorRef = Ref<GameObject>(editor->gameObject());
-    editor->gameObject()->SetActive(false);
+    if (liveEditor) {
+        *editorRef = Ref<GameObject>(liveEditor->gameObject());
+    } else {
+        MyControlLayout* editor = BuildControlLayoutEditor(p, nullptr);
+        *editorRef = Ref<GameObject>(editor->gameObject());
+        editor->gameObject()->SetActive(false);
+    }
+    return settings;
+}
+
+Settings* BuildMatchSettings(Transform* hud, MyControlLayout* editor) {
+    Settings* settings = BuildSettingsPanel(hud, nullptr, editor);
+    GameObject* apply = GameObject::Create("ApplySavedSettings", hud);
+    apply->AddComponent<ApplySavedSettings>()->settings = settings;
     return settings;
 }
 

@@ -43,17 +43,18 @@ struct ButtonSpec {
 };
 
 // Right hand: firing, aiming and moving; left hand: the stick and sprint; bottom: weapon slots;
-// top right: view, aura and pause. Every control's centre stays at least 100 units above the bottom,
-// where the layout editor keeps saved controls.
+// top right: view, aura and pause.
+// Every centre stands at least 100 reference pixels above the bottom and 40 from the left: the layout
+// editor keeps them there.
 constexpr ButtonSpec kButtons[] = {
-    {"Fire1", {1, 0}, {-180, 250}, 150, Shape::Round, "fire", false, true},
+    {"Fire1", {1, 0}, {-150, 250}, 150, Shape::Round, "fire", false, true},
     {"Jump", {1, 0}, {-70, 100}, 110, Shape::Round, "jump", false, true},
-    {"Cover", {1, 0}, {-195, 100}, 95, Shape::Round, "crouch", false, true},
-    {"Aim", {1, 0}, {-330, 215}, 105, Shape::Round, "aim", false, true},
-    {"R", {1, 0}, {-320, 340}, 85, Shape::Round, "reload", false, true},
-    {"Q", {1, 0}, {-60, 340}, 80, Shape::Round, "drop", false, true},
+    {"Cover", {1, 0}, {-205, 100}, 95, Shape::Round, "crouch", false, true},
+    {"Aim", {1, 0}, {-320, 200}, 105, Shape::Round, "aim", false, true},
+    {"R", {1, 0}, {-300, 330}, 85, Shape::Round, "reload", false, true},
+    {"Q", {1, 0}, {-60, 390}, 80, Shape::Round, "drop", false, true},
     {"Aidkit", {1, 1}, {-290, -160}, 80, Shape::Round, "aidkit", false, true},
-    {"Sprint", {0, 0}, {170, 370}, 95, Shape::Round, "sprint", true, true},
+    {"Sprint", {0, 0}, {60, 340}, 95, Shape::Round, "sprint", true, true},
     {"Weapon0", {0.5f, 0}, {-120, 100}, 100, Shape::Wide, "slot1", false, true},
     {"Weapon1", {0.5f, 0}, {0, 100}, 100, Shape::Wide, "slot2", false, true},
     {"Weapon2", {0.5f, 0}, {120, 100}, 100, Shape::Wide, "slot3", false, true},

@@ -134,7 +134,7 @@ std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::str
     const std::string& source = warn.source;
     auto notAList = [&] {
         warn.Say("Controls: binding ", Quoted(label), " in ", QuotedPath(source),
-                          " is not a list of key names; keeping its default");
+                 " is not a list of key names; keeping its default");
         return std::nullopt;
     };
     if (!list.is_array()) return notAList();
@@ -148,7 +148,7 @@ std::optional<std::vector<KeyCode>> ReadKeyList(const Json& list, const std::str
             pad->push_back(*control);
         } else {
             warn.Say("Controls: binding ", Quoted(label), " in ", QuotedPath(source), " names unknown key ",
-                              Quoted(name), "; keeping its default");
+                     Quoted(name), "; keeping its default");
             return std::nullopt;
         }
     }
@@ -173,7 +173,7 @@ bool ReadStickAxis(const Json& entry, const std::string& name, Warnings& warn, I
     }
     if (!shaped)
         warn.Say("Controls: binding ", Quoted(name), " in ", QuotedPath(source),
-                          " must look like {\"negative\": [...], \"positive\": [...]}; keeping its default");
+                 " must look like {\"negative\": [...], \"positive\": [...]}; keeping its default");
     return shaped;
 }
 
@@ -194,8 +194,8 @@ bool ReadLookAxis(const Json& entry, const std::string& name, Warnings& warn, In
     }
     if (!ok)
         warn.Say("Controls: binding ", Quoted(name), " in ", QuotedPath(source),
-                          " must look like {\"sensitivity\": number above 0, \"invert\": true or false}; "
-                          "keeping its default");
+                 " must look like {\"sensitivity\": number above 0, \"invert\": true or false}; "
+                 "keeping its default");
     return ok;
 }
 

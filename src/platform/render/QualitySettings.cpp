@@ -12,9 +12,9 @@ struct Level {
     WaterQuality water;
 };
 constexpr Level kLevels[] = {
-    {"Low", 0.6f, WaterQuality::Simple},
-    {"Medium", 1.0f, WaterQuality::Reflective},
-    {"High", 1.5f, WaterQuality::Refractive},
+    {"Low", 0.6f, WaterQuality::Simple},        {"Medium", 0.8f, WaterQuality::Simple},
+    {"High", 1.0f, WaterQuality::Simple},       {"Very High", 1.2f, WaterQuality::Reflective},
+    {"Ultra", 1.5f, WaterQuality::Refractive},
 };
 constexpr int kLevelCount = static_cast<int>(sizeof(kLevels) / sizeof(kLevels[0]));
 constexpr int kDefaultLevel = 2;

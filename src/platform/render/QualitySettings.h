@@ -1,6 +1,7 @@
 #pragma once
-// QualitySettings: the graphics quality levels (Low, Medium, High) and the renderer switches each
-// one sets: level-of-detail distances and the water's look.
+// QualitySettings: the graphics quality levels (Low, Medium, High, Very High, Ultra) and the
+// renderer switches each one sets: level-of-detail distances and the water's look. (A match also
+// sets its terrain detail and physics step from the level.)
 #include <string>
 #include <vector>
 

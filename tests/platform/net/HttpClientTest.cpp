@@ -128,18 +128,16 @@ TEST(HttpClientTest, ASilentServerTimesOutAndBadAddressesAreNeverFetched) {
     HttpRequest r;
     r.url = "http://127.0.0.1:" + std::to_string(port) + "/";
     r.timeout = 0.3;
-    const auto start = std::chrono::steady_clock::now();
     client.Get(r, [&](const HttpResponse& reply) {
         late = reply;
         ++done;
     });
     WaitFor(client, done, 1);
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(done, 1);
     EXPECT_FALSE(late.ok);
     EXPECT_EQ(late.status, 0);
-    EXPECT_FALSE(late.error.empty());
-    EXPECT_LT(waited, 4.0);  // ended by the time-out, not by the server
+    // Ended by the time-out: the server, still holding the request, would have answered 200.
+    EXPECT_NE(late.error.find("imed out"), std::string::npos) << late.error;
     release = true;
     silent.stop();
     t.join();
