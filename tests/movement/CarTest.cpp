@@ -1,5 +1,8 @@
 // Cars: presence by camera distance, getting in and out, damage, destruction and ramming.
 #include "combat/Blast.h"
+#include "combat/Bullet.h"
+#include "content/templates/CombatEffects.h"
+#include "platform/core/ObjectPool.h"
 #include "movement/CarFixture.h"
 
 namespace {
@@ -206,21 +209,32 @@ TEST_F(Car, DoorHitsSpareTheBodyUntilTheDoorFallsOff) {
     }
 }
 
-TEST_F(Car, AnExplosionBesideTheLeftDoorHitsThatDoorAndTheBody) {
+TEST_F(Car, ShotsAndBlastsReachTheDoorTheyHitOrTheBody) {
     PlacePlayer({0.0f, kPlain, -20.0f});
     CarController* car = SpawnCar({0.0f, kPlain, -10.0f});
     Transform* t = car->transform();
-    auto blastAt = [](const Vector3& at) {
-        GameObject* go = GameObject::Create("Grenade");
-        go->transform()->SetPosition(at);
-        go->AddComponent<Blast>()->BlastThis();
-        Object::Destroy(go);
+    auto shoot = [&](const Vector3& at, const Vector3& from) {
+        GameObject* go = ObjectPool::Active().Spawn(content::BulletTemplate(), from, Quaternion::identity());
+        go->GetComponent<Bullet>()->Shoot(from, at, 300.0f, 30.0f, "Shooter", 4, RaycastHit{}, 2, nullptr);
+        Run(0.2);
     };
-    blastAt(car->LDoor->transform()->position() - t->forward() * 0.55f - t->right() * 1.5f);
-    // Each collider the blast reaches takes its share: the door by its own name, the body as a whole.
-    EXPECT_LT(car->LDHealth, 100.0f);
-    EXPECT_FLOAT_EQ(car->RDHealth, 100.0f);
-    EXPECT_LT(car->HEALTH, 500.0f);
+    // Through the left front door's panel, from the left.
+    const Vector3 door = car->LDoor->transform()->position() - t->forward() * 0.55f;
+    shoot(door, door - t->right() * 10.0f);
+    EXPECT_FLOAT_EQ(car->LDHealth, 70.0f);
+    EXPECT_FLOAT_EQ(car->HEALTH, 500.0f);
+    // Into the rear wing behind the right door, from the right.
+    const Vector3 wing = t->position() + Vector3(0, 0.5f, 0) - t->forward() * 1.4f;
+    shoot(wing, wing + t->right() * 10.0f);
+    EXPECT_FLOAT_EQ(car->HEALTH, 470.0f);
+    EXPECT_FLOAT_EQ(car->LDHealth, 70.0f);
+
+    // A blast beside the right door: each collider it reaches takes its share, the door by its name.
+    GameObject* grenade = GameObject::Create("Grenade");
+    grenade->transform()->SetPosition(car->RDoor->transform()->position() - t->forward() * 0.55f + t->right() * 1.5f);
+    grenade->AddComponent<Blast>()->BlastThis();
+    EXPECT_LT(car->RDHealth, 100.0f);
+    EXPECT_LT(car->HEALTH, 470.0f);
 }
 
 TEST_F(Car, DestroyedWithThePlayerInsideItHurtsHimAndIsRemovedLater) {
