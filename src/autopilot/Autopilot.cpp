@@ -1,5 +1,7 @@
 #include "autopilot/Autopilot.h"
 
+#include "autopilot/MatchPilot.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -8,6 +10,7 @@ Autopilot* Autopilot::Install() {
     GameObject* go = GameObject::Create("Autopilot");
     Object::DontDestroyOnLoad(go);
     EventSystem::Install();
+    go->AddComponent<MatchPilot>();
     return go->AddComponent<Autopilot>();
 }
 

@@ -14,7 +14,8 @@ public:
     /// Seconds a "human" takes to react to a button appearing (real time).
     float reactionTime = 0.8f;
     /// Buttons it taps, in order of preference, whenever one is visible and interactable.
-    std::vector<std::string> buttons = {"PlayButton", "AdWatchButton", "AdCloseButton"};
+    std::vector<std::string> buttons = {"PlayButton", "AdWatchButton", "AdCloseButton", "JumpButton",
+                                        "OpenButton",  "PickupButton",  "LobbyButton"};
 
     void Update() override;
 
