@@ -16,11 +16,12 @@ constexpr float kDecideEvery = 0.25f;      // seconds between choices of what to
 constexpr float kEnemiesEvery = 0.5f;      // seconds between looks around for characters
 constexpr float kLootEvery = 2.0f;         // seconds between looks around for items
 constexpr float kLookUpEvery = 3.0f;       // seconds between searches for the player while it is missing
-constexpr float kSightRange = 90.0f;       // metres within which it notices enemies
-constexpr float kFireRange = 70.0f;        // metres within which it opens fire
+constexpr float kSightRange = 120.0f;       // metres within which it notices enemies
+constexpr float kFireRange = 90.0f;        // metres within which it opens fire
 constexpr float kFireCone = 5.0f;          // degrees off target within which it pulls the trigger
 constexpr float kLootRange = 70.0f;        // metres within which items draw it
 constexpr float kUnarmedLootRange = 300.0f;  // ... and without a gun
+constexpr float kNearGun = 12.0f;          // metres within which it keeps an eye on a gun it may take
 constexpr float kMeleeRange = 6.0f;        // metres within which it fights with bare hands
 constexpr float kLootPatience = 40.0f;     // seconds it walks to one item before giving up on it
 constexpr float kSafeShare = 0.35f;        // walks to the next zone when farther out than this share of its diameter
@@ -34,11 +35,18 @@ constexpr float kJumpDelaySpread = 10.0f;  // ... plus up to this many, drawn pe
 constexpr float kOpenHeight = 180.0f;      // metres above the ground at which it opens the parachute
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
+constexpr float kHuntAfter = 40.0f;        // seconds without a fight after which it goes hunting
 constexpr float kHealEvery = 3.0f;         // seconds between presses of the aid-kit control out of a fight
 
 float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; }
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance(Vector2(a.x, a.z), Vector2(b.x, b.z)); }
+
+bool PartOfCharacter(Transform* t) {
+    for (; t; t = t->parent())
+        if (t->gameObject()->CompareTag("Player") || t->gameObject()->CompareTag("Enemy")) return true;
+    return false;
+}
 
 bool CarriedBySomeone(Transform* t) {
     for (Transform* p = t->parent(); p; p = p->parent())
@@ -77,9 +85,12 @@ void MatchPilot::LookUp() {
     if (scene != scene_) {
         input_.Clear();
         givenUp_.clear();
+        lootGuns_.clear();
+        armed_ = false;
         loot_.clear();
         enemies_.clear();
         goal_ = Goal::None;
+        lastFightAt_ = -1.0f;
     }
     scene_ = scene;
     lookedUpAt_ = now;
@@ -119,9 +130,9 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
         if (d >= distance) continue;
         // Hidden behind the ground, a wall or a house: what the ray meets first is not a character.
         RaycastHit hit;
-        if (Physics::Raycast(eye, chest - eye, hit, d)) {
-            GameObject* h = hit.transform ? hit.transform->gameObject() : nullptr;
-            if (h && !h->CompareTag("Enemy") && !h->CompareTag("Player")) continue;
+        if (Physics::Raycast(eye, chest - eye, hit, d, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+            Transform* h = hit.collider ? hit.collider->transform() : hit.transform;
+            if (h && !PartOfCharacter(h)) continue;
         }
         best = go->transform();
         distance = d;
@@ -134,14 +145,23 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
     if (now - lootAt_ >= kLootEvery) {
         lootAt_ = now;
         loot_.clear();
-        armed_ = false;
+        // A gun it went for that now sits in its own hands (no longer lying about) arms it.
+        for (const auto& ref : lootGuns_) {
+            GameObject* go = ref.get();
+            if (!go || go->CompareTag("Weapon")) continue;
+            for (Transform* p = go->transform()->parent(); p && !armed_; p = p->parent())
+                if (p->gameObject() == player_.get()) {
+                    armed_ = true;
+                    Debug::Log("autopilot: armed with ", go->name());
+                }
+        }
+        lootGuns_.clear();
         for (const char* tag : {"Weapon", "Helmet", "Bagpack"})
             for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) {
                 Transform* t = go->transform();
-                bool mine = false;
-                for (Transform* p = t->parent(); p && !mine; p = p->parent()) mine = p->gameObject() == player_.get();
-                if (mine) armed_ = armed_ || go->CompareTag("Weapon");
-                else if (Flat(t->position(), me) < range && !CarriedBySomeone(t)) loot_.emplace_back(go);
+                if (Flat(t->position(), me) >= range || CarriedBySomeone(t)) continue;
+                loot_.emplace_back(go);
+                if (go->CompareTag("Weapon") && Flat(t->position(), me) < kNearGun) lootGuns_.emplace_back(go);
             }
     }
     float best = range;
@@ -192,6 +212,28 @@ void MatchPilot::Decide(const Vector3& me) {
         return;
     }
     enemy_ = nullptr;
+    const float now = Time::time();
+    if (goal_ == Goal::Fight) lastFightAt_ = now;
+    if (lastFightAt_ < 0) lastFightAt_ = now;
+    // Long without a fight it goes after the nearest one it hears (footsteps, shots).
+    if (armed_ && now - lastFightAt_ > kHuntAfter) {
+        float best = Mathf::Infinity;
+        for (const auto& ref : enemies_) {
+            GameObject* go = ref.get();
+            if (!go || !go->activeInHierarchy()) continue;
+            auto* capsule = go->GetComponent<CapsuleCollider>();
+            if (capsule && !capsule->enabled()) continue;
+            const float dd = Flat(go->transform()->position(), me);
+            if (dd < best) {
+                best = dd;
+                target_ = go->transform()->position();
+            }
+        }
+        if (best < Mathf::Infinity) {
+            goal_ = Goal::Hunt;
+            return;
+        }
+    }
     if (safeCircle_) {
         const Vector2 c = safeCircle_->anchoredPosition;
         const float dia = safeCircle_->sizeDelta.x;
@@ -287,7 +329,7 @@ void MatchPilot::Update() {
         const Goal was = goal_;
         Decide(me);
         if (goal_ != was) {
-            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams"};
+            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams", "hunts"};
             Debug::Log("autopilot: ", kNames[static_cast<int>(goal_)], goal_ == Goal::Fight && enemy_ ? " " + enemy_->gameObject()->name() : std::string(),
                        " at ", static_cast<int>(me.x), ", ", static_cast<int>(me.z));
         }
@@ -300,7 +342,9 @@ void MatchPilot::Update() {
         input_.Hold("Aim");
         const float yawErr = std::fabs(Mathf::DeltaAngle(YawOf(camera_->forward()), YawOf(chest - eye)));
         const float dist = Vector3::Distance(eye, chest);
-        if (yawErr < kFireCone && dist < kFireRange) input_.Hold("Fire1");
+        const bool fire = yawErr < kFireCone && dist < kFireRange;
+        if (fire && !input_.IsHolding("Fire1")) Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
+        if (fire) input_.Hold("Fire1");
         else input_.Release("Fire1");
         input_.Release("Sprint");
         // Closes in on far targets, strafes on near ones.
@@ -339,6 +383,6 @@ void MatchPilot::Update() {
     Look(me, Vector3(aim.x, me.y, aim.z), false);
     input_.SetAxis("Mouse Y", 0.0f, 1);
     input_.SetAxis("Vertical", far > 0.8f ? 1.0f : 0.0f);
-    if (goal_ == Goal::Zone || far > 15.0f) input_.Hold("Sprint");
+    if (goal_ == Goal::Zone || goal_ == Goal::Hunt || far > 15.0f) input_.Hold("Sprint");
     else input_.Release("Sprint");
 }

@@ -16,7 +16,7 @@ public:
 
 private:
     /// What the pilot is doing this moment, for the log and the steering.
-    enum class Goal { None, Fight, Zone, Loot, Roam };
+    enum class Goal { None, Fight, Zone, Loot, Roam, Hunt };
 
     /// Finds the player, the camera and the map's zone circles again when the scene changed.
     void LookUp();
@@ -55,12 +55,14 @@ private:
     float lootAt_ = -100.0f;      // when it last looked around for items
     float targetSince_ = 0.0f;    // since when it walks to lootTarget_
     Ref<GameObject> lootTarget_;
-    bool armed_ = false;          // it saw a gun in its own hands at the last look around
+    bool armed_ = false;                    // it took a gun this match
+    std::vector<Ref<GameObject>> lootGuns_; // guns lying near it at the last look around
 
     Vector3 lastPos_;
     float lastMovedAt_ = 0.0f;
     float unstickUntil_ = -1.0f;
     float unstickYaw_ = 0.0f;
     float healedAt_ = -100.0f;
+    float lastFightAt_ = -1.0f;
     uint32_t random_ = 0x2545F491u;
 };
