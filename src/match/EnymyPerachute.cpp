@@ -17,6 +17,8 @@ constexpr float kGroundRay = 1000.0f;
 constexpr int kGroundRayMask = ~((1 << 2) | (1 << 8));
 constexpr float kPitchPerV = 20.0f, kPitchRate = 10.0f, kTurnRate = 15.0f;
 constexpr float kLandingDestination = 600.0f;  // metres: the house the bot glides to
+constexpr float kGroundNear = 3.0f;             // ground this close below needs no parachute
+constexpr int kGroundNearMask = ~((1 << 2) | (1 << 10));
 // The base layer holds the sky poses of this character set, so it keeps its weight in the air.
 constexpr float kBaseLayerInSky = 1.0f;
 }  // namespace
@@ -28,8 +30,11 @@ void EnymyPerachute::Start() {
     if (!sound) sound = GetComponent<AudioSource>();
     if (!anim) anim = GetComponent<Animator>();
     if (!rigid) rigid = GetComponent<Rigidbody>();
-    // Team deathmatch fighters appear on the ground.
-    if (Ai && Ai->controller && Ai->controller->TDM_Mode) {
+    // Team deathmatch fighters appear on the ground, and a bot placed just above the ground drops
+    // onto it without a parachute (GroundLanding sees to it).
+    const bool nearGround = Physics::Raycast(transform()->position() + Vector3::up() * 0.1f, Vector3::down(),
+                                             kGroundNear + 0.1f, kGroundNearMask);
+    if ((Ai && Ai->controller && Ai->controller->TDM_Mode) || nearGround) {
         SetEnabled(false);
         return;
     }

@@ -2,14 +2,19 @@
 
 #include "ads/adManager.h"
 #include "bots/AIController.h"
+#include "combat/InteractiveWeapon.h"
 #include "combat/PlayerHealthManager.h"
+#include "combat/ShootBehaviour.h"
 #include "loot/WeaponItemSpawner.h"
 #include "match/Killer.h"
 #include "match/MapController.h"
+#include "match/TDMResult.h"
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
 #include "platform/app/RunReport.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/SavePlayerData.h"
 
@@ -20,6 +25,45 @@ constexpr int kLatePhase = 3;
 constexpr float kSpawnMinWait = 0.3f;
 constexpr float kSpawnMaxWait = 0.6f;
 constexpr float kGroundBotArmDelay = 2.0f;
+
+// Team deathmatch.
+constexpr int kTdmBots = 7;           // three blue bots beside the player, four red
+constexpr int kTdmBlueBots = 3;
+constexpr int kTdmCountFrom = 10;
+constexpr int kRankIconDraw = 23;     // line-up rank icons are drawn from 0..22
+constexpr float kLineUpSeconds = 5.0f;
+constexpr float kBotArmWait = 0.5f;
+constexpr float kBotNextWait = 0.1f;
+constexpr float kFillStep = 0.05f;    // the count-down ring fills in 20 steps a second
+constexpr int kGoFontSize = 70;
+constexpr float kGoScaleFrom = 5.0f;
+constexpr float kGoScaleStep = 0.5f;
+constexpr float kGoHold = 2.0f;
+constexpr float kFightSettle = 0.5f;
+constexpr float kBannerSeconds = 5.0f;
+constexpr float kPlayerRespawnDelay = 4.0f;
+constexpr int kRespawnReserve = 200;  // rounds in reserve of a re-issued weapon
+constexpr float kWeaponHandHeight = 1.0f;
+
+// Puts a character on a spawn point, standing still.
+void PlaceOn(GameObject* who, const Transform* spot) {
+    if (!who || !spot) return;
+    who->transform()->SetPositionAndRotation(spot->position(), spot->rotation());
+    if (auto* body = who->GetComponent<Rigidbody>()) {
+        body->SetPosition(spot->position());
+        body->SetRotation(spot->rotation());
+        body->SetVelocity(Vector3::zero());
+    }
+}
+
+// Shows a line-up entry: its "Logo" image and its "Text".
+void ShowVsEntry(GameObject* entry, const SpritePtr& logo, const std::string& name) {
+    if (!entry) return;
+    if (Transform* t = entry->transform()->Find("Logo"))
+        if (auto* img = t->gameObject()->GetComponent<Image>()) img->sprite = logo;
+    if (Transform* t = entry->transform()->Find("Text"))
+        if (auto* text = t->gameObject()->GetComponent<Text>()) text->SetText(name);
+}
 }  // namespace
 
 const std::vector<std::string>& GameController::BotNames() {
@@ -84,7 +128,8 @@ void GameController::Start() {
 
     CanDie = true;
     if (TDM_Mode) {
-        // Team-deathmatch spawning, clock and score come with that mode.
+        StartCoroutine(TdmSpawn());
+        UpdateTDMText();
         CanDie = false;
     } else if (SpawnEnemy) {
         StartCoroutine(EnemySpawner());
@@ -256,8 +301,16 @@ Routine GameController::lose() {
     RunReport::EndMatch("defeat", KILL);
 }
 
-void GameController::killledEnemy(int /*team*/, const std::string& /*Ename*/) {
-    if (!TDM_Mode) Killed += 1;
+void GameController::killledEnemy(int team, const std::string& Ename) {
+    if (!TDM_Mode) {
+        Killed += 1;
+        return;
+    }
+    if (team == 1) RedCount += 1;
+    else if (team == 2) BlueCount += 1;
+    UpdateTDMText();
+    for (const Ref<AIController>& bot : enemy)
+        if (AIController* b = bot.get(); b && b->gameObject()->name() == Ename) b->Kill += 1;
 }
 
 void GameController::addCoin(int C) {
@@ -277,11 +330,13 @@ void GameController::addCoin(int C) {
 void GameController::EnemyKilledByPlayer() {
     KILL += 1;
     RunReport::SetKills(KILL);
+    if (TDM_Mode) UpdateTDMText();
 }
 
 void GameController::playerDie() {
     playerAlive = false;
-    if (!TDM_Mode) StartCoroutine(lose());
+    if (TDM_Mode) StartCoroutine(PlayerResetLater());
+    else StartCoroutine(lose());
 }
 
 SpritePtr GameController::getLevelSprite(int Rank) const {
@@ -313,3 +368,238 @@ Vector3 GameController::RandomLocation(float radius) {
 }
 
 void GameController::ClickLobby() { SceneManager::LoadScene(1); }
+
+// ---------------------------------------------------------------------------------------------
+// Team deathmatch
+
+Routine GameController::TdmSpawn() {
+    // 1. The line-up.
+    TDMTimer = kTdmCountFrom;
+    if (vsCanvas) vsCanvas->SetActive(true);
+    std::vector<std::string> names;
+    std::vector<SpritePtr> logos;
+    for (int a = 0; a < kTdmBots; ++a) {
+        names.push_back(getRandomName());
+        logos.push_back(getLevelSprite(Random::Range(0, kRankIconDraw)));
+    }
+    auto entry = [this](int k) { return k < static_cast<int>(vsNames.size()) ? vsNames[k].get() : nullptr; };
+    ShowVsEntry(entry(0), getLevelSprite(playerData ? playerData->rank : 0),
+                player ? player->gameObject()->name() : std::string());
+    for (int a = 1; a <= kTdmBots; ++a) ShowVsEntry(entry(a), logos[a - 1], names[a - 1]);
+    co_await WaitForSeconds(kLineUpSeconds);
+
+    // 2. The player on spawn point 0.
+    if (vsCanvas) vsCanvas->SetActive(false);
+    if (SpawnP.size() < static_cast<size_t>(kTdmBots + 1))
+        Debug::LogError("GameController: team deathmatch needs 8 spawn points, the scene has ", SpawnP.size());
+    if (player && !SpawnP.empty()) PlaceOn(player->gameObject(), SpawnP[0].get());
+
+    // 3. The bots, three blue and four red.
+    for (int a = 1; a <= kTdmBots; ++a) {
+        Transform* spot = a < static_cast<int>(SpawnP.size()) ? SpawnP[a].get() : nullptr;
+        GameObject* copy = EnemySample && spot ? Object::Instantiate(EnemySample.get(), spot->position(),
+                                                                      Quaternion::identity())
+                                               : nullptr;
+        AIController* bot = copy ? copy->GetComponent<AIController>() : nullptr;
+        if (!bot) {
+            Debug::LogError("GameController: cannot place deathmatch bot ", a, " (template or spawn point missing)");
+            continue;
+        }
+        if (EnemysGroup) copy->transform()->SetParent(EnemysGroup->transform(), true);
+        copy->SetName(names[a - 1]);
+        bot->controller = this;
+        bot->mySpawning = spot;
+        bot->myLogo = logos[a - 1];
+        bot->HardMode = HardMode;
+        enemy.emplace_back(bot);
+        bot->team = a <= kTdmBlueBots ? 1 : 2;
+        (bot->team == 1 ? team1 : team2).emplace_back(bot);
+        copy->SetActive(true);
+        Ref<AIController> armed(bot);
+        co_await WaitForSeconds(kBotArmWait);
+        if (AIController* b = armed.get()) {
+            // Deathmatch fighters come armed: the match's one weapon, or a kit weapon.
+            if (customWeapon) {
+                b->WeaponTDM(customWeaponID);
+                b->CustomMatch = true;
+            } else {
+                b->WeaponTDM();
+            }
+        }
+        co_await WaitForSeconds(kBotNextWait);
+    }
+    if (customWeapon) GiveWeaponPlayer(customWeaponID);
+
+    // 4. The count-down, one number a second.
+    Ref<Image> fill = CountDownObj ? CountDownObj->GetComponent<Image>() : nullptr;
+    Ref<Text> number = CountDownObj ? CountDownObj->GetComponentInChildren<Text>(true) : nullptr;
+    auto voice = [this](int n) {
+        if (n >= 0 && n < static_cast<int>(NumClip.size()) && NumClip[n] && audio) audio->PlayOneShot(NumClip[n]);
+    };
+    if (CountDownObj) CountDownObj->SetActive(true);
+    if (number) number->SetText(std::to_string(TDMTimer));
+    while (TDMTimer > 0) {
+        voice(TDMTimer);
+        for (int step = 0; step * kFillStep <= 1.0f + 1e-4f; ++step) {
+            if (fill) fill->fillAmount = Mathf::Min(step * kFillStep, 1.0f);
+            co_await WaitForSeconds(kFillStep);
+        }
+        TDMTimer -= 1;
+        if (number) number->SetText(std::to_string(TDMTimer));
+    }
+
+    // 5. "GO".
+    voice(0);
+    if (fill) fill->fillAmount = 1.0f;
+    if (number) {
+        number->SetText("GO");
+        number->fontSize = kGoFontSize;
+        for (float scale = kGoScaleFrom; scale > 1.0f; scale -= kGoScaleStep) {
+            if (number) number->transform()->SetLocalScale(Vector3::one() * scale);
+            co_await WaitForSeconds(kFillStep);
+        }
+        if (number) number->transform()->SetLocalScale(Vector3::one());
+    }
+    co_await WaitForSeconds(kGoHold);
+
+    // 6. The fight.
+    if (CountDownObj) CountDownObj->SetActive(false);
+    CanDie = true;
+    Debug::Log("deathmatch: fight");
+    StartCoroutine(TdmClock());
+    co_await WaitForSeconds(kFightSettle);
+}
+
+Routine GameController::TdmClock() {
+    co_await WaitForSeconds(1);
+    while (!tdmEnding) {
+        CountDown();
+        co_await WaitForSeconds(1);
+    }
+}
+
+std::string GameController::ClockText(int seconds) {
+    if (seconds < 0) seconds = 0;  // a tie plays on past the clock until the next kill
+    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    return two(seconds / 60) + ":" + two(seconds % 60);
+}
+
+void GameController::CountDown() {
+    TDM_TimeSec -= 1;
+    if (TimerText) TimerText->SetText(ClockText(TDM_TimeSec));
+    CheckTDMStatus();
+}
+
+void GameController::UpdateTDMText() {
+    if (RedText) RedText->SetText(std::to_string(RedCount));
+    if (BlueText) BlueText->SetText(std::to_string(BlueCount));
+    if (tdmKill) tdmKill->SetText(std::to_string(KILL));
+    CheckTDMStatus();
+}
+
+void GameController::CheckTDMStatus() {
+    if (!CanDie || tdmEnding) return;
+    if (RedCount < TDM_Objective && BlueCount >= TDM_Objective) {
+        StartCoroutine(TDM_Win());
+        return;
+    }
+    if (RedCount >= TDM_Objective && BlueCount < TDM_Objective) {
+        StartCoroutine(TDM_Los());
+        return;
+    }
+    if (TDM_TimeSec <= 0) {
+        if (BlueCount > RedCount) StartCoroutine(TDM_Win());
+        else if (RedCount > BlueCount) StartCoroutine(TDM_Los());
+    }
+}
+
+Routine GameController::TDM_Win() {
+    tdmEnding = true;
+    CanDie = false;
+    Debug::Log("deathmatch: blue wins ", BlueCount, " to ", RedCount);
+    if (audio && TDMWin) {
+        audio->clip = TDMWin;
+        audio->Play();
+    }
+    if (TDM_Vitory) TDM_Vitory->SetActive(true);
+    co_await WaitForSeconds(kBannerSeconds);
+    ShowResult();
+}
+
+Routine GameController::TDM_Los() {
+    tdmEnding = true;
+    CanDie = false;
+    Debug::Log("deathmatch: red wins ", RedCount, " to ", BlueCount);
+    if (audio && TDMLose) {
+        audio->clip = TDMLose;
+        audio->Play();
+    }
+    if (TDM_Lose) TDM_Lose->SetActive(true);
+    co_await WaitForSeconds(kBannerSeconds);
+    ShowResult();
+}
+
+void GameController::ShowResult() {
+    if (TDMResult* board = resultsView.get()) {
+        board->AddResult(getLevelSprite(playerData ? playerData->rank : 0),
+                         playerData ? playerData->Name : (player ? player->gameObject()->name() : std::string()), KILL,
+                         player ? player->DieCount : 0, 1);
+        for (const Ref<AIController>& ref : enemy)
+            if (AIController* bot = ref.get())
+                board->AddResult(bot->myLogo, bot->gameObject()->name(), bot->Kill, bot->DieCount, bot->team);
+        board->SetScore(BlueCount, RedCount);
+        board->ShowResult();
+    } else {
+        Debug::LogWarning("GameController: no result board in this deathmatch scene");
+    }
+    if (TDM_Vitory) TDM_Vitory->SetActive(false);
+    if (TDM_Lose) TDM_Lose->SetActive(false);
+    tdmFinished = true;
+    if (myAd) myAd->ShowInterstitial();
+    RunReport::EndMatch(BlueCount > RedCount ? "tdm-victory" : "tdm-defeat", KILL);
+}
+
+Routine GameController::PlayerResetLater() {
+    co_await WaitForSeconds(kPlayerRespawnDelay);
+    PlayerReset();
+}
+
+void GameController::PlayerReset() {
+    playerAlive = true;
+    if (!player) return;
+    player->ResetK();
+    if (!SpawnP.empty()) PlaceOn(player->gameObject(), SpawnP[0].get());
+    if (customWeapon) {
+        GiveWeaponPlayer(customWeaponID);
+        return;
+    }
+    const ShootBehaviour* hands = player->GetComponent<ShootBehaviour>();
+    if (!hands) return;
+    for (int slotId : {hands->wID1, hands->wID2})
+        for (size_t k = 0; k < weapons.size(); ++k)
+            if (weapons[k] && weapons[k]->WeaponID == slotId) GiveWeaponPlayer(static_cast<int>(k));
+}
+
+void GameController::GiveWeaponPlayer(int dd) {
+    if (dd < 0 || dd >= static_cast<int>(weapons.size()) || !weapons[dd]) {
+        Debug::LogWarning("GameController: no weapon template ", dd, " to give the player");
+        return;
+    }
+    StartCoroutine(GiveWeaponLater(dd));
+}
+
+Routine GameController::GiveWeaponLater(int dd) {
+    if (!player) co_return;
+    const Vector3 at = player->transform()->position() + Vector3::up() * kWeaponHandHeight;
+    InteractiveWeapon* copy = Object::Instantiate(weapons[dd].get(), at, Quaternion::identity());
+    if (!copy) co_return;
+    copy->gameObject()->SetActive(true);
+    Ref<InteractiveWeapon> weapon(copy);
+    // The copy sets itself up in its first frame; then the player takes it.
+    co_await NextFrame();
+    InteractiveWeapon* w = weapon.get();
+    if (!w || w->Picked) co_return;
+    if (!w->Started) w->START();
+    w->PickWeapon();
+    w->totalBullets = kRespawnReserve;
+}

@@ -20,6 +20,8 @@ class WeaponItemSpawner;
 class Zone;
 class Killer;
 class SavePlayerData;
+class TDMResult;
+class InteractiveWeapon;
 
 class GameController : public Behaviour {
 public:
@@ -37,6 +39,24 @@ public:
     Ref<GameObject> ButtomSample;
     Ref<GameObject> EditableControl;
     std::vector<SpritePtr> LevelSprite;
+    // Team-deathmatch interface.
+    Ref<Text> BlueText;
+    Ref<Text> RedText;
+    Ref<Text> TimerText;
+    Ref<Text> tdmKill;
+    /// The line-up screen and its 8 entries (0 the player, 1 to 7 the bots), each with a child
+    /// image "Logo" and a child text "Text".
+    Ref<GameObject> vsCanvas;
+    std::vector<Ref<GameObject>> vsNames;
+    /// The count-down panel: a fill image with a child text.
+    Ref<GameObject> CountDownObj;
+    /// Count-down voices: index n is played for n, index 0 at "GO".
+    std::vector<AudioClipPtr> NumClip;
+    Ref<GameObject> TDM_Vitory;
+    Ref<GameObject> TDM_Lose;
+    AudioClipPtr TDMWin;
+    AudioClipPtr TDMLose;
+    Ref<TDMResult> resultsView;
 
     // Scene references.
     Ref<PlayerHealthManager> player;
@@ -44,6 +64,8 @@ public:
     Ref<GameObject> EnemySample;
     Ref<Transform> AirCraft;
     std::vector<Ref<Transform>> SpawnP;
+    /// Weapon templates (inactive) handed out in team deathmatch, indexed like the bots' kit list.
+    std::vector<Ref<InteractiveWeapon>> weapons;
 
     // Found at start.
     Ref<AudioSource> audio;
@@ -81,7 +103,7 @@ public:
 
     // Team deathmatch.
     bool TDM_Mode = false;
-    float TDMTimer = 5.0f;
+    int TDMTimer = 5;
     int TDM_TimeSec = 900;
     int TDM_Objective = 40;
     int RedCount = 0;
@@ -121,6 +143,22 @@ public:
     /// Refreshes the counter of the living out of all participants.
     void RefreshCounter();
 
+    // Team deathmatch.
+    /// Clock step: one second off the match clock, shown as mm:ss, then the end check.
+    void CountDown();
+    /// Shows both scores and the player's kills, then the end check.
+    void UpdateTDMText();
+    /// Starts the victory or defeat sequence when a team reached the objective or the clock ran out.
+    void CheckTDMStatus();
+    /// Fills the result board with everyone's kills and deaths and shows it; bots stop thinking.
+    void ShowResult();
+    /// Gives the player a copy of weapon template `dd` with 200 rounds in reserve.
+    void GiveWeaponPlayer(int dd);
+    /// Brings the dead player back at spawn point 0 with the weapons of his long slots.
+    void PlayerReset();
+    /// mm:ss of the match clock ("14:59"); a clock run out shows "00:00".
+    static std::string ClockText(int seconds);
+
     /// The built-in bot names.
     static const std::vector<std::string>& BotNames();
 
@@ -129,4 +167,11 @@ private:
     Routine win();
     Routine lose();
     void StopZone();
+    Routine TdmSpawn();
+    Routine TdmClock();
+    Routine TDM_Win();
+    Routine TDM_Los();
+    Routine PlayerResetLater();
+    Routine GiveWeaponLater(int dd);
+    bool tdmEnding = false;  // an end sequence has started
 };

@@ -1,7 +1,9 @@
 #include "match/PerachuteControl.h"
 
+#include "combat/AimBehaviour.h"
 #include "combat/PlayerHealthManager.h"
 #include "combat/ShootBehaviour.h"
+#include "loot/Invectory.h"
 #include "match/GameController.h"
 #include "match/MouseOrbitImproved.h"
 #include "movement/BasicBehaviour.h"
@@ -70,6 +72,8 @@ Routine PerachuteControl::SetUp() {
 void PerachuteControl::ENABLE_DESABLE_SCRIPTS(bool OK) {
     if (auto* body = GetComponent<Rigidbody>()) body->SetIsKinematic(OK);
     if (auto* b = GetComponent<ShootBehaviour>()) b->SetEnabled(OK);
+    if (auto* b = GetComponent<AimBehaviour>()) b->SetEnabled(OK);
+    if (auto* b = GetComponent<Invectory>()) b->SetEnabled(OK);
     if (auto* b = GetComponent<MoveBehaviour>()) b->SetEnabled(OK);
     if (auto* b = GetComponent<SlopeController>()) b->SetEnabled(OK);
     if (auto* b = GetComponent<PlayerHealthManager>()) b->SetEnabled(OK);

@@ -200,6 +200,10 @@ TEST_F(BotMovementTest, DeepWaterSwimsTheBotAndTheShoreGivesItBack) {
     EXPECT_FALSE(bot->anim->applyRootMotion);
     EXPECT_NEAR(bot->transform()->position().y, kFloor - 1.5f, 0.6f);  // kept afloat
     EXPECT_FLOAT_EQ(bot->speed, 1.0f);
+    // It swims towards a loot point (they all lie on the floor, back towards the shore).
+    const float before = bot->transform()->position().x;
+    Run(2.0);
+    EXPECT_LT(bot->transform()->position().x, before - 3.0f);
     bot->transform()->SetPosition({0.0f, kFloor + 0.5f, 0.0f});
     Run(1.0);
     EXPECT_FALSE(swim->InWater);

@@ -59,6 +59,7 @@ TEST_F(GameControllerTest, SpawnerMaximumFollowsGraphicsQuality) {
 TEST_F(GameControllerTest, SpawnedBotsGetNamesTeamsAndTheController) {
     Profile(2);
     StartMatch(49, true);
+    Truce();
     Run(15);  // five ground bots, each followed by its 2 s arming pause
     ASSERT_EQ(gc->enemy.size(), 5u);
     std::set<std::string> names;
@@ -171,6 +172,7 @@ TEST_F(GameControllerTest, FourKillsAndVictoryPayCoinsKillsAndVictoryBonus) {
 TEST_F(GameControllerTest, KillsByOthersPayNothing) {
     Profile(2, 0, 0, 0, "Hero");
     StartMatch(3, true);
+    Truce();
     Run(10);
     ASSERT_EQ(gc->enemy.size(), 3u);
     KillBot(gc->enemy[0].get(), "ShadowFang");

@@ -5,6 +5,10 @@
 #include "content/scenes/MatchScaffold.h"
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
+#include "content/ui/DeathmatchLayout.h"
+#include "bots/AIController.h"
+#include "combat/InteractiveWeapon.h"
+#include "match/GameController.h"
 #include "loot/WeaponItemSpawner.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
@@ -199,6 +203,19 @@ void BuildSolids(Scene& scene, const std::vector<Solid>& solids) {
         if (std::string(s.name) == "BunkerRoof" || std::string(s.name) == "Container") go->SetTag("Ground");
     }
 }
+// The weapons handed out at respawns: one inactive copy of every bot kit weapon, in the bots' order,
+// so that a weapon number means the same weapon for the player and the bots.
+void AddRespawnWeapons(Scene& scene, GameController* gc) {
+    if (!gc || !gc->EnemySample) return;
+    const AIController* kit = gc->EnemySample->GetComponent<AIController>();
+    if (!kit) return;
+    GameObject* root = scene.CreateGameObject("RespawnWeapons");
+    root->SetActive(false);
+    for (const PrefabRef& w : kit->weaponsList) {
+        GameObject* copy = w ? Object::Instantiate(w, root->transform()) : nullptr;
+        gc->weapons.emplace_back(copy ? copy->GetComponent<InteractiveWeapon>() : nullptr);
+    }
+}
 }  // namespace
 
 const std::vector<Vector3>& ArenaSpawnPoints() {
@@ -238,6 +255,8 @@ void BuildArenaScene(Scene& scene, const ArenaSettings& settings) {
     match.minimapScale = kMinimapScale;
     MatchObjects m = BuildMatchScaffold(scene, match);
     m.spawner->SpawnItem = false;  // no loot lies in the arena: fighters come armed
+    BuildDeathmatchScreens(m.hud->transform(), m.controller);
+    AddRespawnWeapons(scene, m.controller);
 
     BuildLights(scene, settings.night);
     BuildSolids(scene, solids);

@@ -8,6 +8,8 @@
 #include "content/world/MinimapLayout.h"
 #include "content/templates/ModelKit.h"
 #include "content/scenes/NavMeshBaker.h"
+#include "content/templates/PlayerOutfit.h"
+#include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
 #include "content/tables/Icons.h"
 #include "content/tables/Sounds.h"
@@ -449,6 +451,7 @@ void ResetWorldLook() { RenderSettings::Reset(); }
 
 PlayerHealthManager* SpawnMatchPlayer(Scene& scene, const Vector3& position, float yaw) {
     GameObject* player = SpawnPlayer(scene, position, Quaternion::Euler(0, yaw, 0));
+    if (player) DressPlayer(*player);
     return player ? player->GetComponent<PlayerHealthManager>() : nullptr;
 }
 
@@ -491,6 +494,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
     BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
+    BuildMatchStoreHud(hud->transform(), controls);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
@@ -516,6 +520,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->Kill = texts.Kill;
     gc->level = texts.level;
     gc->coin = texts.coin;
+    gc->BlueText = texts.BlueText;
+    gc->RedText = texts.RedText;
+    gc->TimerText = texts.TimerText;
+    gc->tdmKill = texts.tdmKill;
     gc->EditableControl = controls;
     gc->levelFinished = won;
     gc->levelLose = lost;

@@ -4,6 +4,7 @@
 #include "content/templates/ModelKit.h"
 #include "content/ui/MenuLayout.h"
 #include "content/ui/MessageBoxLayout.h"
+#include "content/ui/StoreLayout.h"
 #include "content/ui/UiBuild.h"
 #include "menu/MainMenuV8.h"
 #include "menu/UIMoveRotate.h"
@@ -76,6 +77,7 @@ void BuildMenuScene(Scene& scene) {
     MainMenuV8* menu = BuildMenuLayout(scene);
     menu->Scene = scenery;
     menu->player = scenery->transform()->Find("PlayerMenu")->gameObject();
+    BuildStoreLayout(scene, *menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }

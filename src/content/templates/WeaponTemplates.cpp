@@ -274,7 +274,7 @@ WeaponParts BuildWeapon(GameObject& root, const WeaponSpec& info) {
 
     // Camera anchors along the sight line, behind the rear of the receiver.
     const float eyeBack = info.type == WeaponSlot::SHORT ? -0.35f : -0.3f * info.length;
-    parts.Cam1 = kit::Anchor(root.transform(), "Cam1", Vector3(0, 0.1f, eyeBack))->transform();
+    parts.Cam1 = kit::Anchor(root.transform(), "Cam1", Vector3(0, 0.17f, eyeBack - 0.12f))->transform();
     parts.RedDotCam = kit::Anchor(root.transform(), "RedDotCam", Vector3(0, kSightLine, eyeBack * 0.6f))->transform();
     parts.ScopeCam = kit::Anchor(root.transform(), "ScopeCam", Vector3(0, kSightLine + 0.005f, eyeBack * 0.4f))->transform();
     if (info.CanScope) {
@@ -344,6 +344,8 @@ void PlaceStarterKit(Scene& scene, PlayerHealthManager* player) {
     constexpr float kSpacing = 1.2f;  // metres between two weapons
     constexpr float kLift = 1.5f;     // dropped from this high, they settle on what is below
     constexpr int kAidKits = 3;
+    constexpr float kGrenadesAhead = 1.5f;
+    constexpr int kGrenadeId = 9;
     if (!player) return;
     Transform* p = player->transform();
     const std::vector<WeaponSpec>& all = Weapons();
@@ -354,6 +356,12 @@ void PlaceStarterKit(Scene& scene, PlayerHealthManager* player) {
                            Vector3::up() * kLift;
         GameObject* w = Object::Instantiate(WeaponTemplate(all[k].WeaponID), at, p->rotation() * Quaternion::Euler(0, 90, 0));
         if (w) w->transform()->SetParent(rack->transform(), true);
+    }
+    // Two grenades close at hand.
+    for (int g = 0; g < 2; ++g) {
+        const Vector3 at = p->position() + p->forward() * kGrenadesAhead + p->right() * (0.4f * g - 0.2f) + Vector3::up() * kLift;
+        if (GameObject* w = Object::Instantiate(WeaponTemplate(kGrenadeId), at, p->rotation()))
+            w->transform()->SetParent(rack->transform(), true);
     }
     // The aid kits lie at the player's feet, to be taken into the bag like any other.
     for (int k = 0; k < kAidKits; ++k) {

@@ -47,8 +47,9 @@ const PrefabRef& WeaponTemplate(int id);
 /// Every weapon template in weapon-table order.
 std::vector<PrefabRef> WeaponTemplates();
 
-/// The ground start's kit (and, until the match hands out weapons, the deathmatch spawn's): one weapon of every kind lying in a row in front of the
-/// player (they settle on the ground below), and three aid kits.
+/// The ground start's kit (and, until the match hands out weapons, the deathmatch spawn's): one
+/// weapon of every kind lying in a row 4 m in front of the player (they settle on the ground below),
+/// two grenades close at hand, and three aid kits at the player's feet.
 void PlaceStarterKit(Scene& scene, PlayerHealthManager* player);
 
 }  // namespace content

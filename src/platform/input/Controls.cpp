@@ -545,8 +545,15 @@ void Controls::HandleEvent(const SDL_Event& event) {
     }
 }
 
+// The capture calls never create the instance: a component letting the mouse go while its engine
+// shuts down must not leave an instance behind for the next engine.
+Controls* Controls::Existing() {
+    Engine* engine = Engine::TryCurrent();
+    return engine && gInstance && gInstance->s_->engine == engine ? gInstance : nullptr;
+}
+
 void Controls::SetMouseCaptured(bool captured) {
-    Controls* c = Get();
+    Controls* c = Existing();
     if (!c) return;
     State& s = *c->s_;
     const bool changed = !s.captureManaged || s.captured != captured;
@@ -558,12 +565,12 @@ void Controls::SetMouseCaptured(bool captured) {
 }
 
 bool Controls::mouseCaptured() {
-    Controls* c = Get();
+    Controls* c = Existing();
     return c && c->s_->captured;
 }
 
 bool Controls::touchUsed() {
-    Controls* c = Get();
+    Controls* c = Existing();
     return c && c->s_->touchSeen;
 }
 

@@ -1,0 +1,81 @@
+#include "content/ui/StoreTile.h"
+
+#include "menu/ItemUiSample.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/SpritePainter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace content {
+
+namespace {
+constexpr int kUiLayer = 5;
+constexpr float kPriceHeight = 28.0f;
+const Color kTileBack(0.16f, 0.2f, 0.28f, 1.0f);
+const Color kFrame(0.95f, 0.62f, 0.1f, 1.0f);
+
+/// A padlock, shown on tiles of items above the player's level.
+SpritePtr LockPicture() {
+    static const SpritePtr sprite = [] {
+        constexpr int kSize = 96;
+        SpritePainter p(kSize, kSize);
+        p.Clear();
+        const Color steel(0.8f, 0.82f, 0.86f, 1.0f);
+        p.Arc({48, 42}, 20, 8, 180, 360, steel);
+        p.FillRect(Rect(22, 42, 52, 40), steel, 6);
+        p.FillCircle({48, 58}, 6, Color(0.15f, 0.17f, 0.22f, 1.0f));
+        return p.ToSprite("store_lock");
+    }();
+    return sprite;
+}
+
+GameObject* Child(Transform* parent, const char* name) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kUiLayer);
+    RectTransform::Ensure(go);
+    return go;
+}
+}  // namespace
+
+const PrefabRef& StoreTileTemplate() {
+    static const PrefabRef prefab = Prefab::Make("StoreTile", [](GameObject& root) {
+        root.SetLayer(kUiLayer);
+        RectTransform::Ensure(&root)->sizeDelta = {kStoreTileSize, kStoreTileSize};
+        auto* ui = root.AddComponent<ItemUiSample>();
+        ui->LockSprite = LockPicture();
+        // Selected frame behind everything, a little larger than the tile.
+        GameObject* frame = Child(root.transform(), "SFrame");
+        RectTransform::Ensure(frame)->Stretch(-4.0f);
+        frame->AddComponent<Image>()->color = kFrame;
+        frame->SetActive(false);
+        ui->SFrame = frame;
+        GameObject* button = Child(root.transform(), "button");
+        RectTransform::Ensure(button)->Stretch();
+        button->AddComponent<Image>()->color = kTileBack;
+        ui->button = button->AddComponent<Button>();
+        GameObject* icon = Child(button->transform(), "icomn");
+        RectTransform::Ensure(icon)->Place({0.5f, 0.5f}, {kStoreTileSize - 20, kStoreTileSize - kPriceHeight - 12},
+                                           {0, kPriceHeight * 0.5f});
+        Image* img = icon->AddComponent<Image>();
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        ui->icomn = img;
+        GameObject* price = Child(button->transform(), "priceText");
+        RectTransform::Ensure(price)->Place({0.5f, 0.0f}, {kStoreTileSize, kPriceHeight}, {0, kPriceHeight * 0.5f + 2});
+        Text* t = price->AddComponent<Text>();
+        t->fontSize = 20;
+        t->alignment = TextAnchor::MiddleCenter;
+        t->raycastTarget = false;
+        ui->priceText = t;
+        GameObject* flash = Child(root.transform(), "ClickFrame");
+        RectTransform::Ensure(flash)->Stretch();
+        Image* f = flash->AddComponent<Image>();
+        f->color = Color(1, 1, 1, 0);
+        f->raycastTarget = false;
+        ui->ClickFrame = f;
+    });
+    return prefab;
+}
+
+}  // namespace content
