@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bots/AIController.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
@@ -41,6 +42,12 @@ constexpr float kHealEvery = 3.0f;         // seconds between presses of the aid
 float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; }
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance(Vector2(a.x, a.z), Vector2(b.x, b.z)); }
+
+// In team deathmatch the player's team mates wear a blue outline, drawn even through walls.
+bool TeamMate(const GameObject* go) {
+    const auto* bot = go->GetComponent<AIController>();
+    return bot && bot->outlined && bot->outlineColor == Color::blue();
+}
 
 bool PartOfCharacter(Transform* t) {
     for (; t; t = t->parent())
@@ -125,6 +132,7 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
         if (!go || !go->activeInHierarchy()) continue;
         auto* capsule = go->GetComponent<CapsuleCollider>();
         if (capsule && !capsule->enabled()) continue;  // down and out
+        if (TeamMate(go)) continue;
         const Vector3 chest = go->transform()->position() + Vector3(0, 1.2f, 0);
         const float d = Vector3::Distance(eye, chest);
         if (d >= distance) continue;
@@ -222,7 +230,7 @@ void MatchPilot::Decide(const Vector3& me) {
             GameObject* go = ref.get();
             if (!go || !go->activeInHierarchy()) continue;
             auto* capsule = go->GetComponent<CapsuleCollider>();
-            if (capsule && !capsule->enabled()) continue;
+            if ((capsule && !capsule->enabled()) || TeamMate(go)) continue;
             const float dd = Flat(go->transform()->position(), me);
             if (dd < best) {
                 best = dd;

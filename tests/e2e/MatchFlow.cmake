@@ -1,24 +1,35 @@
-# One headless autopilot battle royale from start-up: the drop, the fight, the result, the reward
+# One headless autopilot match from start-up, picked in the menu (MODE 0 battle royale: the drop,
+# the fight, the result; MODE 1 team deathmatch: the arena, the count-down, the fight), the reward
 # panel and back to the menu; then the profile in prefs.db holds what the match paid.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${GAME} --headless --autoplay --scene 0 --seed ${SEED} --data-dir ${WORK}/data
+execute_process(COMMAND ${GAME} --headless --autoplay --scene 0 --seed ${SEED} --mode ${MODE} --data-dir ${WORK}/data
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE log TIMEOUT 500)
 file(WRITE ${WORK}/log.txt "${log}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "game exited with ${rc}\n${out}")
 endif()
-if(NOT out MATCHES "result: (victory|defeat) kills=([0-9]+) time=[0-9.]+\n$")
+if(MODE EQUAL 1)
+  set(results "tdm-victory|tdm-defeat")
+else()
+  set(results "victory|defeat")
+endif()
+if(NOT out MATCHES "result: (${results}) kills=([0-9]+) time=[0-9.]+\n$")
   message(FATAL_ERROR "the match did not end in a victory or a defeat:\n${out}")
 endif()
 set(result ${CMAKE_MATCH_1})
 set(kills ${CMAKE_MATCH_2})
 
 # The steps in their order: each must come after the one before.
+if(MODE EQUAL 1)
+  set(match "scene loaded: 3 Arena" "deathmatch: fight" "autopilot: fires at")
+else()
+  set(match "scene loaded: 2 Island" "autopilot: jumps" "player: jumped at" "player: parachute open"
+            "player: landed at" "autopilot: takes an item")
+endif()
 set(from 0)
-foreach(step "scene loaded: 1 Menu" "autopilot: taps Modes/Tab0" "autopilot: taps Difficulty/Tab0"
-             "autopilot: taps PlayButton" "scene loaded: 2 Island" "autopilot: jumps" "player: jumped at"
-             "player: parachute open" "player: landed at" "autopilot: takes an item" "match ended: ${result}"
+foreach(step "scene loaded: 1 Menu" "autopilot: taps Modes/Tab${MODE}" "autopilot: taps Difficulty/Tab0"
+             "autopilot: taps PlayButton" ${match} "match ended: ${result}"
              "autopilot: taps LobbyButton" "scene loaded: 1 Menu")
   string(SUBSTRING "${log}" ${from} -1 rest)
   string(FIND "${rest}" "${step}" at)
@@ -35,8 +46,9 @@ if(NOT feedKills EQUAL kills)
   message(FATAL_ERROR "the result says ${kills} kills, the kill feed shows ${feedKills}")
 endif()
 
-# The profile: 15 coins per kill during the match, then the end reward (victory: 10 per kill and 50;
-# defeat: 5 per kill); one gold coin per kill and one for the end; the kill and win totals.
+# The profile. Battle royale: 15 coins per kill during the match, then the end reward (victory: 10
+# per kill and 50; defeat: 5 per kill); one gold coin per kill and one for the end; the kill and
+# win totals. Team deathmatch pays nothing into the profile.
 if(NOT SQLITE3)
   message(FATAL_ERROR "sqlite3 is needed to read the profile")
 endif()
@@ -52,15 +64,21 @@ pref(Coin coin)
 pref(GoldCoin gold)
 pref(TotalKill totalKill)
 pref(TotalWin totalWin)
-if(result STREQUAL "victory")
+set(wantKills ${kills})
+math(EXPR wantGold "${kills} + 1")
+if(MODE EQUAL 1)
+  set(wantCoin 0)
+  set(wantGold 0)
+  set(wantKills 0)
+  set(wantWin 0)
+elseif(result STREQUAL "victory")
   math(EXPR wantCoin "${kills} * 25 + 50")
   set(wantWin 1)
 else()
   math(EXPR wantCoin "${kills} * 20")
   set(wantWin 0)
 endif()
-math(EXPR wantGold "${kills} + 1")
-foreach(pair "Coin;${coin};${wantCoin}" "GoldCoin;${gold};${wantGold}" "TotalKill;${totalKill};${kills}"
+foreach(pair "Coin;${coin};${wantCoin}" "GoldCoin;${gold};${wantGold}" "TotalKill;${totalKill};${wantKills}"
              "TotalWin;${totalWin};${wantWin}")
   list(GET pair 0 key)
   list(GET pair 1 have)
@@ -69,4 +87,4 @@ foreach(pair "Coin;${coin};${wantCoin}" "GoldCoin;${gold};${wantGold}" "TotalKil
     message(FATAL_ERROR "${result} with ${kills} kills: ${key} is ${have} in prefs.db, expected ${want}")
   endif()
 endforeach()
-message(STATUS "seed ${SEED}: ${result}, ${kills} kills, ${coin} coins")
+message(STATUS "mode ${MODE} seed ${SEED}: ${result}, ${kills} kills, ${coin} coins")
