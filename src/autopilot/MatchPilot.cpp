@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 
 namespace {
 constexpr float kDecideEvery = 0.25f;      // seconds between choices of what to do
@@ -37,6 +38,7 @@ constexpr float kOpenHeight = 180.0f;      // metres above the ground at which i
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
 constexpr float kHuntAfter = 40.0f;        // seconds without a fight after which it goes hunting
+constexpr float kHealBelow = 75.0f;        // health under which it uses an aid kit
 constexpr float kHealEvery = 3.0f;         // seconds between presses of the aid-kit control out of a fight
 
 float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; }
@@ -90,6 +92,10 @@ void MatchPilot::LookUp() {
     if (scene == scene_ && player_ && camera_) return;
     if (scene == scene_ && now - lookedUpAt_ < kLookUpEvery) return;
     if (scene != scene_) {
+        if (healthBar_ || damageTaken_ > 0.0f)
+            Debug::Log("autopilot: took ", static_cast<int>(damageTaken_ + 0.5f), " damage in the match");
+        damageTaken_ = 0.0f;
+        lastHealth_ = -1.0f;
         input_.Clear();
         givenUp_.clear();
         lootGuns_.clear();
@@ -111,6 +117,8 @@ void MatchPilot::LookUp() {
     for (const Scene* sc : Engine::Current().loadedScenes())
         for (const auto& go : sc->objects())
             if (go->name() == "PickViewRoot") pickLists_.emplace_back(go.get());
+    GameObject* bar = FindEvenHidden("HealthBar");
+    healthBar_ = bar ? bar->GetComponent<Slider>() : nullptr;
     jumpPrompt_ = FindEvenHidden("JumpButton");
     openPrompt_ = FindEvenHidden("OpenButton");
     jumpAt_ = -1.0f;
@@ -296,6 +304,10 @@ void MatchPilot::Update() {
     }
     const float now = Time::time();
     const Vector3 me = player->transform()->position();
+    // The health bar: what it lost is damage taken; healing only raises it.
+    const float health = healthBar_ ? healthBar_->value() : -1.0f;
+    if (health >= 0.0f && lastHealth_ >= 0.0f && health < lastHealth_) damageTaken_ += lastHealth_ - health;
+    lastHealth_ = health;
     const bool grounded = Physics::Raycast(me + Vector3(0, 0.5f, 0), Vector3(0, -1, 0), kGroundProbe + 0.5f);
     if (!grounded) {
         // In the aircraft it jumps a little while after the jump prompt shows; in the air it opens
@@ -367,7 +379,7 @@ void MatchPilot::Update() {
     input_.SetAxis("Horizontal", 0.0f);
 
     if (now - pickedAt_ >= kPickupEvery && TapPickup()) pickedAt_ = now;
-    if (now - healedAt_ >= kHealEvery) {
+    if (now - healedAt_ >= kHealEvery && (health < 0.0f || health < kHealBelow)) {
         healedAt_ = now;
         input_.Tap("Aidkit");
     }

@@ -9,6 +9,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 
 class MatchPilot : public Behaviour {
 public:
@@ -63,6 +64,9 @@ private:
     float unstickUntil_ = -1.0f;
     float unstickYaw_ = 0.0f;
     float healedAt_ = -100.0f;
+    Ref<Slider> healthBar_;   // the HUD's health bar
+    float lastHealth_ = -1.0f;
+    float damageTaken_ = 0.0f;
     float lastFightAt_ = -1.0f;
     uint32_t random_ = 0x2545F491u;
 };
