@@ -26,6 +26,32 @@ TEST_F(EnemySpawnerTest, GroundBotsArePacedByTheirArmingPause) {
     EXPECT_EQ(gc->live, 49 - 10);
 }
 
+TEST_F(EnemySpawnerTest, GroundBotsAppearAtLootPointsNoOtherBotStandsOn) {
+    Profile(2);  // five at once over sixteen loot points
+    StartMatch(49, true);
+    Truce();
+    size_t seen = 0;
+    int checked = 0;
+    for (int step = 0; step < 600 && checked < 12; ++step) {
+        Run(0.05);
+        while (seen < gc->enemy.size()) {
+            const Vector3 p = gc->enemy[seen]->transform()->position();
+            for (size_t other = 0; other < seen; ++other) {
+                const Vector3 q = gc->enemy[other]->transform()->position();
+                EXPECT_GE(Vector2::Distance({p.x, p.z}, {q.x, q.z}), 5.0f) << "bot " << seen << " on bot " << other;
+            }
+            ++seen;
+            ++checked;
+        }
+        // Keep the bots coming: the first of five makes room for the next.
+        if (gc->enemy.size() == 5) {
+            KillBot(gc->enemy[0].get(), "ShadowFang");
+            seen -= 1;
+        }
+    }
+    EXPECT_GE(checked, 12);
+}
+
 TEST_F(EnemySpawnerTest, ZonePhaseThreeLiftsTheLimitToTwenty) {
     Profile(0);  // three at once
     StartMatch(49, true);
