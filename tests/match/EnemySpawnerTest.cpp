@@ -102,4 +102,28 @@ TEST_F(EnemySpawnerTest, AircraftBotsAppearAtTheAircraftWhenToldTo) {
     }
 }
 
+// Starting on the ground stands for a jump at the first chance: the bots that leave with the player
+// leave once the aircraft is over the jump area, not where its flight begins.
+TEST_F(EnemySpawnerTest, OnTheGroundThePlayerCountsAsJumpedOverTheJumpArea) {
+    Profile(0);
+    content::TestIslandSettings s;
+    s.gridSide = 4;
+    s.totalEnemyCount = 49;
+    s.startOnGround = true;
+    s.aircraft = true;  // 1000 m west, flying east at 60 m/s into a 200 m jump area
+    SceneManager::RegisterScene(2, "Island", [s](Scene& scene) { content::BuildTestIsland(scene, s); });
+    engine.LoadSceneNow(2);
+    gc = GameObject::Find("GameController")->GetComponent<GameController>();
+    ASSERT_NE(gc, nullptr);
+    Truce();
+    Run(12.0);
+    EXPECT_FALSE(gc->PlayerJumped);
+    EXPECT_TRUE(gc->enemy.empty());
+    Run(3.0);
+    EXPECT_TRUE(gc->PlayerJumped);
+    Run(1.5);
+    ASSERT_FALSE(gc->enemy.empty());
+    for (const auto& bot : gc->enemy) EXPECT_GT(bot->transform()->position().x, -260.0f);
+}
+
 }  // namespace
