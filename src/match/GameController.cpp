@@ -25,6 +25,10 @@ constexpr int kLatePhase = 3;
 constexpr float kSpawnMinWait = 0.3f;
 constexpr float kSpawnMaxWait = 0.6f;
 constexpr float kGroundBotArmDelay = 2.0f;
+// Ground bots are spread over the loot points: a point with a living bot this close (metres, on the
+// ground plane) is drawn again, a few times at most.
+constexpr float kSpawnSpacing = 5.0f;
+constexpr int kSpawnDraws = 8;
 
 // Team deathmatch.
 constexpr int kTdmBots = 7;           // three blue bots beside the player, four red
@@ -173,7 +177,7 @@ Routine GameController::EnemySpawner() {
         if (zone && zone->CZone >= kLatePhase) max = kMaxBotsLate;
         if (benchmarkBotLimit > 0) max = benchmarkBotLimit;
         co_await WaitForSeconds(Random::Range(kSpawnMinWait, kSpawnMaxWait));
-        const Vector3 p = RandomNearItem(30, 500);
+        const Vector3 p = FreeSpawnPoint();
         if (live >= 1 && static_cast<int>(enemy.size()) < max) {
             if (pool.empty()) {
                 Debug::LogError("GameController: no bot left in the pool; ", live, " bots were never spawned");
@@ -356,6 +360,24 @@ Vector3 GameController::RandomNearItem(float /*lessDistance*/, float Distance) {
         return p;
     }
     return nearest->position();
+}
+
+Vector3 GameController::FreeSpawnPoint() {
+    Vector3 p;
+    for (int draw = 0; draw < kSpawnDraws; ++draw) {
+        p = RandomNearItem(30, 500);
+        bool taken = false;
+        for (const auto& bot : enemy) {
+            if (!bot || bot->HEALTH < 0.0f) continue;
+            const Vector3 q = bot->transform()->position();
+            if (Vector2(q.x - p.x, q.z - p.z).magnitude() < kSpawnSpacing) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) break;
+    }
+    return p;
 }
 
 Vector3 GameController::RandomLocation(float radius) {

@@ -442,6 +442,11 @@ void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* start
     m.controller->AirCraft = aircraft->transform();
     // The first bots leave the aircraft with the player.
     m.controller->SpwnFromPlan = true;
+    if (GroundStart* ground = m.groundStart) {
+        ground->aircraft = aircraft->transform();
+        ground->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
+        ground->CanJumpRadius = jumpRadius;
+    }
     if (m.drop) {
         m.drop->CanJumpRadius = jumpRadius;
         m.drop->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
@@ -552,7 +557,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
-    if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround) {
+        out.groundStart = scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>();
+        out.groundStart->controller = gc;
+    }
     if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
