@@ -23,7 +23,7 @@ namespace {
 constexpr double kDt = 1.0 / 60.0;
 constexpr double kBotsPlaced = 10.0;   // line-up 5 s, then seven bots about 0.6 s apart
 constexpr double kFightStarts = 23.0;  // ten numbers of about a second, "GO" and its 2 s hold
-constexpr int kRedBotHitWeapon = 3;
+constexpr int kShotWeaponId = 3;
 
 class TeamDeathmatchTest : public ::testing::Test {
 protected:
@@ -55,7 +55,7 @@ protected:
 
     /// A shot of `damage` from `attacker` on a bot, with the damage gate as the match left it.
     static void Shoot(AIController* bot, float damage, const std::string& attacker) {
-        bot->TakeDamage(bot->transform()->position(), Vector3::forward(), damage, attacker, kRedBotHitWeapon);
+        bot->TakeDamage(bot->transform()->position(), Vector3::forward(), damage, attacker, kShotWeaponId);
     }
     /// A killing shot with the gate lifted for it only (the bots keep the peace meanwhile).
     void Kill(AIController* bot, const std::string& attacker) {
@@ -67,7 +67,7 @@ protected:
     void KillPlayer(const std::string& attacker) {
         const bool gate = gc->CanDie;
         gc->CanDie = true;
-        player->TakeDamage(Vector3::zero(), Vector3::forward(), 150.0f, attacker, kRedBotHitWeapon);
+        player->TakeDamage(Vector3::zero(), Vector3::forward(), 150.0f, attacker, kShotWeaponId);
         gc->CanDie = gate;
     }
 
@@ -134,7 +134,7 @@ TEST_F(TeamDeathmatchTest, NobodyTakesDamageUntilTheCountDownEnds) {
     // The player's own regeneration may lift him a little; a refused shot takes nothing off.
     auto shootEveryone = [this] {
         const float health = player->Health;
-        player->TakeDamage(Vector3::zero(), Vector3::forward(), 30.0f, "Someone", kRedBotHitWeapon);
+        player->TakeDamage(Vector3::zero(), Vector3::forward(), 30.0f, "Someone", kShotWeaponId);
         EXPECT_GE(player->Health, health);
         for (auto& bot : gc->enemy) Shoot(bot.get(), 30.0f, "Hero");
     };
