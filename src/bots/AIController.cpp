@@ -926,7 +926,10 @@ void AIController::updateBasicMovement() {
     Transform* t = transform();
     const Vector3 me = t->position();
     const bool aiming = a->GetBool(kAimBool);
-    const Vector3 corner = Ai ? Ai->steeringTarget() : me;
+    // A swimming bot's agent is not moved with it (the think step leaves before the navigation
+    // tail), so its corner is wherever the bot entered the water: steer by the swim target instead.
+    const bool swimming = swimC && swimC->inWater();
+    const Vector3 corner = swimming ? target : (Ai ? Ai->steeringTarget() : me);
     // 1.
     const Vector3 lookPoint = (aiming && ahead && action && TarHead) ? TarHead->position() : corner;
     // 2.

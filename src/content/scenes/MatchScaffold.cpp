@@ -442,6 +442,11 @@ void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* start
     m.controller->AirCraft = aircraft->transform();
     // The first bots leave the aircraft with the player.
     m.controller->SpwnFromPlan = true;
+    if (GroundStart* ground = m.groundStart) {
+        ground->aircraft = aircraft->transform();
+        ground->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
+        ground->CanJumpRadius = jumpRadius;
+    }
     if (m.drop) {
         m.drop->CanJumpRadius = jumpRadius;
         m.drop->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
@@ -495,7 +500,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
     BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
-    BuildMatchStoreHud(hud->transform());
+    BuildMatchStoreHud(hud->transform(), controls);
     if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
@@ -552,7 +557,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
-    if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround) {
+        out.groundStart = scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>();
+        out.groundStart->controller = gc;
+    }
     if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }
