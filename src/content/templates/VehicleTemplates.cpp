@@ -216,7 +216,7 @@ CarParts BuildCar(GameObject& root, const Color& paint) {
                          MakeWheelModel(root, "WheelBR", kTrack, -kWheelBase)};
 
     // The driver sits low: his feet under the dashboard, his head under the roof.
-    parts.sheet1 = kit::Anchor(root.transform(), "sheet1", Vector3(-0.38f, -0.12f, -0.1f))->transform();
+    parts.sheet1 = kit::Anchor(root.transform(), "sheet1", Vector3(-0.38f, -0.3f, -0.1f))->transform();
     parts.LeftRay = kit::Anchor(root.transform(), "LeftRay", Vector3(-0.7f, 0.9f, -0.1f), Quaternion::Euler(0, -90, 0))->transform();
     parts.RightRay = kit::Anchor(root.transform(), "RightRay", Vector3(0.7f, 0.9f, -0.1f), Quaternion::Euler(0, 90, 0))->transform();
     parts.Particle1 = kit::Anchor(root.transform(), "Particle1", Vector3(0, 0.9f, 1.6f));
