@@ -405,8 +405,7 @@ Routine GameController::TdmSpawn() {
         logos.push_back(getLevelSprite(Random::Range(0, kRankIconDraw)));
     }
     auto entry = [this](int k) { return k < static_cast<int>(vsNames.size()) ? vsNames[k].get() : nullptr; };
-    ShowVsEntry(entry(0), getLevelSprite(playerData ? playerData->rank : 0),
-                player ? player->gameObject()->name() : std::string());
+    ShowVsEntry(entry(0), getLevelSprite(playerData ? playerData->rank : 0), playerData ? playerData->Name : "");
     for (int a = 1; a <= kTdmBots; ++a) ShowVsEntry(entry(a), logos[a - 1], names[a - 1]);
     co_await WaitForSeconds(kLineUpSeconds);
 
@@ -595,7 +594,7 @@ void GameController::PlayerReset() {
         GiveWeaponPlayer(customWeaponID);
         return;
     }
-    const ShootBehaviour* hands = player->GetComponent<ShootBehaviour>();
+    const ShootBehaviour* hands = player->getshooter();
     if (!hands) return;
     for (int slotId : {hands->wID1, hands->wID2})
         for (size_t k = 0; k < weapons.size(); ++k)

@@ -37,6 +37,8 @@ void PauseMenu::Start() {
     if (thisObject) thisObject->SetActive(false);
     if (playerData && !playerData->isLoaded()) playerData->load();
     if (settings) settings->SetActive(false);
+    if (!water) water = Object::FindObjectOfType<WaterRenderer>();
+    if (!terrain) terrain = Object::FindObjectOfType<TerrainRenderer>();
     // The terrain's own distances are those of the finest setting.
     if (terrain)
         for (int k = 0; k < 3; ++k) terrainLod_[k] = terrain->lodDistances[k];

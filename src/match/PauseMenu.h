@@ -22,7 +22,7 @@ public:
 
     /// The pause panel.
     Ref<GameObject> thisObject;
-    /// The water surface and the terrain (either may be missing).
+    /// The water surface and the terrain (found at start when not set; either may be missing).
     Ref<WaterRenderer> water;
     Ref<TerrainRenderer> terrain;
     /// Found at start by the object name "PlayerData".

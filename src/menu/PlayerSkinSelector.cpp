@@ -1,6 +1,9 @@
 #include "menu/PlayerSkinSelector.h"
 
+#include "combat/AimBehaviour.h"
 #include "combat/PlayerHealthManager.h"
+#include "loot/Invectory.h"
+#include "match/PerachuteControl.h"
 #include "combat/ShootBehaviour.h"
 #include "menu/SkinData.h"
 #include "menu/SkinManager.h"
@@ -62,6 +65,9 @@ void PlayerSkinSelector::ChangeSkin() {
     // The holders survive the old model.
     for (const Ref<Transform>* h : {&PerachuteObj, &BagObj, &HelmetObj, &MaskOBJ})
         if (*h) (*h)->SetParent(transform(), false);
+    // A model over the animated rig leaves the weapons on the rig's own holders.
+    ShootBehaviour* shoot = followAnimatedRig ? nullptr : GetComponent<ShootBehaviour>();
+    if (shoot) shoot->UnlickWeapon();
 
     if (!dontLoad || !C_SKIN) {
         if (C_SKIN) {
@@ -82,6 +88,13 @@ void PlayerSkinSelector::ChangeSkin() {
     } else if (animator_) {
         if (Animator* templateAnim = C_SKIN->GetComponent<Animator>()) animator_->avatar = templateAnim->avatar;
         animator_->Rebind();
+    }
+    if (shoot && skinData) {
+        shoot->GunHolder = skinData->GunHolder;
+        shoot->PistolHolder = skinData->Pistol_Holder;
+        shoot->RfileHolder = skinData->Rfile_Holder;
+        shoot->RfileHolder2 = skinData->RFile_Holder2;
+        shoot->ReLinkWeapon();
     }
     if (!Menu) ComponentState(true);
     if (skinData) {
@@ -113,9 +126,13 @@ void PlayerSkinSelector::ComponentState(bool b) {
     set(GetComponent<SlopeController>());
     set(GetComponent<PlayerHealthManager>());
     set(GetComponent<PlayerSwiming>());
+    set(GetComponent<AimBehaviour>());
+    set(GetComponent<Invectory>());
+    if (StartFromPlane) set(GetComponent<PerachuteControl>());
 }
 
 void PlayerSkinSelector::SetMask(int id) {
+    if (Invectory* inventory = GetComponent<Invectory>()) inventory->SetMask(id);
     for (size_t k = 0; k < Masks.size(); ++k)
         if (Masks[k]) Masks[k]->SetActive(static_cast<int>(k) == id);
     if (skinM) skinM->SetMask(kNoMask);
@@ -127,6 +144,10 @@ void PlayerSkinSelector::SetLocalMask(int id) {
 }
 
 void PlayerSkinSelector::SetHelmet(int id) {
+    if (Invectory* inventory = GetComponent<Invectory>()) {
+        inventory->SetHelmet(id, false);
+        return;
+    }
     bool worn = false;
     for (size_t k = 0; k < Helmets.size(); ++k) {
         const bool on = static_cast<int>(k) == id;
@@ -136,4 +157,7 @@ void PlayerSkinSelector::SetHelmet(int id) {
     if (defaultHair) defaultHair->SetActive(!worn);
 }
 
-void PlayerSkinSelector::SetDefaultHair(GameObject* gg) { defaultHair = gg; }
+void PlayerSkinSelector::SetDefaultHair(GameObject* gg) {
+    defaultHair = gg;
+    if (Invectory* inventory = GetComponent<Invectory>()) inventory->SetDefaultHair(gg);
+}

@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "menu/AuraController.h"
+#include "combat/InteractiveWeapon.h"
 #include "localization/LanguageManager.h"
+#include "match/DeathEffect.h"
 #include "menu/EmotesController.h"
 #include "menu/ItemUiSample.h"
 #include "menu/MainMenuV8.h"
@@ -295,13 +297,17 @@ void StoreItem::ApplyToCharacter() {
         case StoreItemType::Diamond:
         case StoreItemType::Gold: break;
         case StoreItemType::DeathEffect:
-            if (linked)
-                if (auto* loader = linked->GetComponent<SkinLoader>()) loader->SetSkin(SaveID);
+            if (linked) {
+                if (auto* effect = linked->GetComponentInChildren<DeathEffect>(true)) effect->Play(SaveID);
+                else if (auto* loader = linked->GetComponent<SkinLoader>()) loader->SetSkin(SaveID);
+            }
             break;
         default:
-            // Weapon skins: the weapon shows its skin variant.
-            if (linked)
-                if (auto* loader = linked->GetComponent<SkinLoader>()) loader->SetSkin(SaveID);
+            // Weapon skins: the weapon shows its skin (a variant switcher stands in for a weapon model).
+            if (linked) {
+                if (auto* weapon = linked->GetComponent<InteractiveWeapon>()) weapon->setSkin(SaveID);
+                else if (auto* loader = linked->GetComponent<SkinLoader>()) loader->SetSkin(SaveID);
+            }
             break;
     }
 }

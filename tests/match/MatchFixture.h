@@ -14,6 +14,8 @@
 class MatchFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 1.0 / 60.0;
+    /// Damage of the test's killing shot: more than any bot's health and helmet together.
+    static constexpr float kLethal = 1000.0f;
 
     void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(dir.path())); }
     void TearDown() override { PlayerPrefs::Close(); }
@@ -52,7 +54,7 @@ protected:
     void KillBot(AIController* bot, const std::string& killer) {
         const bool gate = gc->CanDie;
         gc->CanDie = true;
-        bot->TakeDamage(bot->transform()->position(), Vector3::forward(), 101.0f, killer, 3);
+        bot->TakeDamage(bot->transform()->position(), Vector3::forward(), kLethal, killer, 3);
         gc->CanDie = gate;
     }
 

@@ -83,7 +83,7 @@ TEST_F(MatchHudTest, PauseStopsTimeResumeAppliesTheQualityAndExitGoesToTheStartu
     {
         ScriptedInput input;
         input.Tap("Pause");
-        engine.RunFrames(2, kDt);
+        engine.RunFrames(3, kDt);
     }
     EXPECT_TRUE(menu->thisObject->activeSelf());
     EXPECT_EQ(Time::timeScale(), 0.0f);

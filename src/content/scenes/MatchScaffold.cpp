@@ -11,6 +11,7 @@
 #include "content/templates/PlayerOutfit.h"
 #include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/templates/VehicleTemplates.h"
 #include "content/tables/Icons.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
@@ -499,7 +500,8 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
     BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
-    BuildMatchStoreHud(hud->transform());
+    BuildMatchStoreHud(hud->transform(), controls);
+    if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);

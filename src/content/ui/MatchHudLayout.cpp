@@ -162,6 +162,15 @@ void ArrangeHud(Transform* hudRoot) {
         rt->anchoredPosition = {-kMargin, -top};
         rt->sizeDelta = {110.0f, 44.0f};
     }
+    // The emote toggle sits under the bag button, out of the middle of the view.
+    if (Transform* emote = hudRoot->FindDeep("EmoteToggle")) {
+        auto* rt = emote->GetComponent<RectTransform>();
+        const float top = kMargin + 4 * (kStatsRow + kStatsGap) + 4.0f + 44.0f + kStatsGap + 4.0f;
+        rt->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+        rt->pivot = {1.0f, 1.0f};
+        rt->anchoredPosition = {-kMargin, -top};
+        rt->sizeDelta = {110.0f, 44.0f};
+    }
     if (Transform* list = hudRoot->FindDeep("PickupList")) {
         auto* rt = list->GetComponent<RectTransform>();
         rt->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});

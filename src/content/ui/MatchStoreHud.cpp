@@ -44,14 +44,18 @@ const PrefabRef& EmoteButtonTemplate() {
     return prefab;
 }
 
-void BuildMatchStoreHud(Transform* hud) {
-    // Aura: charges left under the button, the time left as a ring over it.
-    auto* finder = GameObject::Create("AuraHud", hud)->AddComponent<AuraFinder>();
-    RectTransform::Ensure(finder->gameObject())->Stretch();
-    finder->auraText = MakeText(finder->transform(), "AuraCount", "0", {1, 1}, {80, 30}, kAuraButton + Vector2(40, -45), 22);
+void BuildMatchStoreHud(Transform* hud, GameObject* controls) {
+    // Aura: the time left as a ring over the button, the charges left under it (on the button, so
+    // both follow the layout editor and hide with the touch controls).
+    Transform* button = controls ? controls->transform()->FindDeep("Aura") : nullptr;
+    auto* finder = GameObject::Create("AuraHud", button ? button : hud)->AddComponent<AuraFinder>();
+    finder->gameObject()->SetLayer(kUiLayer);
+    if (button) RectTransform::Ensure(finder->gameObject())->Stretch();
+    else RectTransform::Ensure(finder->gameObject())->Place({1, 1}, {80, 80}, kAuraButton, {0.5f, 0.5f});
+    finder->auraText = MakeText(finder->transform(), "AuraCount", "0", {0.5f, 0.0f}, {80, 28}, {0, -28}, 22);
     GameObject* timer = GameObject::Create("AuraTimer", finder->transform());
     timer->SetLayer(kUiLayer);
-    RectTransform::Ensure(timer)->Place({1, 1}, {92, 92}, kAuraButton, {0.5f, 0.5f});
+    RectTransform::Ensure(timer)->Stretch(-6.0f);
     Image* ring = timer->AddComponent<Image>();
     ring->type = Image::Type::Filled;
     ring->fillMethod = Image::FillMethod::Radial360;
@@ -79,7 +83,7 @@ void BuildMatchStoreHud(Transform* hud) {
     Ref<GameObject> panelRef(panel);
     MakeButton(hud, "EmoteToggle", "EMOTE", [panelRef] {
         if (panelRef) panelRef->SetActive(!panelRef->activeSelf());
-    }, {0.0f, 0.5f}, {120, 50}, {20, 120});
+    }, {0.5f, 1.0f}, {120, 44}, {0, -140});
     panel->SetActive(false);
 }
 

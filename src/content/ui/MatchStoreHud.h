@@ -4,8 +4,8 @@
 #include "platform/core/Core.h"
 
 namespace content {
-/// Adds them to the match HUD canvas.
-void BuildMatchStoreHud(Transform* hud);
+/// Adds them to the match HUD canvas; the aura parts sit on the touch controls' "Aura" button.
+void BuildMatchStoreHud(Transform* hud, GameObject* controls);
 /// The template of one emote button (its first child carries the dance's icon).
 const PrefabRef& EmoteButtonTemplate();
 }  // namespace content

@@ -400,7 +400,7 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     goldPack.type = StoreItemType::Gold;
     manager->Gold = StoreIcon(goldPack);
     manager->Aura = Icons::Aura();
-    GameObject* loading = MakePanel(root, "StoreLoading", false, 0.0f, Color(0, 0, 0, 0.5f));
+    GameObject* loading = MakePanel(store->transform(), "StoreLoading", false, 0.0f, Color(0, 0, 0, 0.5f));
     Localize(MakeText(loading->transform(), "Text", "LOADING", {0.5f, 0.5f}, {500, 60}, {0, 0}, 30), "LOADING");
     manager->LoadingPanel = loading;
     adManager* ads = Object::FindObjectOfType<adManager>(true);

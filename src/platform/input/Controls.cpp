@@ -326,6 +326,9 @@ Controls* Controls::Get() {
         gWarnedNoEngine = true;
         return nullptr;
     }
+    // An engine tearing its scene down after its shutdown hooks ran gets no new instance: nothing
+    // would remove it, and the next engine built at the same address would inherit it unlatched.
+    if (engine->shutDown()) return gInstance && gInstance->s_->engine == engine ? gInstance : nullptr;
     if (gInstance && gInstance->s_->engine == engine) return gInstance;
     if (gInstance) {
         // Left over from an engine that shut down without running its hooks.
@@ -545,8 +548,15 @@ void Controls::HandleEvent(const SDL_Event& event) {
     }
 }
 
+// The capture calls never create the instance: a component letting the mouse go while its engine
+// shuts down must not leave an instance behind for the next engine.
+Controls* Controls::Existing() {
+    Engine* engine = Engine::TryCurrent();
+    return engine && gInstance && gInstance->s_->engine == engine ? gInstance : nullptr;
+}
+
 void Controls::SetMouseCaptured(bool captured) {
-    Controls* c = Get();
+    Controls* c = Existing();
     if (!c) return;
     State& s = *c->s_;
     const bool changed = !s.captureManaged || s.captured != captured;
@@ -558,12 +568,12 @@ void Controls::SetMouseCaptured(bool captured) {
 }
 
 bool Controls::mouseCaptured() {
-    Controls* c = Get();
+    Controls* c = Existing();
     return c && c->s_->captured;
 }
 
 bool Controls::touchUsed() {
-    Controls* c = Get();
+    Controls* c = Existing();
     return c && c->s_->touchSeen;
 }
 

@@ -118,6 +118,8 @@ private:
     Controls();
     /// The current engine's instance, created on first use; null without an engine.
     static Controls* Get();
+    /// The instance of the current engine if there is one (never creates it).
+    static Controls* Existing();
 
     struct State;
     std::unique_ptr<State> s_;
