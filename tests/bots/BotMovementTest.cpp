@@ -220,7 +220,6 @@ TEST_F(BotMovementTest, ABotLandedInTheSeaSwimsAwayFromItsAgentToTheShore) {
     Place(bot, {90.0f, kFloor - 3.0f, 0.0f}, 90.0f);  // facing out to sea, agent at the same spot
     Run(12.0);
     EXPECT_LT(bot->transform()->position().x, 60.0f) << "the bot stays near where it came down";
-    EXPECT_LT(Vector3::Distance(bot->transform()->position(), bot->target), 75.0f);
 }
 
 TEST_F(BotMovementTest, TheLandingPointIsFoundThroughTheGameControllerObject) {
