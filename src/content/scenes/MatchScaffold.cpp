@@ -34,6 +34,9 @@
 #include "match/MatchCursor.h"
 #include "match/MouseOrbitImproved.h"
 #include "match/PauseMenu.h"
+#include "match/Tutorial.h"
+#include "menu/Settings.h"
+#include "content/ui/MatchHelpLayout.h"
 #include "match/PerachuteControl.h"
 #include "match/MapController.h"
 #include "match/Zone.h"
@@ -60,6 +63,7 @@ constexpr int kPlayerLayer = 8;
 constexpr int kWaterLayer = 4;
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr int kUiLayer = 5;
+constexpr float kStartHintRadius = 6.0f;     // metres around where the player starts on the ground
 constexpr float kSeaSize = 6000.0f;          // metres across the drawn sea
 constexpr float kZoneWallHeight = 200.0f;    // the wall's scale along its axis
 constexpr float kZoneWallMeshHeight = 4.0f;  // unit mesh: 200 x 4 m reaches from the seabed past the flight
@@ -408,9 +412,10 @@ CanvasGroup* HideForMouse(GameObject* controls) {
 }
 
 // The pause menu: its panel on the HUD, the quality levels saved to the profile.
-void BuildPause(Scene& scene, GameObject* hud) {
+void BuildPause(Scene& scene, GameObject* hud, Settings* settings, Tutorial* help) {
     auto* menu = scene.CreateGameObject("PauseMenu")->AddComponent<PauseMenu>();
     Ref<PauseMenu> ref(menu);
+    Ref<Tutorial> helpRef(help);
     const PausePanel panel = BuildPausePanel(
         hud->transform(),
         [ref] {
@@ -423,7 +428,18 @@ void BuildPause(Scene& scene, GameObject* hud) {
             if (!ref || !ref->playerData) return;
             ref->playerData->GraphicsQuility = level;
             ref->playerData->SaveSetting();
+        },
+        [ref] {
+            if (!ref || !ref->settings) return;
+            ref->settings->transform()->SetAsLastSibling();  // over the pause panel
+            ref->settings->SetActive(true);
+        },
+        [helpRef] {
+            if (!helpRef) return;
+            helpRef->transform()->SetAsLastSibling();
+            helpRef->StartV();
         });
+    if (settings) menu->settings = settings->gameObject();
     menu->thisObject = panel.panel;
     menu->qualityLabel = panel.qualityLabel;
 }
@@ -499,7 +515,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
-    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
+    Settings* settings = BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
     BuildMatchStoreHud(hud->transform(), controls);
     if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
@@ -552,7 +568,10 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     ArrangeHud(hud->transform());
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
-    BuildPause(scene, hud);
+    BuildNameTags(hud->transform());
+    out.hintPanel = BuildHintPanel(hud->transform());
+    if (s.startOnGround && !s.teamDeathmatch) AddHintArea(scene, out.hintPanel, s.playerPosition, kStartHintRadius, "HINT_START");
+    BuildPause(scene, hud, settings, BuildHelpPages(hud->transform()));
     auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
     cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));

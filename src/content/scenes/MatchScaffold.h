@@ -59,6 +59,7 @@ struct MatchObjects {
     GameObject* water = nullptr;
     PerachuteControl* drop = nullptr;  // null when the match starts on the ground or in deathmatch
     GroundStart* groundStart = nullptr;  // only when the match starts on the ground
+    GameObject* hintPanel = nullptr;   // the panel every hint area of the scene shows its text in
 };
 
 /// Builds the scaffolding into `scene` (root objects in this order: PlayerData, WaterMain, Musics,
