@@ -7,7 +7,7 @@ FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz format clean
+.PHONY: all deps configure build run test bench balance sanitize fuzz format clean
 
 all: build
 
@@ -29,6 +29,11 @@ test: build
 bench: build
 	@cmake --build $(BUILD) --target bench_all -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)
+
+# Many seeded headless autopilot matches of both modes on every core: win rate, kills, damage,
+# survival and causes of death per difficulty (BALANCE_ISLAND, BALANCE_ARENA, BALANCE_JOBS).
+balance: build
+	@python3 scripts/balance.py $(BUILD)/game --out $(BUILD)/balance
 
 sanitize: deps
 	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_SANITIZE=ON > /dev/null

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         EventSystem::Install();
         if (!engine.headless()) AudioSystem::Install();
         content::RegisterScenes(options);
-        if (options.autoplay) Autopilot::Install();
+        if (options.autoplay) Autopilot::Install(options.autoplayMode, options.autoplayDifficulty);
         if (options.stats) RunStats::SetActiveBotsSource(&BotCensus::ActiveBots);
     });
 }

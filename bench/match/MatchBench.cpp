@@ -1,10 +1,13 @@
-// Match throughput on the island (scene 2) on one core, headless, with the player standing on the
-// ground: simulated seconds per wall second with 20 bots alive (the peak the spawner allows from
-// zone phase 3 on, raised from the start through the controller's benchmark switch), the added
-// cost of a frame per active bot (20 bots against 5), and one physics step of the still island.
-// The first run bakes the navigation mesh into <build>/bench-data; later runs load it from there.
+// Match figures on the island (scene 2) on one core, headless: loading the island (first bake and
+// cached), one physics step of the still island, the cost of a frame of game logic with 20 bots
+// alive (the peak the spawner allows from zone phase 3 on, raised from the start through the
+// controller's benchmark switch) and the added cost per active bot (20 bots against 5), then a
+// whole autopilot battle royale from the aircraft with that limit: simulated seconds per wall
+// second from landing to the result, and the peak resident memory.
+// The navigation mesh is cached in <build>/bench-data; the first-bake figure bakes into a fresh folder.
 // Prints "BENCH <name> <value> <unit>" lines.
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,10 +15,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "autopilot/Autopilot.h"
 #include "combat/PlayerHealthManager.h"
 #include "content/scenes/SceneList.h"
 #include "match/BotCensus.h"
 #include "match/GameController.h"
+#include "match/PerachuteControl.h"
+#include "platform/app/RunReport.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,6 +42,8 @@ constexpr double kStillSeconds = 2.0;     // the player is taken out after this
 constexpr double kMaxRestSeconds = 300.0; // cars parked on slopes may roll a while before they sleep
 constexpr int kStillSteps = 500;
 constexpr int kRepetitions = 5;
+constexpr double kMaxMatchSeconds = 3600.0;  // simulated time an autopilot match may take
+constexpr int kLanded = 3;                   // the parachute's step once the player stands on the ground
 
 using Clock = std::chrono::steady_clock;
 
@@ -129,6 +137,50 @@ bool MeasureStillStep(Engine& engine, double& stepUs, int& statics) {
     return true;
 }
 
+/// Wall seconds from the switch to the island to the end of its first frame.
+double MeasureLoad(Engine& engine) {
+    Random::InitState(kSeed);
+    const auto start = Clock::now();
+    engine.LoadSceneNow(kIslandScene);
+    engine.RunFrame(kFrameDt);
+    return Seconds(start, Clock::now());
+}
+
+struct MatchRun {
+    double simPerWall = 0;  // from landing to the result
+    double simSeconds = 0;
+    std::string result;
+};
+
+/// An autopilot battle royale from the aircraft, 20 bots allowed at once from the start.
+bool MeasureAutopilotMatch(Engine& engine, MatchRun& out) {
+    RunReport::Reset();
+    GameController* gc = LoadIsland(engine);
+    if (!gc) return false;
+    gc->benchmarkBotLimit = kPeakBots;
+    Autopilot::Install();
+    const int64_t end = engine.clock().realTime + Time::ToTicks(kMaxMatchSeconds);
+    auto landed = [] {
+        const auto* drop = Object::FindObjectOfType<PerachuteControl>();
+        return drop && drop->Step == kLanded;
+    };
+    while (!landed() && !RunReport::matchEnded() && engine.clock().realTime < end) engine.RunFrame(kFrameDt);
+    const int64_t from = engine.clock().realTime;
+    const auto start = Clock::now();
+    while (!RunReport::matchEnded() && engine.clock().realTime < end) engine.RunFrame(kFrameDt);
+    const double wall = Seconds(start, Clock::now());
+    out.simSeconds = Time::ToSeconds(engine.clock().realTime - from);
+    out.simPerWall = wall > 0 ? out.simSeconds / wall : 0;
+    out.result = RunReport::result();
+    return RunReport::matchEnded();
+}
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
 }  // namespace
 
 int main() {
@@ -154,6 +206,18 @@ int main() {
         engine.SetHeadless(true);
         content::RegisterScenes(options);
 
+        // The first bake: a fresh cache folder, then the cached load from the benchmark's own.
+        LaunchOptions fresh = options;
+        fresh.dataDir = dataDir + "/first-bake";
+        std::filesystem::remove_all(fresh.dataDir, ec);
+        std::filesystem::create_directories(fresh.dataDir, ec);
+        Application::SetOptionsForTest(fresh);
+        std::printf("BENCH match_load_first_bake %.2f s\n", MeasureLoad(engine));
+        Application::SetOptionsForTest(options);
+        MeasureLoad(engine);  // makes sure the benchmark's cache holds this island
+        std::printf("BENCH match_load_cached %.2f s\n", MeasureLoad(engine));
+        std::filesystem::remove_all(fresh.dataDir, ec);
+
         double stepUs = 0;
         int statics = 0;
         if (MeasureStillStep(engine, stepUs, statics)) {
@@ -165,8 +229,8 @@ int main() {
 
         Throughput few, peak;
         if (MeasureWithBots(engine, kFewBots, few) && MeasureWithBots(engine, kPeakBots, peak)) {
-            std::printf("BENCH match_island_sim_per_wall %.1f x\n", peak.simPerWall);
-            std::printf("BENCH match_frame_ms_%d_bots %.3f ms\n", kPeakBots, peak.frameMs);
+            std::printf("BENCH match_island_ground_sim_per_wall %.1f x\n", peak.simPerWall);
+            std::printf("BENCH match_logic_frame_%d_bots %.3f ms\n", kPeakBots, peak.frameMs);
             std::printf("BENCH match_active_bots %.1f bots\n", peak.bots);
             const double extra = peak.bots - few.bots;
             if (extra > 0.5)
@@ -177,6 +241,22 @@ int main() {
         } else {
             status = 1;
         }
+
+        // The whole match as a player plays it: from the aircraft, through the menu's choices.
+        LaunchOptions airborne = options;
+        airborne.startOnGround = false;
+        airborne.autoplay = true;
+        Application::SetOptionsForTest(airborne);
+        content::RegisterScenes(airborne);
+        MatchRun run;
+        if (MeasureAutopilotMatch(engine, run)) {
+            std::printf("BENCH match_island_sim_per_wall %.1f x\n", run.simPerWall);
+            std::printf("BENCH match_island_autopilot_seconds %.0f s\n", run.simSeconds);
+        } else {
+            std::fprintf(stderr, "bench_match: the autopilot match had no result in %.0f s\n", kMaxMatchSeconds);
+            status = 1;
+        }
+        std::printf("BENCH match_peak_rss %.0f MB\n", PeakRssMb());
         engine.Shutdown();
     }
     PlayerPrefs::Close();

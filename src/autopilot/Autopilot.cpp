@@ -1,14 +1,25 @@
 #include "autopilot/Autopilot.h"
 
+#include "autopilot/MatchPilot.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
-Autopilot* Autopilot::Install() {
+Autopilot* Autopilot::Install(int mode, int difficulty) {
     GameObject* go = GameObject::Create("Autopilot");
     Object::DontDestroyOnLoad(go);
     EventSystem::Install();
-    return go->AddComponent<Autopilot>();
+    go->AddComponent<MatchPilot>();
+    auto* pilot = go->AddComponent<Autopilot>();
+    pilot->onceButtons = {"Modes/Tab" + std::to_string(mode), "Difficulty/Tab" + std::to_string(difficulty)};
+    return pilot;
+}
+
+std::vector<std::string> Autopilot::AllNames() const {
+    std::vector<std::string> all = onceButtons;
+    all.insert(all.end(), buttons.begin(), buttons.end());
+    return all;
 }
 
 namespace {
@@ -16,6 +27,15 @@ namespace {
 // added or removed, at most this often (real seconds): a search walks every object of the island.
 // A new scene is searched at once.
 constexpr float kLookUpAgainAfter = 10.0f;
+
+// "Row/Name": the name and the name its parent must have; a plain name takes any parent.
+bool NameMatches(const GameObject& go, const std::string& wanted) {
+    const size_t slash = wanted.find('/');
+    if (slash == std::string::npos) return go.name() == wanted;
+    if (go.name().compare(0, std::string::npos, wanted, slash + 1) != 0) return false;
+    Transform* parent = go.transform()->parent();
+    return parent && parent->gameObject()->name().compare(0, std::string::npos, wanted, 0, slash) == 0;
+}
 
 size_t ObjectCount() {
     size_t n = 0;
@@ -44,14 +64,16 @@ bool Autopilot::ScenesChanged() const {
 }
 
 void Autopilot::LookUpButtons() {
-    found_.assign(buttons.size(), {});
-    foundFor_ = buttons;
+    const std::vector<std::string> names = AllNames();
+    if (ScenesChanged() || tappedOnce_.size() != onceButtons.size()) tappedOnce_.assign(onceButtons.size(), false);
+    found_.assign(names.size(), {});
+    foundFor_ = names;
     scenes_.clear();
     for (Scene* s : Engine::Current().loadedScenes()) {
         scenes_.emplace_back(s, s->buildIndex());
         for (const auto& go : s->objects())
-            for (size_t i = 0; i < buttons.size(); ++i)
-                if (go->name() == buttons[i]) found_[i].emplace_back(go.get());
+            for (size_t i = 0; i < names.size(); ++i)
+                if (NameMatches(*go, names[i])) found_[i].emplace_back(go.get());
     }
     lookedUpAt_ = Time::realtimeSinceStartup();
     objectsAtLookUp_ = ObjectCount();
@@ -60,7 +82,7 @@ void Autopilot::LookUpButtons() {
 Button* Autopilot::ActiveButton(size_t index) const {
     for (const Ref<GameObject>& ref : found_[index]) {
         GameObject* go = ref.get();
-        if (go && !go->destroyRequested() && go->activeInHierarchy() && go->name() == buttons[index])
+        if (go && !go->destroyRequested() && go->activeInHierarchy() && NameMatches(*go, foundFor_[index]))
             return go->GetComponent<Button>();
     }
     return nullptr;
@@ -68,18 +90,22 @@ Button* Autopilot::ActiveButton(size_t index) const {
 
 void Autopilot::Update() {
     // The buttons are looked up when the scenes change, never by searching every frame.
-    if (foundFor_ != buttons || ScenesChanged()) LookUpButtons();
+    if (foundFor_ != AllNames() || ScenesChanged()) LookUpButtons();
+    const size_t once = onceButtons.size();
     bool missing = false;
-    for (size_t i = 0; i < buttons.size() && !missing; ++i) missing = ActiveButton(i) == nullptr;
+    for (size_t i = once; i < foundFor_.size() && !missing; ++i) missing = ActiveButton(i) == nullptr;
     if (missing && Time::realtimeSinceStartup() - lookedUpAt_ >= kLookUpAgainAfter && ObjectCount() != objectsAtLookUp_)
         LookUpButtons();
 
     Vector2 point;
     std::string targetName;
-    for (size_t i = 0; i < buttons.size(); ++i) {
+    size_t target = 0;
+    for (size_t i = 0; i < foundFor_.size(); ++i) {
+        if (i < once && tappedOnce_[i]) continue;
         Button* b = ActiveButton(i);
         if (b && TapPoint(b, point)) {
-            targetName = buttons[i];
+            targetName = foundFor_[i];
+            target = i;
             break;
         }
     }
@@ -95,6 +121,7 @@ void Autopilot::Update() {
     }
     if (now - seenAt_ < reactionTime) return;
     Debug::Log("autopilot: taps ", targetName);
+    if (target < once) tappedOnce_[target] = true;
     waitingFor_.clear();
     EventSystem::Tap(point);
 }

@@ -14,12 +14,18 @@ public:
     /// Seconds a "human" takes to react to a button appearing (real time).
     float reactionTime = 0.8f;
     /// Buttons it taps, in order of preference, whenever one is visible and interactable.
-    std::vector<std::string> buttons = {"PlayButton", "AdWatchButton", "AdCloseButton"};
+    std::vector<std::string> buttons = {"PlayButton", "AdWatchButton", "AdCloseButton", "JumpButton",
+                                        "OpenButton",  "PickupButton",  "LobbyButton"};
+
+    /// Buttons it taps once in each scene that shows them, before any of `buttons` ("Row/Name" names a
+    /// button by its parent too: the menu's tab rows reuse their buttons' names).
+    std::vector<std::string> onceButtons;
 
     void Update() override;
 
-    /// Creates the autopilot on an object that survives scene loads.
-    static Autopilot* Install();
+    /// Creates the autopilot on an object that survives scene loads; in the menu it picks the mode
+    /// and difficulty tabs given (0 battle royale / easy).
+    static Autopilot* Install(int mode = 0, int difficulty = 0);
 
 private:
     /// Finds the objects named in `buttons` in one pass over the loaded scenes (active or not).
@@ -30,7 +36,10 @@ private:
 
     std::string waitingFor_;
     float seenAt_ = -1.0f;
-    std::vector<std::vector<Ref<GameObject>>> found_;  // per entry of `buttons`
+    /// `onceButtons` then `buttons`.
+    std::vector<std::string> AllNames() const;
+    std::vector<bool> tappedOnce_;                     // per entry of `onceButtons`, in this scene
+    std::vector<std::vector<Ref<GameObject>>> found_;  // per entry of AllNames()
     std::vector<std::string> foundFor_;                // the names `found_` was looked up for
     std::vector<std::pair<const Scene*, int>> scenes_; // the loaded scenes at the last look-up
     float lookedUpAt_ = 0.0f;

@@ -15,6 +15,17 @@ namespace {
 constexpr const char* kGameFolder = "islandstrike";
 constexpr double kSecondsAfterResult = 2.0;  // headless runs stop this long after a match result
 constexpr double kDefaultHeadlessLimit = 3600.0;
+// With the autopilot playing, a headless run goes on after the result until the player is back in
+// the menu (scene 1), and stops this long after that; it gives up this long after the result.
+constexpr double kSecondsInMenuAfterResult = 0.5;
+constexpr double kAutoplayBackToMenuLimit = 30.0;
+constexpr int kMenuScene = 1;
+
+bool MenuLoaded() {
+    for (const Scene* s : Engine::Current().loadedScenes())
+        if (s->buildIndex() == kMenuScene) return true;
+    return false;
+}
 
 LaunchOptions gOptions;
 bool gHeadless = true;
@@ -48,6 +59,11 @@ bool Application::NoDisplay() {
 
 std::string Application::dataFolder() {
     if (!gOptions.dataDir.empty()) return gOptions.dataDir;
+    // Whoever opened the preferences chose the data folder (a run opens them here; a test opens
+    // them in its own folder): saved games and records live beside them, never in the user's
+    // folder behind a test's back.
+    if (const std::string prefs = PlayerPrefs::path(); !prefs.empty())
+        return std::filesystem::path(prefs).parent_path().string();
     return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/" + kGameFolder;
 }
 
@@ -65,11 +81,23 @@ void Application::RunHeadless(Engine& engine, const LaunchOptions& options) {
     const double limit = options.simSeconds >= 0 ? options.simSeconds : kDefaultHeadlessLimit;
     const int64_t end = engine.clock().realTime + Time::ToTicks(limit);
     engine.SetTiming(options.stats);
+    double menuSince = -1.0;  // seconds after the result at which the menu was back
     while (!engine.quitRequested() && !gStopRequested) {
         if (engine.clock().realTime >= end) break;
         engine.RunFrame(options.frameDt);
         if (options.stats) RunStats::AfterFrame();
-        if (RunReport::matchEnded() && RunReport::secondsSinceEnd() >= kSecondsAfterResult) break;
+        if (!RunReport::matchEnded()) continue;
+        const double since = RunReport::secondsSinceEnd();
+        if (!options.autoplay) {
+            if (since >= kSecondsAfterResult) break;
+            continue;
+        }
+        if (since >= kAutoplayBackToMenuLimit) {
+            Debug::LogWarning("autopilot: not back in the menu ", kAutoplayBackToMenuLimit, " s after the result");
+            break;
+        }
+        if (menuSince < 0 && MenuLoaded()) menuSince = since;
+        if (menuSince >= 0 && since - menuSince >= kSecondsInMenuAfterResult) break;
     }
 }
 

@@ -39,6 +39,8 @@ std::string LaunchOptions::Usage() {
            "  --log-level L         debug, info, warning or error\n"
            "  --start-on-ground     matches start with the player on the ground (skips the drop)\n"
            "  --stats               print frame time and draw calls\n"
+           "  --mode N              autoplay: the mode it picks in the menu (0 battle royale, 1 team deathmatch)\n"
+           "  --difficulty N        autoplay: the difficulty it picks in the menu (0 easy, 1 normal, 2 hard)\n"
            "  --help                this text\n";
 }
 
@@ -103,6 +105,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv, LaunchOptions& o, s
                 return false;
             }
             o.screenshotFrames = static_cast<int>(n);
+        } else if (a == "--mode" || a == "--difficulty") {
+            long long n = 0;
+            const long long top = a == "--mode" ? 5 : 2;
+            if (!value(v) || !ToLong(v, n) || n < 0 || n > top) {
+                if (error.empty()) error = a + " needs a number from 0 to " + std::to_string(top) + ", got '" + v + "'";
+                return false;
+            }
+            (a == "--mode" ? o.autoplayMode : o.autoplayDifficulty) = static_cast<int>(n);
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) return false;
         } else {

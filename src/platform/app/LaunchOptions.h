@@ -21,6 +21,8 @@ struct LaunchOptions {
     bool help = false;
     bool startOnGround = false;
     bool stats = false;
+    int autoplayMode = 0;        // the menu's mode tab the autopilot picks (0 battle royale, 1 team deathmatch)
+    int autoplayDifficulty = 0;  // the menu's difficulty tab the autopilot picks (0 easy .. 2 hard)
 
     /// Parses argv; on a bad option fills `error` and returns false.
     static bool Parse(int argc, const char* const* argv, LaunchOptions& out, std::string& error);

@@ -665,7 +665,21 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
     btVector3 mn, mx;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
     const btVector3 pad(kCollisionContactOffset, kCollisionContactOffset, kCollisionContactOffset);
-    broadphase.aabbTest(mn - pad, mx + pad, waker);
+    mn -= pad;
+    mx += pad;
+    // A large collider (the zone's wall, resized every frame while it shrinks) overlaps most of the
+    // island's static colliders: asking the broadphase would walk them all, so the few bodies are
+    // tested against its box instead. Either way a body is woken when its box touches the collider's.
+    if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) {
+        for (Rigidbody* rb : bodies) {
+            btCollisionObject* o = rb ? rb->body_ : nullptr;
+            if (!o || !o->getBroadphaseHandle()) continue;
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (TestAabbAgainstAabb2(mn, mx, proxy->m_aabbMin, proxy->m_aabbMax)) waker.process(proxy);
+        }
+        return;
+    }
+    broadphase.aabbTest(mn, mx, waker);
 }
 
 void PhysicsWorld::Impl::DetachAll() {

@@ -1,0 +1,72 @@
+#pragma once
+// MatchPilot: the autopilot's hands and eyes in a match. It looks at what a player sees (the
+// characters and items around, the zone circles on the map) and plays only through the named
+// controls: it turns the view, walks, sprints, jumps over what blocks it, aims, fires and heals.
+// Taps on interface buttons (jump, parachute, pickups) are the Autopilot's.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+
+class MatchPilot : public Behaviour {
+public:
+    void Update() override;
+
+private:
+    /// What the pilot is doing this moment, for the log and the steering.
+    enum class Goal { None, Fight, Zone, Loot, Roam, Hunt };
+
+    /// Finds the player, the camera and the map's zone circles again when the scene changed.
+    void LookUp();
+    /// Picks a goal and its point every few tenths of a second.
+    void Decide(const Vector3& me);
+    /// The nearest living enemy it can see, or null.
+    Transform* VisibleEnemy(const Vector3& eye, float& distance);
+    /// The nearest lying weapon, helmet or bag it has not given up on, or false.
+    bool NearestLoot(const Vector3& me, Vector3& at, float range);
+    /// Turns the view by the look axes towards `target` (yaw always, pitch when `pitch`).
+    void Look(const Vector3& from, const Vector3& target, bool pitch);
+    /// Taps the first item button of the pickup list, as a finger would; false when there is none.
+    bool TapPickup();
+    uint32_t NextRandom();
+
+    ScriptedInput input_;
+    Ref<GameObject> player_;
+    Ref<Transform> camera_;
+    Ref<RectTransform> redCircle_, safeCircle_;
+    Ref<GameObject> jumpPrompt_, openPrompt_;  // the drop's touch prompts (shown while each is possible)
+    std::vector<Ref<GameObject>> pickLists_;   // the pickup lists' button holders
+    float pickedAt_ = -100.0f;
+    float jumpAt_ = -1.0f;
+    float openedAt_ = -100.0f;
+    const Scene* scene_ = nullptr;
+    float lookedUpAt_ = -100.0f;
+
+    Goal goal_ = Goal::None;
+    Vector3 target_;
+    Ref<Transform> enemy_;
+    float decidedAt_ = -100.0f;
+    float enemiesAt_ = -100.0f;
+    std::vector<Ref<GameObject>> enemies_;
+    std::vector<Ref<GameObject>> loot_;
+    std::vector<Ref<GameObject>> givenUp_;  // loot it could not reach
+    float lootAt_ = -100.0f;      // when it last looked around for items
+    float targetSince_ = 0.0f;    // since when it walks to lootTarget_
+    Ref<GameObject> lootTarget_;
+    bool armed_ = false;                    // it took a gun this match
+    std::vector<Ref<GameObject>> lootGuns_; // guns lying near it at the last look around
+
+    Vector3 lastPos_;
+    float lastMovedAt_ = 0.0f;
+    float unstickUntil_ = -1.0f;
+    float unstickYaw_ = 0.0f;
+    float healedAt_ = -100.0f;
+    Ref<Slider> healthBar_;   // the HUD's health bar
+    float lastHealth_ = -1.0f;
+    float damageTaken_ = 0.0f;
+    float lastFightAt_ = -1.0f;
+    uint32_t random_ = 0x2545F491u;
+};
