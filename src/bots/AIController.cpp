@@ -21,6 +21,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/SavePlayerData.h"
 
@@ -254,6 +255,11 @@ Routine AIController::addOuter() {
         outlineAlways = false;
         outlineWidth = 3.0f;
     }
+    Outline* outline = GetComponent<Outline>();
+    if (!outline) outline = gameObject()->AddComponent<Outline>();
+    outline->OutlineColor = outlineColor;
+    outline->OutlineWidth = outlineWidth;
+    outline->mode = outlineAlways ? OutlineMode::Always : OutlineMode::VisibleOnly;
 }
 
 int AIController::dieState() const { return anim ? anim->GetInteger(kDieInt) : die_; }

@@ -1,6 +1,7 @@
 // The bot's life: landing, damage and death, rewards, team-deathmatch respawn, target choice,
 // sight and melee reactions.
 #include "bots/BotFixture.h"
+#include "platform/render/Outline.h"
 #include "match/Zone.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/ScriptedInput.h"
@@ -256,6 +257,34 @@ TEST_F(AIControllerTest, MeleeFromTheRightPlaysHitLeftAndFromBehindHitBack) {
         a->Evaluate(1.0f);  // the reaction ends
     }
     EXPECT_EQ(bot->HEALTH, 96.0f);
+}
+
+TEST_F(AIControllerTest, DeathmatchBotsGetTheirTeamOutlineAfterTwoSeconds) {
+    for (bool deathmatch : {true, false}) {
+        SCOPED_TRACE(deathmatch ? "deathmatch" : "battle royale");
+        StartIsland();
+        gc->TDM_Mode = deathmatch;
+        AIController* blue = SpawnBot("Blue", {0, kFloor, 0}, 1, false);
+        AIController* red = SpawnBot("Red", {5, kFloor, 0}, 2, false);
+        Run(1.5);
+        EXPECT_EQ(blue->GetComponent<Outline>(), nullptr);
+        Run(1.0);
+        Outline* b = blue->GetComponent<Outline>();
+        Outline* r = red->GetComponent<Outline>();
+        if (!deathmatch) {
+            EXPECT_EQ(b, nullptr);
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(b->OutlineColor, Color::blue());
+        EXPECT_EQ(b->OutlineWidth, 1.0f);
+        EXPECT_EQ(b->mode, OutlineMode::Always);
+        EXPECT_EQ(r->OutlineColor, Color::red());
+        EXPECT_EQ(r->OutlineWidth, 3.0f);
+        EXPECT_EQ(r->mode, OutlineMode::VisibleOnly);
+    }
 }
 
 }  // namespace

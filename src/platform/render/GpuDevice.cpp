@@ -44,6 +44,7 @@ bool GpuDevice::Init() {
     const bool ok = standard_.Build("standard", h, kStandardVertex, kStandardFragment) &&
                     dissolve_.Build("dissolve", h + kDissolveDefine, kStandardVertex, kStandardFragment) &&
                     water_.Build("water", h, kStandardVertex, kWaterFragment) &&
+                    outline_.Build("outline", h, kOutlineVertex, kOutlineFragment) &&
                     sky_.Build("sky", h, kSkyVertex, kSkyFragment) &&
                     copy_.Build("copy", h, kFullscreenVertex, kCopyFragment) &&
                     downsample_.Build("downsample", h, kFullscreenVertex, kDownsampleFragment) &&

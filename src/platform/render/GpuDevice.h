@@ -31,6 +31,8 @@ public:
     /// The standard program that also cuts away dissolving fragments (slower: no early depth test).
     ShaderProgram& dissolve() { return dissolve_; }
     ShaderProgram& water() { return water_; }
+    /// Flat-coloured outline hulls.
+    ShaderProgram& outline() { return outline_; }
     ShaderProgram& sky() { return sky_; }
     ShaderProgram& copy() { return copy_; }
     ShaderProgram& downsample() { return downsample_; }
@@ -61,7 +63,7 @@ private:
     bool es_;
     GpuResources resources_;
     FrameTargets targets_;
-    ShaderProgram standard_, dissolve_, water_, sky_, copy_, downsample_, blur_, composite_, sprite_;
+    ShaderProgram standard_, dissolve_, water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;
     unsigned spriteBuffer_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -12,11 +13,14 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Outline.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
 
 namespace {
 constexpr int kMaxPointLights = 4;
+constexpr float kMaxOutlineWidth = 32.0f;  // pixels
 constexpr float kDefaultDissolveEdge = 0.05f;
 constexpr float kDefaultDissolveScale = 4.0f;
 constexpr float kPolygonOffsetFactor = -1.0f;
@@ -226,6 +230,71 @@ void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t fi
     }
 }
 
+void SceneDrawer::DrawOutlines(const CameraView& view, float time, bool& depthCopied) {
+    const std::vector<Outline*>& outlines = Outline::Active();
+    if (outlines.empty()) return;
+    // Which opaque items lie under an outlined object (nearest outline up the hierarchy wins).
+    std::unordered_map<const GameObject*, const Outline*> owners;
+    for (const Outline* o : outlines)
+        if (o && o->isActiveAndEnabled()) owners.emplace(o->gameObject(), o);
+    if (owners.empty()) return;
+    outlined_.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i) {
+        const Renderer* r = opaque_[i]->renderer;
+        if (!r) continue;
+        for (const Transform* t = r->transform(); t; t = t->parent()) {
+            auto it = owners.find(t->gameObject());
+            if (it == owners.end()) continue;
+            outlined_.push_back({i, it->second});
+            break;
+        }
+    }
+    if (outlined_.empty()) return;
+
+    ShaderProgram& p = device_.outline();
+    p.Use();
+    if (int loc = p.Uniform("u_viewProj"); loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, view.viewProjection.m);
+    if (int loc = p.Uniform("u_viewport"); loc >= 0)
+        glUniform2f(loc, Mathf::Max(view.pixelRect.width, 1.0f), Mathf::Max(view.pixelRect.height, 1.0f));
+    glDisable(GL_BLEND);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);  // the hull's far side only: the rim shows around the body
+    glDepthMask(GL_FALSE);
+    bool anyAlways = false;
+    for (const auto& [index, outline] : outlined_) {
+        const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*opaque_[index]->mesh);
+        if (!buffers) continue;
+        const bool always = outline->mode == OutlineMode::Always;
+        anyAlways = anyAlways || always;
+        if (always) glDisable(GL_DEPTH_TEST);
+        else glEnable(GL_DEPTH_TEST);
+        const Color c = outline->OutlineColor;
+        if (int loc = p.Uniform("u_color"); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, 1.0f);
+        if (int loc = p.Uniform("u_width"); loc >= 0)
+            glUniform1f(loc, Mathf::Clamp(outline->OutlineWidth, 0.0f, kMaxOutlineWidth));
+        device_.resources().PointInstances(index);
+        glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        device_.CountDraw(buffers->indexCount / 3);
+    }
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    // An outline drawn through walls covered the whole body: draw the seen parts of those bodies
+    // again over it, so only the rim and the hidden parts keep the outline's colour.
+    if (anyAlways) {
+        redraw_.clear();
+        for (const auto& [index, outline] : outlined_)
+            if (outline->mode == OutlineMode::Always) redraw_.push_back(index);
+        for (size_t index : redraw_) {
+            one_.assign(1, opaque_[index]);
+            DrawItems(one_, index, view, time, depthCopied);
+        }
+        glBindVertexArray(0);
+    }
+}
+
 void SceneDrawer::DrawLines(const CameraView& view, const Lighting& light) {
     const auto& lines = DebugDraw::lines();
     if (!DebugDraw::visible || lines.empty()) return;
@@ -387,6 +456,7 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
     bool depthCopied = false;
     DrawItems(opaque_, 0, view, time, depthCopied);
     glBindVertexArray(0);
+    DrawOutlines(view, time, depthCopied);
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(view, light);
     DrawItems(transparent_, opaque_.size(), view, time, depthCopied);
     glBindVertexArray(0);

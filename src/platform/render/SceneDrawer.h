@@ -1,6 +1,7 @@
 #pragma once
 // SceneDrawer: draws one camera's draw list into the frame target: clear, opaque items in instanced
 // batches near to far, the sky behind them, water, transparent items far to near, debug lines.
+#include <utility>
 #include <vector>
 
 #include "platform/render/CameraView.h"
@@ -30,6 +31,8 @@ private:
                           bool depthReadable);
     void DrawSky(const CameraView& view, const Lighting& light);
     void DrawLines(const CameraView& view, const Lighting& light);
+    /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
+    void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
     void DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view, float time,
                    bool& depthCopied);
 
@@ -45,6 +48,9 @@ private:
     std::vector<Batch> batches_;
     std::vector<const DrawItem*> transparent_;
     std::vector<float> matrices_;
+    std::vector<std::pair<size_t, const class Outline*>> outlined_;
+    std::vector<size_t> redraw_;
+    std::vector<const DrawItem*> one_;
     unsigned lineVao_ = 0;
     unsigned lineBuffer_ = 0;
     std::vector<float> lineScratch_;

@@ -66,6 +66,35 @@ const char* const kStandardVertex = GLSL(
         gl_Position = u_viewProj * world;
     });
 
+// Outline hulls: the mesh pushed out along its screen-space normals by a width in pixels, one
+// flat colour.
+const char* const kOutlineVertex = GLSL(
+    layout(location = 0) in vec3 a_position;
+    layout(location = 1) in vec3 a_normal;
+    layout(location = 4) in vec4 a_model0;
+    layout(location = 5) in vec4 a_model1;
+    layout(location = 6) in vec4 a_model2;
+    layout(location = 7) in vec4 a_model3;
+    uniform mat4 u_viewProj;
+    uniform vec2 u_viewport;
+    uniform float u_width;
+    void main() {
+        mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+        vec4 world = model * vec4(a_position, 1.0);
+        vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+        vec3 n = mat3(model) * (a_normal / max(s2, vec3(1e-12)));
+        vec4 clip = u_viewProj * world;
+        vec2 dir = (u_viewProj * vec4(n, 0.0)).xy;
+        float len = length(dir);
+        if (len > 1e-6) clip.xy += dir / len * (2.0 * u_width / u_viewport) * clip.w;
+        gl_Position = clip;
+    });
+
+const char* const kOutlineFragment = GLSL(
+    layout(location = 0) out vec4 o_color;
+    uniform vec4 u_color;
+    void main() { o_color = u_color; });
+
 // Cutting fragments away keeps the GPU from testing depth before shading, so only the variant built
 // with GAME_DISSOLVE (for dissolving materials) has it.
 const char* const kStandardFragment = COMMON_SCENE GLSL(

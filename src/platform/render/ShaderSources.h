@@ -13,6 +13,8 @@ extern const char* const kStandardVertex;
 /// With GAME_DISSOLVE defined it also cuts dissolving surfaces away.
 extern const char* const kStandardFragment;
 extern const char* const kWaterFragment;
+extern const char* const kOutlineVertex;
+extern const char* const kOutlineFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kFullscreenVertex;

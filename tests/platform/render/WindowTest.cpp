@@ -22,6 +22,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcess.h"
@@ -409,6 +410,62 @@ TEST_F(WindowTest, EventsReachListenersAndClosingEndsTheRun) {
     EXPECT_EQ(KeyPresser::pauses, (std::vector<bool>{true, false})) << "minimised, then restored";
     EXPECT_EQ(Window::current(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video is shut down with the window";
+}
+
+// Outlines: a rim around a seen cube, a silhouette through a wall for "always", nothing through a
+// wall for "visible only".
+const Vector3 kOutlineCamera{0, 0, -12};
+const Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+void Outlined(GameObject* go, const Color& c, float width, OutlineMode mode) {
+    auto* o = go->AddComponent<Outline>();
+    o->OutlineColor = c;
+    o->OutlineWidth = width;
+    o->mode = mode;
+}
+
+void BuildOutlineScene(Scene& scene) {
+    RenderSettings::Reset();
+    GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(kOutlineCamera);
+    cam->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    // Seen, rimmed in yellow.
+    Outlined(Box(scene, "Seen", {-3, 0, 0}, Mat(Color::red(), MaterialMode::Unlit)), Color::yellow(), 8, OutlineMode::VisibleOnly);
+    // Behind walls: green through it, magenta not.
+    Outlined(Box(scene, "Through", {3, 0, 0}, Mat(Color::blue(), MaterialMode::Unlit)), Color::green(), 3, OutlineMode::Always);
+    Box(scene, "Wall", {2, 0, -4}, Mat(kGrey, MaterialMode::Unlit), 1.0f);  // on the line of sight
+    // Outline on the parent: its child's mesh is outlined.
+    GameObject* holder = scene.CreateGameObject("Holder");
+    GameObject* hidden = Box(scene, "Hidden", {0, -3, 0}, Mat(Color::red(), MaterialMode::Unlit));
+    hidden->transform()->SetParent(holder->transform(), true);
+    Outlined(holder, Color(1.0f, 0.0f, 1.0f, 1.0f), 8, OutlineMode::VisibleOnly);
+    Box(scene, "Wall2", {0, -2, -4}, Mat(kGrey, MaterialMode::Unlit), 1.6f);
+}
+
+TEST_F(WindowTest, OutlinesRimWhatIsSeenAndShowThroughWallsOnlyWhenAskedTo) {
+    const Picture p = Run(BuildOutlineScene, 0.2);
+    Engine engine;
+    GameObject* go = GameObject::Create("c");
+    go->transform()->SetPosition(kOutlineCamera);
+    Camera* cam = go->AddComponent<Camera>();
+    auto at = [&](const Vector3& w, float dx = 0.0f) {
+        const Vector3 s = cam->WorldToScreenPoint(w);
+        return p.At(s.x + dx, s.y);
+    };
+    const auto near = [](const Color& a, const Color& b) {
+        return Mathf::Abs(a.r - b.r) < 0.1f && Mathf::Abs(a.g - b.g) < 0.1f && Mathf::Abs(a.b - b.b) < 0.1f;
+    };
+    // The seen cube keeps its colour inside and has a yellow rim just left of its left edge.
+    EXPECT_TRUE(near(at({-3, 0, -1}), Color::red())) << Describe(at({-3, 0, -1}));
+    EXPECT_TRUE(near(at({-4, 0, -1}, -4.0f), Color::yellow())) << Describe(at({-4, 0, -1}, -4.0f));
+    EXPECT_FALSE(near(at({-4, 0, -1}, -20.0f), Color::yellow())) << "the rim is only a few pixels wide";
+    // Through the small wall: the hidden middle of the cube shows green, the wall's own middle too.
+    EXPECT_TRUE(near(at({2, 0, -4.5f}), Color::green())) << Describe(at({2, 0, -4.5f}));
+    // The cube's seen part around the wall keeps its colour.
+    EXPECT_TRUE(near(at({3.8f, 0.8f, -1}), Color::blue())) << Describe(at({3.8f, 0.8f, -1}));
+    // "Visible only" behind a wall that hides the whole cube: the wall stays grey.
+    EXPECT_TRUE(near(at({0, -2, -4.8f}), kGrey)) << Describe(at({0, -2, -4.8f}));
 }
 
 }  // namespace
