@@ -1,12 +1,12 @@
 #include "menu/TimeUnlocker.h"
 
-#include <charconv>
 #include <ctime>
 
 #include "ads/adManager.h"
 #include "localization/LanguageManager.h"
 #include "menu/MesaageBox.h"
 #include "menu/StoreItem.h"
+#include "menu/ServerDate.h"
 #include "menu/StoreManager.h"
 #include "platform/app/Application.h"
 #include "platform/net/HttpClient.h"
@@ -18,22 +18,6 @@ constexpr int kFramesPerRefresh = 5;
 constexpr int kFreeGold = 20;
 constexpr size_t kMaxDateReplyBytes = 4096;
 constexpr double kDateRequestTimeout = 5.0;
-constexpr int kMinYear = 1970;
-constexpr int kMaxYear = 9999;
-
-bool ReadNumber(std::string_view text, int& out) {
-    if (text.empty() || text.size() > 4) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
-}
-
-int DaysInMonth(int month, int year) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
 
 std::string TwoDigits(int64_t v) {
     if (v < 0) v = 0;
@@ -42,20 +26,9 @@ std::string TwoDigits(int64_t v) {
 }  // namespace
 
 bool TimeUnlocker::ParseReplyDate(const std::string& reply, Date& out) {
-    std::string_view text(reply);
-    text = text.substr(0, text.find(' '));
-    const size_t a = text.find('/');
-    if (a == std::string_view::npos) return false;
-    const size_t b = text.find('/', a + 1);
-    if (b == std::string_view::npos || text.find('/', b + 1) != std::string_view::npos) return false;
-    Date d;
-    if (!ReadNumber(text.substr(0, a), d.month) || !ReadNumber(text.substr(a + 1, b - a - 1), d.day) ||
-        !ReadNumber(text.substr(b + 1), d.year))
-        return false;
-    if (d.year < kMinYear || d.year > kMaxYear || d.month < 1 || d.month > 12 || d.day < 1 ||
-        d.day > DaysInMonth(d.month, d.year))
-        return false;
-    out = d;
+    int m = 0, d = 0, y = 0;
+    if (!ServerDate::Parse(reply, m, d, y)) return false;
+    out = {m, d, y};
     return true;
 }
 
