@@ -228,6 +228,9 @@ void MainMenuV8::setHardMode(int vm) {
 }
 
 void MainMenuV8::StartGame() {
+    // One match at a time: further presses while it starts or loads do nothing.
+    if (starting_) return;
+    starting_ = true;
     playClip(StartGame_clip);
     StartCoroutine(StartRoutine());
 }
@@ -236,7 +239,10 @@ Routine MainMenuV8::StartRoutine() {
     co_await WaitForSeconds(kStartDelay);
     if (LoadingScreen) LoadingScreen->SetActive(true);
     loading_ = SceneManager::LoadSceneAsync(SceneForMode(GameMode));
-    if (!loading_) co_return;
+    if (!loading_) {
+        starting_ = false;  // nothing loads: the button works again
+        co_return;
+    }
     while (!loading_->isDone()) {
         if (LoadingBar) LoadingBar->SetValueWithoutNotify(loading_->progress());
         co_await NextFrame();

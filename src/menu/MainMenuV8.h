@@ -126,4 +126,5 @@ private:
 
     Ref<SavePlayerData> playerData_;
     std::shared_ptr<AsyncOperation> loading_;
+    bool starting_ = false;  // the start routine runs
 };

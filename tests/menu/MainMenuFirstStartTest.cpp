@@ -11,6 +11,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Button.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -117,6 +118,25 @@ TEST_F(MainMenuFirstStartTest, FirstLaunchLeavesExactlyTheFirstStartKeysAndMatch
         EXPECT_EQ(rows["NAME"], Stored(std::string("Robot")));
         EXPECT_EQ(rows["InitValuesA"], Stored(1LL));
     }
+}
+
+// Pressing START again while the match loads starts nothing more: one load, one match.
+TEST_F(MainMenuFirstStartTest, RepeatedStartPressesLoadTheMatchOnce) {
+    engine.LoadSceneNow(content::kMenuScene);
+    engine.RunFor(1.0, 1.0 / 60);
+    auto* menu = GameObject::Find("MenuCanvas")->GetComponent<MainMenuV8>();
+    ASSERT_NE(menu, nullptr);
+    menu->SetGameMode(1);
+    Transform* play = menu->Main->transform()->Find("PlayButton");
+    ASSERT_NE(play, nullptr);
+    LogCapture log;
+    for (int k = 0; k < 4; ++k) {  // four quick presses, a frame apart
+        play->gameObject()->GetComponent<Button>()->Click();
+        engine.RunFrame(1.0 / 60);
+    }
+    engine.RunFor(6.0, 1.0 / 60);
+    ASSERT_EQ(ActiveIndex(), content::kArenaScene);
+    EXPECT_EQ(log.Count("scene loaded: "), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "menu/PlayerSkinSelector.h"
 #include "menu/PurchaseItemPop.h"
 #include "menu/StoreItem.h"
+#include "match/DeathEffect.h"
 #include "match/GameController.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
@@ -105,6 +106,38 @@ TEST(StoreFlowTest, BuyEquipPreviewWearAndReport) {
     }
     PlayerPrefs::Close();
     Application::SetOptionsForTest(LaunchOptions{});
+}
+
+// Choosing a death effect in the store plays it on the menu character.
+TEST(StoreFlowTest, ChoosingADeathEffectPreviewsItOnTheCharacter) {
+    TempDir dir;
+    LaunchOptions options;
+    options.dataDir = dir.path();
+    options.headless = true;
+    Application::SetOptionsForTest(options);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    PlayerPrefs::SetInt(SavePlayerData::InitString, 1);
+    {
+        Engine engine;
+        content::RegisterScenes(options);
+        engine.LoadSceneNow(1);
+        engine.RunFor(2.5, kFrame);  // the preview gathers the character's renderers 2 s in
+        GameObject::Find("StoreButton")->GetComponent<Button>()->Click();
+        engine.RunFor(0.1, kFrame);
+        StoreItem* effectItem = nullptr;
+        for (StoreItem* item : Object::FindObjectsOfType<StoreItem>(true))
+            if (item->type == StoreItemType::DeathEffect && item->SaveID == 2 && item->tile()) effectItem = item;
+        ASSERT_NE(effectItem, nullptr);
+        effectItem->Clicked();  // the tile, on the effects page
+        engine.RunFor(1.0, kFrame);
+        auto* effect = Object::FindObjectOfType<DeathEffect>();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->ForMenu);
+        EXPECT_EQ(effect->value, 2);
+        EXPECT_GT(effect->m_DissolveAmount, 0.2f);
+        EXPECT_FALSE(effect->objR.empty());
+    }
+    PlayerPrefs::Close();
 }
 
 }  // namespace

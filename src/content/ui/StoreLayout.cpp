@@ -1,3 +1,5 @@
+#include "content/tables/DeathEffects.h"
+#include "match/DeathEffect.h"
 #include "content/ui/StoreLayout.h"
 
 #include <map>
@@ -184,6 +186,12 @@ GameObject* BuildMenuCharacter(Scene& scene, std::map<StoreItemType, GameObject*
     for (int level = 0; level < 3; ++level)
         linked[bags[level]] = BagVariants(selector->BagObj.get(), bags[level], level)->gameObject();
     linked[StoreItemType::Aura] = BuildAuraVariants(player->transform(), true)->gameObject();
+    // Choosing a death effect plays it on the character, which is whole again a moment later.
+    auto* effect = player->AddComponent<DeathEffect>();
+    effect->mat = DeathEffectMaterials();
+    effect->ForMenu = true;
+    effect->anim = anim;
+    linked[StoreItemType::DeathEffect] = player;
 
     GameObject* items = GameObject::Create("StoreItems", player->transform());
     for (const StoreEntry& e : PlayerCatalogue()) {
