@@ -39,8 +39,11 @@ constexpr int kPistolLayer = 3;
 constexpr int kWeaponLayer = 4;
 constexpr int kHolsters = 5;
 
+// Tints of the slot pictures (white strokes on a dark plate): the drawn weapon's red, the others a
+// light grey. A tint darker than the plate turns the strokes into dark lines on a lighter ground, and
+// the eye then reads the light gaps between them as the digit, back to front.
 const Color kDrawnPanel(1.0f, 0.0f, 0.0f, 0.6f);
-const Color kOtherPanel(0.3f, 0.3f, 0.3f, 0.6f);
+const Color kOtherPanel(0.85f, 0.85f, 0.85f, 0.7f);
 
 int TypeNumber(const InteractiveWeapon* w) { return w ? static_cast<int>(w->type) : 0; }
 }  // namespace

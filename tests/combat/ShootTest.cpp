@@ -95,7 +95,7 @@ TEST_F(ShootTest, SlotButtonsHolsterAndTheChangeButtonCycles) {
         EXPECT_EQ(shooter->activeWeapon, slot);
     }
     EXPECT_EQ(Controls::GetButtonColor("Weapon1"), Color(1, 0, 0, 0.6f)) << "the drawn slot's panel";
-    EXPECT_EQ(Controls::GetButtonColor("Weapon0"), Color(0.3f, 0.3f, 0.3f, 0.6f));
+    EXPECT_EQ(Controls::GetButtonColor("Weapon0"), Color(0.85f, 0.85f, 0.85f, 0.7f));
 }
 
 TEST_F(ShootTest, FiringRhythmPerMode) {

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WaterRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -334,6 +335,33 @@ TEST_F(MatchHudTest, TheMouseIsCapturedWhilePlayingAndLetGoInMenusAndOnTheFullMa
     engine.RunFrames(6, kDt);
     EXPECT_FALSE(Controls::mouseCaptured());
     EXPECT_TRUE(fire->GetComponent<Image>()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+TEST_F(MatchHudTest, WeaponSlotDigitsStayBrighterThanTheirPlates) {
+    // The slot pictures are white strokes on a dark, half-clear plate. If their tint makes the strokes
+    // darker than the plate over a light ground, the light gaps read as the digits, back to front.
+    Profile(0);
+    Controls::Install();
+    StartMatch(0, true);
+    engine.RunFrames(3, kDt);
+    Transform* controls = GameObject::Find("ScreenHUD")->transform()->FindDeep("EditableControl");
+    ASSERT_NE(controls, nullptr);
+    for (const char* slot : {"Weapon0", "Weapon1", "Weapon2"}) {
+        Transform* plate = controls->Find(slot);
+        Transform* icon = controls->Find(std::string(slot) + "/Icon");
+        ASSERT_TRUE(plate && icon) << slot;
+        const Color back = plate->gameObject()->GetComponent<Image>()->color;
+        const Color tint = icon->gameObject()->GetComponent<Image>()->color;
+        if (tint.g < 0.5f * tint.r) continue;  // the drawn weapon's red panel
+        const float plateOverWhite = back.a * Luminance(back) + (1.0f - back.a);
+        EXPECT_GT(Luminance(tint), plateOverWhite) << slot;
+    }
 }
 
 }  // namespace
