@@ -4,10 +4,11 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "platform/services/AdMediationService.h"
 
 class SavePlayerData;
 
-class adManager : public Behaviour {
+class adManager : public Behaviour, public AdMediationListener {
 public:
     Ref<GameObject> adPanel;
     Ref<GameObject> adStep1;
@@ -20,7 +21,14 @@ public:
     bool Closed = false;
     bool ReUnlock = false;
 
+    /// The mediation account's key (from the settings file's "adMediation.appKey" when empty).
+    std::string appKey;
+
+    void Awake() override;
+    void OnEnable() override;
     void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
     /// Shows an interstitial if one is ready (and clears `Closed`); otherwise nothing.
     void ShowInterstitial();
@@ -43,7 +51,27 @@ public:
     bool IsInterstitialReady() const;
     bool IsRewardedVideoAvailable() const;
 
+    // Service events (logged; the closing ones end a caller's wait).
+    void onRewardedVideoAdOpened() override;
+    void onRewardedVideoAdClosed() override;
+    void onRewardedVideoAvailabilityChanged(bool available) override;
+    void onRewardedVideoAdStarted() override;
+    void onRewardedVideoAdEnded() override;
+    void onRewardedVideoAdRewarded(const AdPlacement& placement) override;
+    void onRewardedVideoAdShowFailed(const AdError& error) override;
+    void onRewardedVideoAdClicked(const AdPlacement& placement) override;
+    void onDemandOnlyLoaded(const std::string& instanceId) override;
+    void onDemandOnlyLoadFailed(const std::string& instanceId, const AdError& error) override;
+    void onDemandOnlyOpened(const std::string& instanceId) override;
+    void onDemandOnlyRewarded(const std::string& instanceId) override;
+    void onDemandOnlyClosed(const std::string& instanceId) override;
+    void onDemandOnlyShowFailed(const std::string& instanceId, const AdError& error) override;
+    void onDemandOnlyClicked(const std::string& instanceId) override;
+    void onInterstitialAdClosed() override;
+    void onImpressionDataReady(const std::map<std::string, std::string>& data) override;
+
 private:
+    AdMediationService* service_ = nullptr;
     Routine adWait();
     Routine FindProfileLater();
     static void Show(const Ref<GameObject>& go, bool on);

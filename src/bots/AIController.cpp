@@ -481,7 +481,7 @@ void AIController::RaycastOnTarget() {
         const Vector3 aimAt = (TarHead ? TarHead->position() : t->position()) - Vector3(0, kAimBelowHead, 0);
         RaycastHit hit;
         const Vector3 dir = aimAt - from;
-        if (dir.sqrMagnitude() > 0.0f && Physics::Raycast(from, dir.normalized(), hit, kSightRange, kSightMask)) {
+        if (dir.sqrMagnitude() > 0.0f && RaycastPastSelf(from, dir.normalized(), hit, kSightRange, kSightMask)) {
             if (Tagged(hit.collider, "Enemy") || Tagged(hit.collider, "Player")) {
                 const bool isTarget = HitName(hit) == t->gameObject()->name();
                 if (isTarget) {
@@ -926,7 +926,10 @@ void AIController::updateBasicMovement() {
     Transform* t = transform();
     const Vector3 me = t->position();
     const bool aiming = a->GetBool(kAimBool);
-    const Vector3 corner = Ai ? Ai->steeringTarget() : me;
+    // A swimming bot's agent is not moved with it (the think step leaves before the navigation
+    // tail), so its corner is wherever the bot entered the water: steer by the swim target instead.
+    const bool swimming = swimC && swimC->inWater();
+    const Vector3 corner = swimming ? target : (Ai ? Ai->steeringTarget() : me);
     // 1.
     const Vector3 lookPoint = (aiming && ahead && action && TarHead) ? TarHead->position() : corner;
     // 2.
@@ -1344,11 +1347,23 @@ void AIController::shoot() {
     }
 }
 
+bool AIController::RaycastPastSelf(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float range,
+                                   int mask) const {
+    // The bot's own body parts (and their hit spheres) never stop its own rays.
+    const Rigidbody* self = rig.get();
+    for (const RaycastHit& h : Physics::RaycastAll(origin, direction, range, mask)) {
+        if (self && h.collider && h.collider->attachedRigidbody() == self) continue;
+        hit = h;
+        return true;
+    }
+    return false;
+}
+
 void AIController::ShootDelay() {
     InteractiveWeapon* w = wepaon.get();
     if (!w) return;
     RaycastHit hit;
-    if (Physics::Raycast(StartPos, Dir, hit, kShotRange)) {
+    if (RaycastPastSelf(StartPos, Dir, hit, kShotRange, Physics::DefaultRaycastLayers)) {
         w->ShootBullet(StartPos, hit.point, gameObject()->name(), hit, team);
     } else {
         Transform* m = muzzle ? muzzle.get() : transform();

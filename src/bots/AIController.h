@@ -288,6 +288,8 @@ public:
     Vector3 hopEnd() const { return hopEnd_; }
 
 private:
+    /// The nearest hit along the ray that is not one of the bot's own colliders.
+    bool RaycastPastSelf(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float range, int mask) const;
     Routine DeathRoutine();
     Routine addOuter();
     void TargetOf(Transform* who);

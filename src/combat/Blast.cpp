@@ -2,6 +2,7 @@
 
 #include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
+#include "movement/CarController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,7 +18,9 @@ void Blast::BlastThis() {
     const std::string& name = gameObject()->name();
     for (Collider* c : Physics::OverlapSphere(P, kRadius, layer, QueryTriggerInteraction::Ignore)) {
         GameObject* go = c->gameObject();
-        if (!go->CompareTag("Player") && !go->CompareTag("Enemy") && !go->CompareTag("CAR")) continue;
+        const Rigidbody* owner = c->attachedRigidbody();
+        const bool car = go->CompareTag("CAR") || (owner && owner->gameObject()->CompareTag("CAR"));
+        if (!go->CompareTag("Player") && !go->CompareTag("Enemy") && !car) continue;
         const Vector3 toward = c->ClosestPoint(P) - P;
         RaycastHit hit;
         if (toward == Vector3::zero() ||
@@ -33,7 +36,8 @@ void Blast::BlastThis() {
         } else if (hitGo->CompareTag("Enemy")) {
             if (AIController* bot = hit.rigidbody ? hit.rigidbody->GetComponent<AIController>() : nullptr)
                 bot->TakeDamage(P, P - hitPos, kBotDamage / d, name, feedId);
+        } else if (CarController* hitCar = hit.rigidbody ? hit.rigidbody->GetComponent<CarController>() : nullptr) {
+            hitCar->TakeDamage(kCarDamage / d, hitGo->name());
         }
-        // Cars ("CAR") take kCarDamage / d through their damage entry once cars have one.
     }
 }

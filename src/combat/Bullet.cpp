@@ -3,6 +3,7 @@
 #include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
 #include "combat/RaycastProjectile.h"
+#include "movement/CarController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ObjectPool.h"
 #include "platform/physics/Collider.h"
@@ -99,11 +100,13 @@ void Bullet::Hit(const RaycastHit& hit) {
             p->TakeDamage(hit.point, Vector3::zero(), Demage, shooter, wpID);
         return;
     }
-    if (obj->CompareTag("CAR")) {
+    // A car's doors are colliders of their own under the car's body.
+    const Rigidbody* owner = col->attachedRigidbody();
+    if (obj->CompareTag("CAR") || (owner && owner->gameObject()->CompareTag("CAR"))) {
         if (Rigidbody* body = col->attachedRigidbody()) {
             const float d = Mathf::Max(hit.distance, 0.01f);
             body->AddForceAtPosition(transform()->forward() * kCarPushPerDamage * Demage / d, hit.point);
-            // Cars have no damage entry yet; the push is all a shot does to them.
+            if (CarController* car = body->GetComponent<CarController>()) car->TakeDamage(Demage, obj->name());
         }
         ShowEffect(Spark, hit.point, hit.normal);
         MakeHole(hit);

@@ -25,6 +25,10 @@ constexpr int kLatePhase = 3;
 constexpr float kSpawnMinWait = 0.3f;
 constexpr float kSpawnMaxWait = 0.6f;
 constexpr float kGroundBotArmDelay = 2.0f;
+// Ground bots are spread over the loot points: a point with a living bot this close (metres, on the
+// ground plane) is drawn again, a few times at most.
+constexpr float kSpawnSpacing = 5.0f;
+constexpr int kSpawnDraws = 8;
 
 // Team deathmatch.
 constexpr int kTdmBots = 7;           // three blue bots beside the player, four red
@@ -173,7 +177,7 @@ Routine GameController::EnemySpawner() {
         if (zone && zone->CZone >= kLatePhase) max = kMaxBotsLate;
         if (benchmarkBotLimit > 0) max = benchmarkBotLimit;
         co_await WaitForSeconds(Random::Range(kSpawnMinWait, kSpawnMaxWait));
-        const Vector3 p = RandomNearItem(30, 500);
+        const Vector3 p = FreeSpawnPoint();
         if (live >= 1 && static_cast<int>(enemy.size()) < max) {
             if (pool.empty()) {
                 Debug::LogError("GameController: no bot left in the pool; ", live, " bots were never spawned");
@@ -358,6 +362,24 @@ Vector3 GameController::RandomNearItem(float /*lessDistance*/, float Distance) {
     return nearest->position();
 }
 
+Vector3 GameController::FreeSpawnPoint() {
+    Vector3 p;
+    for (int draw = 0; draw < kSpawnDraws; ++draw) {
+        p = RandomNearItem(30, 500);
+        bool taken = false;
+        for (const auto& bot : enemy) {
+            if (!bot || bot->HEALTH < 0.0f) continue;
+            const Vector3 q = bot->transform()->position();
+            if (Vector2(q.x - p.x, q.z - p.z).magnitude() < kSpawnSpacing) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) break;
+    }
+    return p;
+}
+
 Vector3 GameController::RandomLocation(float radius) {
     const Vector3 r = Random::insideUnitSphere() * radius;
     const Vector3 base = player ? player->transform()->position() : Vector3::zero();
@@ -383,8 +405,7 @@ Routine GameController::TdmSpawn() {
         logos.push_back(getLevelSprite(Random::Range(0, kRankIconDraw)));
     }
     auto entry = [this](int k) { return k < static_cast<int>(vsNames.size()) ? vsNames[k].get() : nullptr; };
-    ShowVsEntry(entry(0), getLevelSprite(playerData ? playerData->rank : 0),
-                player ? player->gameObject()->name() : std::string());
+    ShowVsEntry(entry(0), getLevelSprite(playerData ? playerData->rank : 0), playerData ? playerData->Name : "");
     for (int a = 1; a <= kTdmBots; ++a) ShowVsEntry(entry(a), logos[a - 1], names[a - 1]);
     co_await WaitForSeconds(kLineUpSeconds);
 
@@ -573,7 +594,7 @@ void GameController::PlayerReset() {
         GiveWeaponPlayer(customWeaponID);
         return;
     }
-    const ShootBehaviour* hands = player->GetComponent<ShootBehaviour>();
+    const ShootBehaviour* hands = player->getshooter();
     if (!hands) return;
     for (int slotId : {hands->wID1, hands->wID2})
         for (size_t k = 0; k < weapons.size(); ++k)

@@ -126,6 +126,8 @@ public:
     std::string getRandomName();
     SpritePtr getLevelSprite(int Rank) const;
     Vector3 RandomNearItem(float lessDistance, float Distance);
+    /// `RandomNearItem(30, 500)` drawn again (a few times at most) while a living bot stands there.
+    Vector3 FreeSpawnPoint();
     /// A ground point within `radius` of the player (straight down from 2000 m), or the player's position.
     Vector3 RandomLocation(float radius);
     void ClickLobby();

@@ -5,6 +5,7 @@
 #include "platform/input/Controls.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/render/WaterRenderer.h"
+#include "menu/Settings.h"
 #include "profile/SavePlayerData.h"
 
 namespace {
@@ -36,7 +37,11 @@ void PauseMenu::Start() {
     if (GameObject* go = GameObject::Find("PlayerData")) playerData = go->GetComponent<SavePlayerData>();
     if (thisObject) thisObject->SetActive(false);
     if (playerData && !playerData->isLoaded()) playerData->load();
-    if (settings) settings->SetActive(false);
+    if (settings) {
+        // The settings screen shows (and puts into effect) the profile's values.
+        if (auto* screen = settings->GetComponent<Settings>()) screen->loadDefaultSetting();
+        settings->SetActive(false);
+    }
     if (!water) water = Object::FindObjectOfType<WaterRenderer>();
     if (!terrain) terrain = Object::FindObjectOfType<TerrainRenderer>();
     // The terrain's own distances are those of the finest setting.

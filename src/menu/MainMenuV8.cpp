@@ -4,9 +4,12 @@
 #include "menu/MyControlLayout.h"
 #include "menu/MyCustomTab.h"
 #include "menu/Settings.h"
+#include "menu/StoreItem.h"
+#include "menu/StoreManager.h"
 #include "platform/input/Controls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "profile/SaveAndLoadCloud.h"
 #include "profile/SavePlayerData.h"
 
 namespace {
@@ -19,6 +22,9 @@ constexpr float kRateRequestDelay = 8.0f;
 constexpr float kPanelPollSeconds = 1.0f;
 constexpr float kStartDelay = 3.0f;
 constexpr float kBackDelay = 0.2f;
+constexpr int kLevelUpDiamonds = 5;
+constexpr int kRateRewardDays = 10;
+constexpr float kRateRewardDelay = 5.0f;
 
 void SetLabel(const Ref<Text>& t, const std::string& s) {
     if (t) t->SetText(s);
@@ -144,9 +150,11 @@ Routine MainMenuV8::LevelUpRoutine() {
     UpdateLevelAndScore();
     if (levelSpriteImg && RankIcon) levelSpriteImg->sprite = RankIcon->sprite;
     co_await WaitForSeconds(5.0f);
-    // The 5 diamonds of a level-up are paid by the store once it is on the menu.
+    StoreManager* store = StoreManager::Instance;
+    if (store) store->addMoney(kLevelUpDiamonds);
+    else Debug::LogWarning("MainMenuV8: no store on the menu to pay the level-up diamonds");
     if (MesaageBox* box = MesaageBox::Instance())
-        box->ShowMsg("MSG_2_TITLE", "MSG_2_TXT", RankIcon ? RankIcon->sprite : nullptr, "");
+        box->ShowMsg("MSG_2_TITLE", "MSG_2_TXT", store ? store->Diamond : nullptr, "");
 }
 
 Routine MainMenuV8::PrivacyRoutine() {
@@ -155,10 +163,14 @@ Routine MainMenuV8::PrivacyRoutine() {
     while (Shown(PrivicyP)) co_await WaitForSeconds(kPanelPollSeconds);
     co_await WaitForSeconds(kPanelPollSeconds);
     if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg("MSG_TITLE", "MSG_6_TXT", false, true, true);
+    if (Aura1) Aura1->SetThis();
+    else Debug::LogWarning("MainMenuV8: no welcome aura (Aura1) to equip");
 }
 
 Routine MainMenuV8::RateRequestRoutine() {
     co_await WaitForSeconds(kRateRequestDelay);
+    // The request waits for the main screen: never over the store, a side panel or the settings.
+    while (!MainScreenOnTop()) co_await WaitForSeconds(kPanelPollSeconds);
     if (RateReq) RateReq->SetActive(true);
     while (Shown(RateReq)) co_await WaitForSeconds(kPanelPollSeconds);
     co_await WaitForSeconds(kPanelPollSeconds);
@@ -172,12 +184,26 @@ Routine MainMenuV8::RateRewardRoutine() {
     // The page is only named here: no link opener is on this platform yet.
     if (HttpClient::IsAllowedUrl(marketUrl)) Debug::Log("MainMenuV8: market page ", marketUrl);
     else Debug::LogWarning("MainMenuV8: no usable market page address in the settings (endpoints.market)");
-    co_await WaitForSeconds(5.0f);
+    co_await WaitForSeconds(kRateRewardDelay);
     if (playerData_) {
         playerData_->Rate = 1;
         playerData_->save();
     }
-    if (MesaageBox* box = MesaageBox::Instance()) box->ShowMsg("MSG_1_TITLE", "MSG_1_TXT", rateRewardIcon, "");
+    if (rateUnlockItem) {
+        rateUnlockItem->UnlockByAd(kRateRewardDays, true);
+        // Trying it on alone would be undone by the next re-apply: the reward is stored as worn.
+        rateUnlockItem->SetThis();
+        if (MesaageBox* box = MesaageBox::Instance())
+            box->ShowMsg("MSG_1_TITLE", "MSG_1_TXT", rateUnlockItem->icon, "");
+    } else {
+        Debug::LogError("MainMenuV8: no rating reward item (rateUnlockItem) to unlock");
+    }
+    if (SaveAndLoadCloud* cloud = SaveAndLoadCloud::Instance()) cloud->StartSaving();
+}
+
+bool MainMenuV8::MainScreenOnTop() const {
+    if (Main && !Main->activeSelf()) return false;
+    return !Shown(SettingMenu);
 }
 
 void MainMenuV8::GetMode() {
@@ -229,13 +255,17 @@ void MainMenuV8::SavePlayerName() {
     playerData_->saveName(playerName->text());
     SetLabel(PlayerNameText, playerName->text());
     PlayerPrefs::Save();
+    if (SaveAndLoadCloud* cloud = SaveAndLoadCloud::Instance()) cloud->StartSaving();
 }
 
 void MainMenuV8::LoadPlayerName() {
     if (playerData_ && playerName) playerName->SetTextWithoutNotify(playerData_->loadName());
 }
 
-void MainMenuV8::LoadMyData() { Debug::Log("MainMenuV8: no cloud save to load from"); }
+void MainMenuV8::LoadMyData() {
+    if (SaveAndLoadCloud* cloud = SaveAndLoadCloud::Instance()) cloud->LoadOffline();
+    else Debug::LogWarning("MainMenuV8: no cloud save to load from");
+}
 
 void MainMenuV8::OnClickSetting() {
     if (SettingMenu) SettingMenu->SetActive(true);
@@ -244,7 +274,8 @@ void MainMenuV8::OnClickSetting() {
 void MainMenuV8::OnClickBack() { Invoke([this] { reEnable(); }, kBackDelay); }
 
 void MainMenuV8::reEnable() {
-    // Store items answer this by re-applying what is equipped; none are on the menu character yet.
+    // Store items answer by re-applying what is equipped, the character included.
+    if (player) player->Broadcast<StoreItem>([](StoreItem& item) { item.reload(true); });
 }
 
 void MainMenuV8::playClip(const AudioClipPtr& clip) {

@@ -17,6 +17,7 @@
 
 class SavePlayerData;
 class MyCustomTab;
+class StoreItem;
 class AsyncOperation;
 
 class MainMenuV8 : public Behaviour {
@@ -53,6 +54,8 @@ public:
     /// Privacy-notice and rate-request panels, each closed by its own buttons.
     Ref<GameObject> PrivicyP;
     Ref<GameObject> RateReq;
+    /// Item granted for rating the game (unlocked for 10 days and worn at once).
+    Ref<StoreItem> rateUnlockItem;
     /// The menu character; store items live beneath it.
     Ref<GameObject> player;
     /// Debug: raises the in-memory rank by one on the next frame.
@@ -63,6 +66,8 @@ public:
     int GameMode = 0;
     /// Difficulty tabs.
     Ref<MyCustomTab> DifficultyLevel;
+    /// The aura item equipped once the first-start privacy notice is closed.
+    Ref<StoreItem> Aura1;
     Ref<GameObject> LoadingScreen;
     /// Rank points needed for the next level.
     int levelUp = 100;
@@ -72,8 +77,6 @@ public:
     Ref<MyCustomTab> BtFrame;
     /// Panels of which exactly one is shown (SetEnableObject).
     std::vector<Ref<GameObject>> Objects;
-    /// Picture of the rating reward in its message.
-    SpritePtr rateRewardIcon;
     /// Address of the game's page in the app market (from the settings).
     std::string marketUrl;
 
@@ -118,6 +121,8 @@ private:
     Routine StartRoutine();
     /// Escape leaves the screen on top: a message box, the settings, a side panel, else nothing.
     void HandleEscape();
+    /// True while the main screen is what the player sees (no store, side panel or settings over it).
+    bool MainScreenOnTop() const;
 
     Ref<SavePlayerData> playerData_;
     std::shared_ptr<AsyncOperation> loading_;

@@ -131,6 +131,8 @@ TEST_F(BotCombatTest, ShotsHurtOtherTeamsOnly) {
     mate->WeaponTDM(6);  // armed: its loot-noticing sphere is put away
     ASSERT_NE(bot->getWeapon(), nullptr);
     auto fireAt = [&](AIController* who) {
+        Place(bot, {0, kFloor, 0});  // facing the mate, whatever it did since
+        engine.RunFrame(kDt);
         bot->StartPos = bot->muzzle->position();
         const Vector3 chest = who->transform()->position() + Vector3(0, 1.3f, 0);
         bot->Dir = (chest - bot->StartPos).normalized();

@@ -211,6 +211,17 @@ TEST_F(BotMovementTest, DeepWaterSwimsTheBotAndTheShoreGivesItBack) {
     EXPECT_TRUE(bot->anim->applyRootMotion);
 }
 
+// A bot that lands in the sea has its agent left where it came down (there is no walkable point
+// near); swimming must steer by the swim target, not circle that stale corner.
+TEST_F(BotMovementTest, ABotLandedInTheSeaSwimsAwayFromItsAgentToTheShore) {
+    StartIsland();
+    GameObject::Find("WaterMain")->transform()->SetPosition({0.0f, kFloor, 0.0f});
+    AIController* bot = SpawnBot("CastAway", {0, kFloor, 0}, 2);
+    Place(bot, {90.0f, kFloor - 3.0f, 0.0f}, 90.0f);  // facing out to sea, agent at the same spot
+    Run(12.0);
+    EXPECT_LT(bot->transform()->position().x, 60.0f) << "the bot stays near where it came down";
+}
+
 TEST_F(BotMovementTest, TheLandingPointIsFoundThroughTheGameControllerObject) {
     StartIsland();
     AIController* bot = SpawnBot("Parachutist", {0, kFloor, 0}, 2, false);

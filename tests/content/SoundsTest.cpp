@@ -32,6 +32,8 @@ constexpr ClipCase kClips[] = {
     {&SoundSet::countdown3, 0.15f, 0.6f},     {&SoundSet::countdown2, 0.15f, 0.6f},
     {&SoundSet::countdown1, 0.15f, 0.6f},     {&SoundSet::countdownGo, 0.3f, 1.2f},
     {&SoundSet::musicMenu, 20.0f, 30.0f},     {&SoundSet::musicMatch, 20.0f, 30.0f},
+    {&SoundSet::metalHit1, 0.2f, 0.8f},       {&SoundSet::metalHit2, 0.2f, 0.8f},
+    {&SoundSet::metalHit3, 0.2f, 0.8f},       {&SoundSet::skid, 0.8f, 2.0f},
 };
 
 bool IsLoop(const SoundSet& s, const AudioClipPtr& c) {

@@ -25,6 +25,7 @@
 #include "content/templates/WeaponTemplates.h"
 #include "loot/ItemPlacer.h"
 #include "match/GameController.h"
+#include "movement/CarController.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
@@ -565,6 +566,8 @@ TEST_F(Templates, TheCarStandsOnItsWheelsAndDrivesOnMotorTorque) {
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
     GameObject* car = Object::Instantiate(content::CarTemplate(), {0, 0.6f, 0}, Quaternion::identity());
+    // The template's physics on their own: the car's controller would hold the handbrake on.
+    car->GetComponent<CarController>()->SetEnabled(false);
     EXPECT_TRUE(car->CompareTag("CAR"));
     EXPECT_TRUE(AllOnLayer(car, content::kVehicleLayer));
     const content::CarParts parts = content::FindCarParts(*car);
@@ -703,6 +706,8 @@ TEST_F(Templates, AParkedCarSleepsUntilDrivenOrHit) {
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
     GameObject* car = Object::Instantiate(content::CarTemplate(), {0, 0.6f, 0}, Quaternion::identity());
+    // The template's physics on their own: the car's controller would hold the handbrake on.
+    car->GetComponent<CarController>()->SetEnabled(false);
     const content::CarParts parts = content::FindCarParts(*car);
     ASSERT_NE(parts.body, nullptr);
     engine.RunFor(3.0, kDt);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "content/ui/MatchHelpLayout.h"
 #include "content/scenes/MenuScene.h"
 #include "content/scenes/StartupScene.h"
 #include "localization/LanguageManager.h"
@@ -164,6 +165,7 @@ TEST(LanguageTablesTest, EverySceneKeyAndEveryMessageKeyIsInAllSevenTables) {
         engine.LoadSceneNow(index);
         for (auto* t : Object::FindObjectsOfType<TranslatedText>(true)) keys.insert(t->param);
     }
+    for (const std::string& key : content::MatchHelpKeys()) keys.insert(key);
     EXPECT_GT(keys.size(), 60u);
     LogCapture log;
     LanguageManager* lang = LanguageManager::instance;

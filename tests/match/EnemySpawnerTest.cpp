@@ -26,6 +26,32 @@ TEST_F(EnemySpawnerTest, GroundBotsArePacedByTheirArmingPause) {
     EXPECT_EQ(gc->live, 49 - 10);
 }
 
+TEST_F(EnemySpawnerTest, GroundBotsAppearAtLootPointsNoOtherBotStandsOn) {
+    Profile(2);  // five at once over sixteen loot points
+    StartMatch(49, true);
+    Truce();
+    size_t seen = 0;
+    int checked = 0;
+    for (int step = 0; step < 600 && checked < 12; ++step) {
+        Run(0.05);
+        while (seen < gc->enemy.size()) {
+            const Vector3 p = gc->enemy[seen]->transform()->position();
+            for (size_t other = 0; other < seen; ++other) {
+                const Vector3 q = gc->enemy[other]->transform()->position();
+                EXPECT_GE(Vector2::Distance({p.x, p.z}, {q.x, q.z}), 5.0f) << "bot " << seen << " on bot " << other;
+            }
+            ++seen;
+            ++checked;
+        }
+        // Keep the bots coming: the first of five makes room for the next.
+        if (gc->enemy.size() == 5) {
+            KillBot(gc->enemy[0].get(), "ShadowFang");
+            seen -= 1;
+        }
+    }
+    EXPECT_GE(checked, 12);
+}
+
 TEST_F(EnemySpawnerTest, ZonePhaseThreeLiftsTheLimitToTwenty) {
     Profile(0);  // three at once
     StartMatch(49, true);
@@ -74,6 +100,30 @@ TEST_F(EnemySpawnerTest, AircraftBotsAppearAtTheAircraftWhenToldTo) {
         ASSERT_EQ(gc->enemy.size(), 3u);
         EXPECT_NEAR(gc->enemy.back()->transform()->position().y, 300.5f, 0.6f);
     }
+}
+
+// Starting on the ground stands for a jump at the first chance: the bots that leave with the player
+// leave once the aircraft is over the jump area, not where its flight begins.
+TEST_F(EnemySpawnerTest, OnTheGroundThePlayerCountsAsJumpedOverTheJumpArea) {
+    Profile(0);
+    content::TestIslandSettings s;
+    s.gridSide = 4;
+    s.totalEnemyCount = 49;
+    s.startOnGround = true;
+    s.aircraft = true;  // 1000 m west, flying east at 60 m/s into a 200 m jump area
+    SceneManager::RegisterScene(2, "Island", [s](Scene& scene) { content::BuildTestIsland(scene, s); });
+    engine.LoadSceneNow(2);
+    gc = GameObject::Find("GameController")->GetComponent<GameController>();
+    ASSERT_NE(gc, nullptr);
+    Truce();
+    Run(12.0);
+    EXPECT_FALSE(gc->PlayerJumped);
+    EXPECT_TRUE(gc->enemy.empty());
+    Run(3.0);
+    EXPECT_TRUE(gc->PlayerJumped);
+    Run(1.5);
+    ASSERT_FALSE(gc->enemy.empty());
+    for (const auto& bot : gc->enemy) EXPECT_GT(bot->transform()->position().x, -260.0f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "content/scenes/SceneList.h"
 #include "menu/MainMenuV8.h"
+#include "platform/app/Application.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "support/TempDir.h"
@@ -44,10 +45,17 @@ std::map<std::string, Stored> ReadStore(const std::string& folder) {
 class MainMenuFirstStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The menu's cloud save writes through the games service into the data folder: keep it here.
+        LaunchOptions options;
+        options.dataDir = dir.path();
+        Application::SetOptionsForTest(options);
         ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        content::RegisterScenes(LaunchOptions{});
+        content::RegisterScenes(options);
     }
-    void TearDown() override { PlayerPrefs::Close(); }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        Application::SetOptionsForTest(LaunchOptions{});
+    }
 
     /// Closes the store so that its file is complete, reads it, and opens it again.
     std::map<std::string, Stored> Reopen() {

@@ -4,6 +4,7 @@
 
 #include "content/scenes/SceneList.h"
 #include "menu/MainMenuV8.h"
+#include "platform/app/Application.h"
 #include "menu/MesaageBox.h"
 #include "menu/MsgBoxData.h"
 #include "platform/core/Core.h"
@@ -20,11 +21,18 @@ protected:
     static constexpr double kDt = 1.0 / 60;
 
     void SetUp() override {
+        // The menu's cloud save writes through the games service into the data folder: keep it here.
+        LaunchOptions options;
+        options.dataDir = dir.path();
+        Application::SetOptionsForTest(options);
         ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        content::RegisterScenes(LaunchOptions{});
+        content::RegisterScenes(options);
         Controls::Install();
     }
-    void TearDown() override { PlayerPrefs::Close(); }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        Application::SetOptionsForTest(LaunchOptions{});
+    }
 
     /// A returning player who has rated (no rate prompt), then the menu.
     MainMenuV8* OpenMenu(int rank, int coin) {

@@ -9,6 +9,7 @@
 #include "bots/AIController.h"
 #include "combat/InteractiveWeapon.h"
 #include "match/GameController.h"
+#include "match/MatchCursor.h"
 #include "loot/WeaponItemSpawner.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Light.h"
@@ -256,6 +257,9 @@ void BuildArenaScene(Scene& scene, const ArenaSettings& settings) {
     MatchObjects m = BuildMatchScaffold(scene, match);
     m.spawner->SpawnItem = false;  // no loot lies in the arena: fighters come armed
     BuildDeathmatchScreens(m.hud->transform(), m.controller);
+    // The result board has a button: the pointer is let go while it shows.
+    for (GameObject* root : scene.GetRootGameObjects())
+        if (auto* c = root->GetComponent<MatchCursor>()) c->panels.emplace_back("TDMResult");
     AddRespawnWeapons(scene, m.controller);
 
     BuildLights(scene, settings.night);

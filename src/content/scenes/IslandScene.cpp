@@ -1,3 +1,4 @@
+#include "content/ui/MatchHelpLayout.h"
 #include "content/scenes/IslandScene.h"
 
 #include <algorithm>
@@ -389,6 +390,10 @@ void BuildIslandScene(Scene& scene, const IslandSceneSettings& settings) {
     BuildSun(scene);
     BuildTerrain(scene, L);
     BuildVillages(scene, L);
+    for (const LayoutVillage& v : L.villages) {
+        AddHintArea(scene, m.hintPanel, v.center, v.radius, "HINT_VILLAGE");
+        AddMapMeasurePoint(scene, v.name, v.center);
+    }
     BuildFences(scene, L);
     BuildRocks(scene, L);
     BuildTrees(scene, L);

@@ -11,6 +11,7 @@
 #include "content/templates/PlayerOutfit.h"
 #include "content/ui/MatchStoreHud.h"
 #include "content/templates/PlayerTemplate.h"
+#include "content/templates/VehicleTemplates.h"
 #include "content/tables/Icons.h"
 #include "content/tables/Sounds.h"
 #include "content/templates/Templates.h"
@@ -33,6 +34,9 @@
 #include "match/MatchCursor.h"
 #include "match/MouseOrbitImproved.h"
 #include "match/PauseMenu.h"
+#include "match/Tutorial.h"
+#include "menu/Settings.h"
+#include "content/ui/MatchHelpLayout.h"
 #include "match/PerachuteControl.h"
 #include "match/MapController.h"
 #include "match/Zone.h"
@@ -59,6 +63,7 @@ constexpr int kPlayerLayer = 8;
 constexpr int kWaterLayer = 4;
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr int kUiLayer = 5;
+constexpr float kStartHintRadius = 6.0f;     // metres around where the player starts on the ground
 constexpr float kSeaSize = 6000.0f;          // metres across the drawn sea
 constexpr float kZoneWallHeight = 200.0f;    // the wall's scale along its axis
 constexpr float kZoneWallMeshHeight = 4.0f;  // unit mesh: 200 x 4 m reaches from the seabed past the flight
@@ -407,9 +412,10 @@ CanvasGroup* HideForMouse(GameObject* controls) {
 }
 
 // The pause menu: its panel on the HUD, the quality levels saved to the profile.
-void BuildPause(Scene& scene, GameObject* hud) {
+void BuildPause(Scene& scene, GameObject* hud, Settings* settings, Tutorial* help) {
     auto* menu = scene.CreateGameObject("PauseMenu")->AddComponent<PauseMenu>();
     Ref<PauseMenu> ref(menu);
+    Ref<Tutorial> helpRef(help);
     const PausePanel panel = BuildPausePanel(
         hud->transform(),
         [ref] {
@@ -422,7 +428,18 @@ void BuildPause(Scene& scene, GameObject* hud) {
             if (!ref || !ref->playerData) return;
             ref->playerData->GraphicsQuility = level;
             ref->playerData->SaveSetting();
+        },
+        [ref] {
+            if (!ref || !ref->settings) return;
+            ref->settings->transform()->SetAsLastSibling();  // over the pause panel
+            ref->settings->SetActive(true);
+        },
+        [helpRef] {
+            if (!helpRef) return;
+            helpRef->transform()->SetAsLastSibling();
+            helpRef->StartV();
         });
+    if (settings) menu->settings = settings->gameObject();
     menu->thisObject = panel.panel;
     menu->qualityLabel = panel.qualityLabel;
 }
@@ -441,6 +458,11 @@ void WireDropPhase(const MatchObjects& m, GameObject* aircraft, Transform* start
     m.controller->AirCraft = aircraft->transform();
     // The first bots leave the aircraft with the player.
     m.controller->SpwnFromPlan = true;
+    if (GroundStart* ground = m.groundStart) {
+        ground->aircraft = aircraft->transform();
+        ground->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
+        ground->CanJumpRadius = jumpRadius;
+    }
     if (m.drop) {
         m.drop->CanJumpRadius = jumpRadius;
         m.drop->MapCenter = mapCenter ? mapCenter->position() : Vector3::zero();
@@ -493,8 +515,9 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     const HudTexts texts = BuildHudStats(hud->transform(), s.teamDeathmatch);
     GameObject* controls = BuildMatchControls(hud->transform());
     // The player's saved control layout and settings take effect as the match starts.
-    BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
+    Settings* settings = BuildMatchSettings(hud->transform(), BuildControlLayoutEditor(hud->transform(), controls));
     BuildMatchStoreHud(hud->transform(), controls);
+    if (out.player) AddPlayerCarHandle(*out.player->gameObject(), controls, s.waterLevel);
     GameObject* won = MakePanel(hud->transform(), "LevelFinished", false);
     MakeText(won->transform(), "Title", "WINNER WINNER!", {0.5f, 0.85f}, {900, 90}, {0, 0}, 64);
     GameObject* lost = MakePanel(hud->transform(), "LevelLose", false);
@@ -545,12 +568,18 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     ArrangeHud(hud->transform());
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
-    BuildPause(scene, hud);
+    BuildNameTags(hud->transform());
+    out.hintPanel = BuildHintPanel(hud->transform());
+    if (s.startOnGround && !s.teamDeathmatch) AddHintArea(scene, out.hintPanel, s.playerPosition, kStartHintRadius, "HINT_START");
+    BuildPause(scene, hud, settings, BuildHelpPages(hud->transform()));
     auto* cursor = scene.CreateGameObject("MatchCursor")->AddComponent<MatchCursor>();
     cursor->controlsRoot = controls;  // mouse players see no touch buttons until a touch
     if (out.drop && out.drop->PerachuteRIG) cursor->touchControls.emplace_back(HideForMouse(out.drop->PerachuteRIG.get()));
     cursor->mapTapArea = out.map->GetComponent<Image>();
-    if (s.startOnGround) scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>()->controller = gc;
+    if (s.startOnGround) {
+        out.groundStart = scene.CreateGameObject("GroundStart")->AddComponent<GroundStart>();
+        out.groundStart->controller = gc;
+    }
     if (s.startOnGround || s.teamDeathmatch) PlaceStarterKit(scene, out.player);
     return out;
 }

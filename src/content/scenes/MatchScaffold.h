@@ -13,6 +13,7 @@ class MapController;
 class MinimapLayout;
 class NavMeshBaker;
 class PerachuteControl;
+class GroundStart;
 class PlayerHealthManager;
 class WeaponItemSpawner;
 class Zone;
@@ -57,6 +58,8 @@ struct MatchObjects {
     GameObject* hud = nullptr;
     GameObject* water = nullptr;
     PerachuteControl* drop = nullptr;  // null when the match starts on the ground or in deathmatch
+    GroundStart* groundStart = nullptr;  // only when the match starts on the ground
+    GameObject* hintPanel = nullptr;   // the panel every hint area of the scene shows its text in
 };
 
 /// Builds the scaffolding into `scene` (root objects in this order: PlayerData, WaterMain, Musics,

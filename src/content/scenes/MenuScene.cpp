@@ -78,6 +78,7 @@ void BuildMenuScene(Scene& scene) {
     menu->Scene = scenery;
     menu->player = scenery->transform()->Find("PlayerMenu")->gameObject();
     BuildStoreLayout(scene, *menu);
+    LinkMenuToStore(*menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }

@@ -543,6 +543,36 @@ AudioClipPtr Crash() {
     return Finish("crash", c);
 }
 
+/// A bullet striking sheet metal: a sharp tick and the panel ringing.
+AudioClipPtr MetalHit(const char* name, float ring, uint32_t seed) {
+    Clip c(0.5f, kRate);
+    Rng rng(seed);
+    AddClick(c, 0.0f, 3200.0f, 3, 0.004f, 0.9f, rng);
+    AddNoise(c, 0.0f, 0.2f, Band::Band, [](float t) { return 2500.0f - 1500.0f * std::min(1.0f, t / 0.1f); }, 1.5f,
+             [](float t) { return Env(t, 0.001f, 0.03f); }, rng, 0.6f);
+    for (float k : {1.0f, 1.58f, 2.31f, 3.07f}) AddPartial(c, 0.001f, ring * k, 0.001f, 0.12f / k, 0.3f / k);
+    return Finish(name, c);
+}
+
+/// A tyre squealing over tarmac: a wavering whistle in rough noise.
+AudioClipPtr Skid() {
+    constexpr float kFade = 0.2f;
+    Clip c(1.2f + kFade, kRate);
+    Rng rng(2020);
+    Svf squeal;
+    double phase = 0.0;
+    for (int i = 0; i < c.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        if (i % kFilterUpdate == 0) squeal.Set(1400.0f + 120.0f * std::sin(kTwoPi * 2.5f * t), 6.0f, kRate);
+        const float f = 1150.0f + 60.0f * std::sin(kTwoPi * 3.3f * t) + 25.0f * std::sin(kTwoPi * 11.0f * t);
+        phase += f / kRate;
+        const float x = 0.35f * static_cast<float>(std::sin(kTwoPi * phase)) + 0.8f * squeal.Run(rng.Noise()).band;
+        c.s[i] = SoftClip(x, 1.2f);
+    }
+    CloseLoop(c, kFade);
+    return Finish("skid_loop", c, true);
+}
+
 AudioClipPtr Explosion() {
     Clip c(2.8f, kRate);
     Rng rng(1919);
@@ -832,10 +862,10 @@ std::vector<AudioClipPtr> SoundSet::all() const {
             weaponDrop, footstepGrass, footstepConcrete, footstepWood, footstepSand, footstepWater, pain1,
             pain2,      pain3,       death,        splash,     swimStroke,    wind,          parachute,
             carIdle,    carDrive,    crash,        explosion,  uiClick,       countdown3,    countdown2,
-            countdown1, countdownGo, musicMenu,    musicMatch};
+            countdown1, countdownGo, musicMenu,    musicMatch, metalHit1,  metalHit2,     metalHit3,     skid};
 }
 
-std::vector<AudioClipPtr> SoundSet::loops() const { return {wind, parachute, carIdle, carDrive, musicMenu, musicMatch}; }
+std::vector<AudioClipPtr> SoundSet::loops() const { return {wind, parachute, carIdle, carDrive, musicMenu, musicMatch, skid}; }
 
 SoundSet BuildSounds() {
     SoundSet s;
@@ -871,6 +901,10 @@ SoundSet BuildSounds() {
     s.countdownGo = Tone("countdown_go", {1046.5f, 783.99f}, 0.7f);
     s.musicMenu = Music(kMenuSong);
     s.musicMatch = Music(kMatchSong);
+    s.metalHit1 = MetalHit("metal_hit_1", 610.0f, 3737);
+    s.metalHit2 = MetalHit("metal_hit_2", 745.0f, 3838);
+    s.metalHit3 = MetalHit("metal_hit_3", 890.0f, 3939);
+    s.skid = Skid();
     return s;
 }
 

@@ -9,7 +9,7 @@
 namespace content {
 
 /// Every synthesised clip. Loops (seamless end to start): wind, parachute, carIdle, carDrive,
-/// musicMenu, musicMatch; everything else plays once.
+/// musicMenu, musicMatch, skid; everything else plays once.
 struct SoundSet {
     // Gunshots per weapon class.
     AudioClipPtr pistolShot, smgShot, rifleShot, sniperShot, shotgunShot;
@@ -25,6 +25,8 @@ struct SoundSet {
     AudioClipPtr countdown3, countdown2, countdown1, countdownGo;
     // About 25-30 s each.
     AudioClipPtr musicMenu, musicMatch;
+    // Bullets striking a car's sheet metal, and a tyre squealing (a loop).
+    AudioClipPtr metalHit1, metalHit2, metalHit3, skid;
 
     /// Every clip, in the order above.
     std::vector<AudioClipPtr> all() const;

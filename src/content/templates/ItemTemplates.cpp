@@ -9,6 +9,7 @@
 #include "loot/PickableItem.h"
 #include "platform/ui/SpritePainter.h"
 #include "match/AirDrop.h"
+#include "match/CaratBox.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -259,6 +260,10 @@ const PrefabRef& LootBoxTemplate() {
         auto* box = root.AddComponent<BoxCollider>();
         box->SetCenter(Vector3(0, 0.27f, 0));
         box->SetSize(Vector3(0.84f, 0.55f, 0.64f));
+        // It appears above the body and settles onto the ground; on "Ignore Raycast" so that its
+        // own settling ray passes through it.
+        root.SetLayer(kIgnoreRaycastLayer);
+        root.AddComponent<CaratBox>();
     });
     return prefab;
 }

@@ -3,6 +3,7 @@
 #include "bots/AIController.h"
 #include "bots/AiSwimController.h"
 #include "bots/EnemySkinLoader.h"
+#include "content/templates/SkinTemplates.h"
 #include "bots/GroundLanding.h"
 #include "content/tables/Sounds.h"
 #include "content/tables/WeaponTable.h"
@@ -139,6 +140,7 @@ const PrefabRef& BotTemplate() {
         clothes->PerachuteObj = parts->PerachuteObj;
         clothes->BagObj = parts->BagObj;
         clothes->HelmetObj = parts->HelmetObj;
+        clothes->skins = SkinTemplates(true);  // dressed in one of the looks at start
         ai->clothManager = clothes;
 
         auto* swimSound = root.AddComponent<AudioSource>();

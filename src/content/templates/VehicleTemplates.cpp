@@ -3,7 +3,12 @@
 #include <cmath>
 #include <map>
 
+#include "content/tables/Sounds.h"
 #include "content/templates/ModelKit.h"
+#include "movement/CarController.h"
+#include "movement/PlayerCarHandle.h"
+#include "movement/WheelAlign.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -23,6 +28,20 @@ constexpr float kDamper = 4500.0f;       // N*s/m
 constexpr float kWheelMass = 20.0f;
 constexpr float kParkingBrake = 3000.0f;  // N*m per wheel: holds a parked car on a slope
 const Vector3 kCentreOfMass(0.0f, 0.25f, 0.1f);
+// Driving tune (the car's editor values): about 4 m/s^2 of pull, 30 m/s flat out, 11 m/s reversing.
+constexpr float kMotor = 450.0f;          // N*m per wheel at full throttle
+constexpr float kSteer = 25.0f;           // degrees at full stick
+constexpr float kBrake = 2000.0f;         // N*m per wheel
+constexpr float kMaxRpm = 800.0f;
+constexpr float kBackRpm = 300.0f;
+const Vector3 kDrivenCentreOfMass(0.0f, 0.05f, 0.1f);  // low, so that hard turns do not roll the car
+// Cars appear this close to the camera (as far as they are drawn) and leave physics beyond it.
+constexpr float kAppearDistance = 160.0f;
+constexpr float kEngineRange = 8.0f;      // metres of full engine volume
+constexpr float kSkidRange = 6.0f;
+// Buttons that only make sense on foot: hidden while the player drives.
+constexpr const char* kFootButtons[] = {"Fire1", "Aim", "Cover", "R", "Q", "Aidkit", "Sprint", "Weapon0",
+                                        "Weapon1", "Weapon2", "Change", "ToggelCamera", "Aura"};
 const Vector3 kChassisCentre(0.0f, 0.42f, 0.0f);
 const Vector3 kChassisSize(1.7f, 0.62f, 4.1f);
 const Vector3 kCabinCentre(0.0f, 1.0f, -0.25f);
@@ -105,6 +124,54 @@ GameObject* MakeDoor(GameObject& root, const char* name, float side, const Color
     return door;
 }
 
+// The car's behaviour, engine sound and wheel models with their skid sounds.
+void AddCarBehaviour(const CarParts& parts) {
+    GameObject& root = *parts.root;
+    const SoundSet& sounds = Sounds();
+    auto* engine = root.AddComponent<AudioSource>();
+    engine->loop = true;
+    engine->minDistance = kEngineRange;
+    auto* car = root.AddComponent<CarController>();
+    car->FL = parts.FL;
+    car->FR = parts.FR;
+    car->BL = parts.BL;
+    car->BR = parts.BR;
+    car->Motor = kMotor;
+    car->Steer = kSteer;
+    car->Brake = kBrake;
+    car->MaxSpeed = kMaxRpm;
+    car->BackSpeed = kBackRpm;
+    car->CenterMASS = kDrivenCentreOfMass;
+    car->sheet1 = parts.sheet1;
+    car->Particle1 = parts.Particle1;
+    car->OK = parts.OK;
+    car->Destroyed = parts.Destroyed;
+    car->Bonnet = parts.Bonnet;
+    car->LDoor = parts.LDoor;
+    car->RDoor = parts.RDoor;
+    car->LeftRay = parts.LeftRay;
+    car->RightRay = parts.RightRay;
+    car->NormalEngine = sounds.carIdle;
+    car->RunEngine = sounds.carDrive;
+    car->crash = sounds.crash;
+    car->blast = sounds.explosion;
+    car->metal = {sounds.metalHit1, sounds.metalHit2, sounds.metalHit3};
+    car->distanceToAppear = kAppearDistance;
+    // The ground under the car: everything but cars, characters and what rays skip.
+    car->layerMask = ~((1 << kIgnoreRaycastLayer) | (1 << 8) | (1 << 10) | (1 << kVehicleLayer));
+    const WheelCollider* physics[] = {parts.FL, parts.FR, parts.BL, parts.BR};
+    for (size_t i = 0; i < parts.wheelModels.size() && i < 4; ++i) {
+        GameObject* model = parts.wheelModels[i];
+        auto* align = model->AddComponent<WheelAlign>();
+        align->CorrespondingCollider = const_cast<WheelCollider*>(physics[i]);
+        align->rigid = parts.body;
+        auto* skid = model->AddComponent<AudioSource>();
+        skid->minDistance = kSkidRange;
+        align->audioSource = skid;
+        align->skidSound = sounds.skid;
+    }
+}
+
 std::map<uint32_t, PrefabRef>& CarCache() {
     static std::map<uint32_t, PrefabRef> cache;
     return cache;
@@ -148,7 +215,8 @@ CarParts BuildCar(GameObject& root, const Color& paint) {
                          MakeWheelModel(root, "WheelBL", -kTrack, -kWheelBase),
                          MakeWheelModel(root, "WheelBR", kTrack, -kWheelBase)};
 
-    parts.sheet1 = kit::Anchor(root.transform(), "sheet1", Vector3(-0.38f, 0.55f, -0.1f))->transform();
+    // The driver sits low: his feet under the dashboard, his head under the roof.
+    parts.sheet1 = kit::Anchor(root.transform(), "sheet1", Vector3(-0.38f, -0.3f, -0.1f))->transform();
     parts.LeftRay = kit::Anchor(root.transform(), "LeftRay", Vector3(-0.7f, 0.9f, -0.1f), Quaternion::Euler(0, -90, 0))->transform();
     parts.RightRay = kit::Anchor(root.transform(), "RightRay", Vector3(0.7f, 0.9f, -0.1f), Quaternion::Euler(0, 90, 0))->transform();
     parts.Particle1 = kit::Anchor(root.transform(), "Particle1", Vector3(0, 0.9f, 1.6f));
@@ -157,6 +225,7 @@ CarParts BuildCar(GameObject& root, const Color& paint) {
                   Vector3(0.1f * k, 0.4f + 0.5f * k, -0.1f * k), Vector3::one() * (0.4f + 0.3f * k));
     parts.Particle1->SetActive(false);
     SetLayerDeep(&root, kVehicleLayer);
+    AddCarBehaviour(parts);
     return parts;
 }
 
@@ -189,6 +258,18 @@ CarParts FindCarParts(GameObject& root) {
     parts.RightRay = t->Find("RightRay");
     parts.Particle1 = object("Particle1");
     return parts;
+}
+
+PlayerCarHandle* AddPlayerCarHandle(GameObject& player, GameObject* controls, float waterLevel) {
+    auto* handle = player.AddComponent<PlayerCarHandle>();
+    handle->WaterLevel = waterLevel;
+    if (!controls) return handle;
+    Transform* t = controls->transform();
+    if (Transform* enter = t->Find("CarEnter")) handle->EnterButton = enter->gameObject();
+    if (Transform* exit = t->Find("CarExit")) handle->carControlRig.emplace_back(exit->gameObject());
+    for (const char* name : kFootButtons)
+        if (Transform* b = t->Find(name)) handle->playerControlRig.emplace_back(b->gameObject());
+    return handle;
 }
 
 const PrefabRef& CarTemplate() { return CarTemplate(Color(0.75f, 0.1f, 0.1f)); }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Core.h"
 
+class PlayerCarHandle;
 class Rigidbody;
 class WheelCollider;
 
@@ -42,8 +43,14 @@ constexpr int kVehicleLayer = 11;
 
 /// Builds a car painted `paint` under `root` (origin between the wheels at axle height, facing
 /// +z): root "Car" tagged "CAR" on layer Vehicle with the Rigidbody, box colliders for the body and
-/// the cabin, and four wheels with suspension.
+/// the cabin, and four wheels with suspension; its CarController, engine sound and the wheel
+/// models' WheelAlign with skid sounds.
 CarParts BuildCar(GameObject& root, const Color& paint);
+/// Gives the player the driving side (PlayerCarHandle) and wires the touch controls under
+/// `controls` (may be null): "CarEnter" is the enter button, "CarExit" the driving controls, and
+/// the weapon, aim, crouch, sprint, camera and aura buttons the on-foot controls hidden while
+/// driving. The player is taken out of the car at or below `waterLevel`.
+PlayerCarHandle* AddPlayerCarHandle(GameObject& player, GameObject* controls, float waterLevel = 290.0f);
 /// Finds the parts of a car built by BuildCar again.
 CarParts FindCarParts(GameObject& root);
 /// The car template in red, and one per paint colour (made once per colour).

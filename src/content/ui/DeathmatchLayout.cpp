@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/tables/Icons.h"
+#include "content/tables/Sounds.h"
 #include "content/ui/MenuWidgets.h"
 #include "content/ui/UiBuild.h"
 #include "match/GameController.h"
@@ -44,10 +45,10 @@ GameObject* LineUpEntry(Transform* parent, int k) {
     Image* strip = e->AddComponent<Image>();
     strip->color = blue ? kBlueStrip : kRedStrip;
     strip->raycastTarget = false;
-    Image* logo = MakeImage(e->transform(), "Logo", nullptr, {0.0f, 0.5f}, {60, 60}, {38, 0});
+    Image* logo = MakeImage(e->transform(), "Logo", nullptr, {0.0f, 0.5f}, {60, 60}, {12, 0});
     logo->preserveAspect = true;
     logo->raycastTarget = false;
-    Text* name = MakeText(e->transform(), "Text", "", {0.0f, 0.5f}, {270, kEntryHeight}, {80 + 135, 0}, 26);
+    Text* name = MakeText(e->transform(), "Text", "", {0.0f, 0.5f}, {270, kEntryHeight}, {84, 0}, 26);
     name->alignment = TextAnchor::MiddleLeft;
     if (k == 0) name->color = kGold;  // the player
     return e;
@@ -67,21 +68,26 @@ void BuildLineUp(Transform* hud, GameController* gc) {
     for (int k = 0; k < kFighters; ++k) gc->vsNames.emplace_back(LineUpEntry(vs->transform(), k));
 }
 
+// The count-down: a square that fills from left to right each second, the number over it.
 void BuildCountDown(Transform* hud, GameController* gc) {
     GameObject* obj = UiObj("CountDown", hud);
-    RectTransform::Ensure(obj)->Place({0.5f, 0.5f}, {180, 180}, {0, 60});
+    RectTransform::Ensure(obj)->Place({0.5f, 0.5f}, {170, 170}, {0, 60});
     Image* ring = obj->AddComponent<Image>();
-    ring->sprite = nullptr;
-    ring->color = Color(0.95f, 0.62f, 0.1f, 0.8f);
+    ring->color = Color(0.95f, 0.55f, 0.1f, 0.85f);
     ring->type = Image::Type::Filled;
-    ring->fillMethod = Image::FillMethod::Radial360;
-    ring->fillOrigin = Image::kRadialTop;
+    ring->fillMethod = Image::FillMethod::Horizontal;
+    ring->fillOrigin = Image::kOriginLeft;
     ring->fillAmount = 0.0f;
     ring->raycastTarget = false;
-    MakeImage(obj->transform(), "Inner", nullptr, {0.5f, 0.5f}, {150, 150}, {0, 0}, kBackdrop)->raycastTarget = false;
-    MakeText(obj->transform(), "Number", "10", {0.5f, 0.5f}, {180, 120}, {0, 0}, 64);
+    // A dark veil over the whole square keeps the number readable before the fill reaches it.
+    MakeImage(obj->transform(), "Veil", nullptr, {0.5f, 0.5f}, {170, 170}, {0, 0}, Color(0.03f, 0.04f, 0.07f, 0.45f));
+    MakeText(obj->transform(), "Number", "10", {0.5f, 0.5f}, {170, 120}, {0, 0}, 64);
     obj->SetActive(false);
     gc->CountDownObj = obj;
+    // Voices: "GO" at 0, the last three numbers spoken higher, a tick for the others.
+    const SoundSet& sounds = Sounds();
+    gc->NumClip = {sounds.countdownGo, sounds.countdown1, sounds.countdown2, sounds.countdown3};
+    while (gc->NumClip.size() <= 10) gc->NumClip.push_back(sounds.uiClick);
 }
 
 GameObject* Banner(Transform* hud, const std::string& name, const std::string& caption, const Color& c) {
@@ -104,10 +110,10 @@ void BoardRow(Transform* board, TDMResult* r, int k) {
     Image* strip = row->AddComponent<Image>();
     strip->color = blue ? kBlueStrip : kRedStrip;
     strip->raycastTarget = false;
-    Image* pic = MakeImage(row->transform(), "Pic", nullptr, {0.0f, 0.5f}, {38, 38}, {30, 0});
+    Image* pic = MakeImage(row->transform(), "Pic", nullptr, {0.0f, 0.5f}, {38, 38}, {16, 0});
     pic->preserveAspect = true;
     pic->raycastTarget = false;
-    Text* name = MakeText(row->transform(), "Name", "", {0.0f, 0.5f}, {460, kRowHeight}, {60 + 230, 0}, 24);
+    Text* name = MakeText(row->transform(), "Name", "", {0.0f, 0.5f}, {460, kRowHeight}, {70, 0}, 24);
     name->alignment = TextAnchor::MiddleLeft;
     Text* kills = MakeText(row->transform(), "Kills", "", {1.0f, 0.5f}, {120, kRowHeight}, {-250, 0}, 24);
     Text* kd = MakeText(row->transform(), "KD", "", {1.0f, 0.5f}, {120, kRowHeight}, {-90, 0}, 24);
@@ -131,7 +137,7 @@ void BuildResultBoard(Transform* hud, GameController* gc) {
     // Column heads above the blue rows.
     GameObject* head = UiObj("Heads", board->transform());
     RectTransform::Ensure(head)->Place({0.5f, 0.5f}, {kBoardWidth - 80, 30}, {0, 210});
-    MakeText(head->transform(), "Player", "PLAYER", {0.0f, 0.5f}, {460, 30}, {60 + 230, 0}, 18)->alignment =
+    MakeText(head->transform(), "Player", "PLAYER", {0.0f, 0.5f}, {460, 30}, {70, 0}, 18)->alignment =
         TextAnchor::MiddleLeft;
     MakeText(head->transform(), "Kills", "KILLS", {1.0f, 0.5f}, {120, 30}, {-250, 0}, 18);
     MakeText(head->transform(), "KD", "K/D", {1.0f, 0.5f}, {120, 30}, {-90, 0}, 18);

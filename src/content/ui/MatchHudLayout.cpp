@@ -1,5 +1,7 @@
 #include "content/ui/MatchHudLayout.h"
 
+#include "content/ui/MenuWidgets.h"
+
 #include "content/tables/Icons.h"
 #include "content/tables/WeaponTable.h"
 #include "content/ui/UiBuild.h"
@@ -162,6 +164,15 @@ void ArrangeHud(Transform* hudRoot) {
         rt->anchoredPosition = {-kMargin, -top};
         rt->sizeDelta = {110.0f, 44.0f};
     }
+    // The emote toggle sits under the bag button, out of the middle of the view.
+    if (Transform* emote = hudRoot->FindDeep("EmoteToggle")) {
+        auto* rt = emote->GetComponent<RectTransform>();
+        const float top = kMargin + 4 * (kStatsRow + kStatsGap) + 4.0f + 44.0f + kStatsGap + 4.0f;
+        rt->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+        rt->pivot = {1.0f, 1.0f};
+        rt->anchoredPosition = {-kMargin, -top};
+        rt->sizeDelta = {110.0f, 44.0f};
+    }
     if (Transform* list = hudRoot->FindDeep("PickupList")) {
         auto* rt = list->GetComponent<RectTransform>();
         rt->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
@@ -176,7 +187,8 @@ void ArrangeHud(Transform* hudRoot) {
 }
 
 PausePanel BuildPausePanel(Transform* hudRoot, std::function<void()> onResume, std::function<void()> onExit,
-                           std::function<void(int)> onQuality) {
+                           std::function<void(int)> onQuality, std::function<void()> onSettings,
+                           std::function<void()> onHelp) {
     PausePanel out;
     GameObject* panel = MakePanel(hudRoot, "PausePanel", true, 0.0f, Color(0.02f, 0.03f, 0.05f, 0.78f));
     MakeText(panel->transform(), "Title", "PAUSED", {0.5f, 0.78f}, {600, 80}, {0, 0}, 56);
@@ -184,6 +196,13 @@ PausePanel BuildPausePanel(Transform* hudRoot, std::function<void()> onResume, s
                             {280, 70})->gameObject();
     out.exit = MakeButton(panel->transform(), "ExitButton", "EXIT MATCH", std::move(onExit), {0.5f, 0.45f},
                           {280, 70})->gameObject();
+    // SETTINGS and HELP side by side under EXIT.
+    if (onSettings)
+        MakeLocalizedButton(panel->transform(), "SettingsButton", "SETTINGS", std::move(onSettings), {0.5f, 0.36f},
+                            {200, 56}, {onHelp ? -105.0f : 0.0f, 0});
+    if (onHelp)
+        MakeLocalizedButton(panel->transform(), "HelpButton", "HELP", std::move(onHelp), {0.5f, 0.36f}, {200, 56},
+                            {onSettings ? 105.0f : 0.0f, 0});
     Text* q = MakeText(panel->transform(), "QualityLabel", "GRAPHICS", {0.5f, 0.3f}, {600, 36}, {0, 0}, 22);
     q->color = kLabel;
     out.qualityLabel = q;

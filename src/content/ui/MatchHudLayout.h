@@ -54,7 +54,9 @@ struct PausePanel {
     GameObject* exit = nullptr;
     Text* qualityLabel = nullptr;  // "GRAPHICS: HIGH"
 };
+/// With `onSettings` / `onHelp` it also has SETTINGS and HELP buttons.
 PausePanel BuildPausePanel(Transform* hud, std::function<void()> onResume, std::function<void()> onExit,
-                           std::function<void(int)> onQuality);
+                           std::function<void(int)> onQuality, std::function<void()> onSettings = nullptr,
+                           std::function<void()> onHelp = nullptr);
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "localization/LanguageManager.h"
 #include "menu/MainMenuV8.h"
 #include "menu/MyCustomTab.h"
+#include "menu/StoreItem.h"
 #include "menu/UIColorAnimator.h"
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -21,6 +22,9 @@ namespace content {
 namespace {
 constexpr int kRankBadges = 10;
 constexpr int kNameLimit = 16;
+// The aura worn from the first start, and the kind of item rating the game lends for 10 days.
+constexpr int kWelcomeAuraSaveId = 1;
+constexpr StoreItemType kRateRewardType = StoreItemType::Character;
 // The side column on the left; the mode, difficulty and start controls centred to its right.
 constexpr float kSideX = 24.0f;  // left edge
 constexpr float kSideWidth = 180.0f;
@@ -261,6 +265,20 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
 
     menu->Objects = {Ref<GameObject>(main), Ref<GameObject>(namePanel), Ref<GameObject>(langPanel)};
     return menu;
+}
+
+void LinkMenuToStore(MainMenuV8& menu) {
+    if (!menu.player) {
+        Debug::LogError("MenuLayout: no menu character to find the store items on");
+        return;
+    }
+    for (StoreItem* item : menu.player->GetComponentsInChildren<StoreItem>(true)) {
+        if (!menu.Aura1 && item->type == StoreItemType::Aura && item->SaveID == kWelcomeAuraSaveId) menu.Aura1 = item;
+        // The reward is an advert item: one that is otherwise lent for a while, never sold.
+        if (!menu.rateUnlockItem && item->type == kRateRewardType && item->AD) menu.rateUnlockItem = item;
+    }
+    if (!menu.Aura1) Debug::LogError("MenuLayout: the store has no welcome aura");
+    if (!menu.rateUnlockItem) Debug::LogError("MenuLayout: the store has no rating reward");
 }
 
 }  // namespace content

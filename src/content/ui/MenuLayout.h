@@ -9,4 +9,7 @@ class MainMenuV8;
 namespace content {
 /// Builds the menu canvas "MenuCanvas" with its MainMenuV8 and returns the menu.
 MainMenuV8* BuildMenuLayout(Scene& scene);
+/// Points the menu at the store items it hands out (the welcome aura, the rating reward); run once
+/// the store has put its items under the menu character.
+void LinkMenuToStore(MainMenuV8& menu);
 }  // namespace content

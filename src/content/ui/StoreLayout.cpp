@@ -399,6 +399,9 @@ GameObject* BuildStoreLayout(Scene& scene, MainMenuV8& menu) {
     StoreEntry goldPack;
     goldPack.type = StoreItemType::Gold;
     manager->Gold = StoreIcon(goldPack);
+    StoreEntry diamondPack;
+    diamondPack.type = StoreItemType::Diamond;
+    manager->Diamond = StoreIcon(diamondPack);
     manager->Aura = Icons::Aura();
     GameObject* loading = MakePanel(store->transform(), "StoreLoading", false, 0.0f, Color(0, 0, 0, 0.5f));
     Localize(MakeText(loading->transform(), "Text", "LOADING", {0.5f, 0.5f}, {500, 60}, {0, 0}, 30), "LOADING");

@@ -59,6 +59,11 @@ bool Application::NoDisplay() {
 
 std::string Application::dataFolder() {
     if (!gOptions.dataDir.empty()) return gOptions.dataDir;
+    // Whoever opened the preferences chose the data folder (a run opens them here; a test opens
+    // them in its own folder): saved games and records live beside them, never in the user's
+    // folder behind a test's back.
+    if (const std::string prefs = PlayerPrefs::path(); !prefs.empty())
+        return std::filesystem::path(prefs).parent_path().string();
     return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/" + kGameFolder;
 }
 

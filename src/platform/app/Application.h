@@ -25,8 +25,8 @@ public:
     static const LaunchOptions& options();
     /// Whether this run has no window (set before the first scene loads).
     static bool headless();
-    /// Folder of saves and settings: --data-dir, else $XDG_DATA_HOME/islandstrike, else
-    /// ~/.local/share/islandstrike.
+    /// Folder of saves and settings: --data-dir, else the folder the preferences were opened in,
+    /// else $XDG_DATA_HOME/islandstrike, else ~/.local/share/islandstrike.
     static std::string dataFolder();
     /// Folder of caches (navigation meshes): <data-dir>/cache with --data-dir, else
     /// $XDG_CACHE_HOME/islandstrike, else ~/.cache/islandstrike.

@@ -326,6 +326,9 @@ Controls* Controls::Get() {
         gWarnedNoEngine = true;
         return nullptr;
     }
+    // An engine tearing its scene down after its shutdown hooks ran gets no new instance: nothing
+    // would remove it, and the next engine built at the same address would inherit it unlatched.
+    if (engine->shutDown()) return gInstance && gInstance->s_->engine == engine ? gInstance : nullptr;
     if (gInstance && gInstance->s_->engine == engine) return gInstance;
     if (gInstance) {
         // Left over from an engine that shut down without running its hooks.

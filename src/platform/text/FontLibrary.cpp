@@ -1,6 +1,7 @@
 #include "platform/text/FontLibrary.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -26,6 +27,9 @@ constexpr KnownFont kArabicFonts[] = {
     {"Noto Sans Arabic", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", U'\u0645'},
     {"Noto Naskh Arabic", "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", U'\u0645'},
 };
+
+/// Installed fonts tried, best first, for a character no chain font has.
+constexpr size_t kFallbackCandidates = 4;
 
 }  // namespace
 
@@ -64,9 +68,34 @@ Font* FontLibrary::PrimaryFont(TextScript script) const {
 
 Font* FontLibrary::FontFor(char32_t c, TextScript script) const {
     const auto& chain = Chain(script);
+    if (chain.empty()) return nullptr;
     for (Font* font : chain)
         if (font->HasGlyph(c)) return font;
-    return chain.empty() ? nullptr : chain.front();
+    if (systemFallback_ && c >= 0x20)
+        if (Font* font = FallbackFor(c)) return font;
+    return chain.front();
+}
+
+Font* FontLibrary::FallbackFor(char32_t c) const {
+    std::lock_guard<std::mutex> lock(fallbackMutex_);
+    if (auto it = fallbacks_.find(c); it != fallbacks_.end()) return it->second;
+    Font* found = nullptr;
+    for (const FontMatch& match : FontLocator::FindForCharacter(c, kFallbackCandidates)) {
+        // Loading adds to the library's own fonts; FontFor is const only towards callers.
+        Font* font = const_cast<FontLibrary*>(this)->AddFont(match.path, match.faceIndex);
+        if (font && font->HasGlyph(c)) {
+            found = font;
+            break;
+        }
+    }
+    fallbacks_.emplace(c, found);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (found)
+        Debug::Log("Text: ", code, " comes from \"", found->family(), "\" (", found->path(), ")");
+    else
+        Debug::LogWarning("Text: no installed font has ", code, "; it is drawn as a box");
+    return found;
 }
 
 bool FontLibrary::LoadDefaultFonts() {

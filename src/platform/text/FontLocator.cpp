@@ -71,6 +71,59 @@ bool FontLocator::Find(std::string_view family, FontMatch& out) {
     return !out.path.empty() && SameFamily(out.family, family) && std::filesystem::exists(out.path, ec);
 }
 
+std::vector<FontMatch> FontLocator::FindForCharacter(char32_t c, size_t limit) {
+    std::vector<FontMatch> out;
+    if (c == 0 || c > 0x10FFFF || limit == 0) return out;
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    FcConfig* config = Config();
+    if (!config) return out;
+
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (!pattern || !wanted) {
+        if (pattern) FcPatternDestroy(pattern);
+        if (wanted) FcCharSetDestroy(wanted);
+        return out;
+    }
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    // Sorted without trimming: the ranking puts fonts covering the character first, but each is checked.
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(wanted);
+    if (!sorted) return out;
+
+    for (int i = 0; i < sorted->nfont && out.size() < limit; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !charset ||
+            !FcCharSetHasChar(charset, static_cast<FcChar32>(c)))
+            continue;
+        FcBool scalable = FcTrue;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+        FontMatch match;
+        match.path = reinterpret_cast<const char*>(file);
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
+            match.family = reinterpret_cast<const char*>(family);
+        int index = 0;
+        if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) match.faceIndex = index;
+        std::error_code ec;
+        if (std::filesystem::exists(match.path, ec)) out.push_back(std::move(match));
+    }
+    FcFontSetDestroy(sorted);
+    return out;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig leaks a few hundred bytes while parsing its own configuration files (inside
 // FcInitLoadConfigAndFonts); leak checking in sanitizer builds should not fail on that.

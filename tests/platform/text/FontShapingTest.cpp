@@ -214,3 +214,56 @@ TEST_F(ShaperTest, ShaperOutputIsLaidOutInTheOrderItIsWritten) {
 }
 
 }  // namespace
+
+TEST(FontFallbackTest, CharactersNoChainFontHasComeFromAnInstalledFontOnce) {
+    // A chain of one Latin font: the CJK character and the full-width letter are found on the machine.
+    FontLibrary library;
+    Font* latin = library.AddFont("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+    ASSERT_NE(latin, nullptr);
+    library.SetChain(TextScript::Latin, {latin});
+    const char32_t cjk = U'\u4E97', wide = U'\uFF36';
+    ASSERT_FALSE(latin->HasGlyph(cjk));
+    if (FontLocator::FindForCharacter(cjk).empty()) GTEST_SKIP() << "no installed font has U+4E97";
+
+    LogCapture cap;
+    TextShaper shaper(library, 0);
+    auto p = shaper.Shape(U"A\u4E97\u4E97B");
+    ASSERT_EQ(p->runs.size(), 3u);
+    EXPECT_EQ(p->runs[0].font, latin);
+    ASSERT_NE(p->runs[1].font, latin);
+    EXPECT_TRUE(p->runs[1].font->HasGlyph(cjk));
+    EXPECT_EQ(p->runs[2].font, latin);
+    for (const ShapedGlyph& g : p->glyphs) EXPECT_NE(g.glyph, 0u);
+    // Found once: a second look-up reuses the loaded font.
+    const size_t loaded = library.fonts().size();
+    shaper.Shape(U"\u4E97");
+    EXPECT_EQ(library.fonts().size(), loaded);
+    EXPECT_EQ(cap.Count("U+4E97"), 1);
+    if (!FontLocator::FindForCharacter(wide).empty())
+        EXPECT_TRUE(library.FontFor(wide, TextScript::Latin)->HasGlyph(wide));
+
+    // Switched off, the chain's first font draws the box.
+    FontLibrary plain;
+    plain.SetChain(TextScript::Latin, {plain.AddFont(latin->path())});
+    plain.SetSystemFallback(false);
+    EXPECT_EQ(plain.FontFor(cjk, TextScript::Latin), plain.PrimaryFont(TextScript::Latin));
+}
+
+TEST(FontFallbackTest, ACharacterNoFontHasIsABoxLoggedOnce) {
+    const char32_t unassigned = U'\u0378';
+    ASSERT_TRUE(FontLocator::FindForCharacter(unassigned).empty());
+    FontLibrary library;
+    Font* latin = library.AddFont("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+    ASSERT_NE(latin, nullptr);
+    library.SetChain(TextScript::Latin, {latin});
+    LogCapture cap;
+    TextShaper shaper(library, 0);
+    auto p = shaper.Shape(U"a\u0378b\u0378");
+    shaper.Shape(U"\u0378");
+    ASSERT_FALSE(p->runs.empty());
+    for (const ShapedRun& run : p->runs) EXPECT_EQ(run.font, latin);
+    ASSERT_EQ(p->glyphs.size(), 4u);
+    EXPECT_EQ(p->glyphs[1].glyph, 0u);
+    EXPECT_EQ(p->glyphs[3].glyph, 0u);
+    EXPECT_EQ(cap.Count("no installed font has U+0378"), 1);
+}

@@ -1,0 +1,26 @@
+# Team-deathmatch matches in the arenas with nobody at the controls: the line-up, the count-down and
+# the fight run by themselves, and the match ends with the result board.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(run "3;1" "3;2" "3;3" "4;4" "5;5")
+  list(GET run 0 scene)
+  list(GET run 1 seed)
+  execute_process(COMMAND ${GAME} --headless --scene ${scene} --seed ${seed} --sim-seconds 1200
+                          --data-dir ${WORK}/${scene}-${seed}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 250)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scene ${scene} seed ${seed}: the game exited with ${rc}\n${out}\n${err}")
+  endif()
+  foreach(expected "deathmatch: fight" "kill: ")
+    string(FIND "${err}" "${expected}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "scene ${scene} seed ${seed}: missing '${expected}' in the log:\n${err}")
+    endif()
+  endforeach()
+  if(NOT err MATCHES "deathmatch: (blue|red) wins [0-9]+ to [0-9]+")
+    message(FATAL_ERROR "scene ${scene} seed ${seed}: no side won:\n${err}")
+  endif()
+  if(NOT out MATCHES "result: tdm-(defeat|victory) kills=[0-9]+ time=[0-9.]+\n$")
+    message(FATAL_ERROR "scene ${scene} seed ${seed}: the match did not end:\n${out}")
+  endif()
+endforeach()

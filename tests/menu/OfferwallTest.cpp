@@ -1,0 +1,145 @@
+// The free-diamonds button over the local offerwall service: the button rule, the balance turned
+// into diamonds and spent, earned currency, and the loading indicator.
+#include <gtest/gtest.h>
+
+#include "content/ui/MessageBoxLayout.h"
+#include "menu/MesaageBox.h"
+#include "menu/MsgBoxData.h"
+#include "menu/StoreManager.h"
+#include "menu/TapJoyManager.h"
+#include "platform/core/Core.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/LocalGamesService.h"
+#include "platform/services/LocalOfferwallService.h"
+#include "profile/SaveAndLoadCloud.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+class OfferwallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
+            content::AddLanguageManager(scene);
+            content::BuildMessageLayer(scene);
+        });
+        engine.LoadSceneNow(1);
+        GamesServiceSettings gs;
+        gs.delaySeconds = 0.0;
+        games = static_cast<LocalGamesService*>(
+            GamesService::Install(engine, std::make_unique<LocalGamesService>(engine, dir.path(), gs)));
+        OfferwallSettings ow;
+        ow.delaySeconds = 0.2;
+        wall = static_cast<LocalOfferwallService*>(
+            OfferwallService::Install(engine, std::make_unique<LocalOfferwallService>(engine, ow)));
+        cloud = GameObject::Create("Cloud")->AddComponent<SaveAndLoadCloud>();
+        GameObject::Create("Store")->AddComponent<StoreManager>();
+    }
+    void TearDown() override { PlayerPrefs::Close(); }
+    void Run(double seconds) { engine.RunFor(seconds, kFrame); }
+    TapJoyManager* Make() {
+        GameObject* go = GameObject::Create("TapJoy");
+        go->SetActive(false);
+        auto* t = go->AddComponent<TapJoyManager>();
+        t->freeCoin = GameObject::Create("FreeCoin")->AddComponent<Button>();
+        t->loading = GameObject::Create("Loading");
+        t->loading->SetActive(false);
+        go->SetActive(true);
+        return t;
+    }
+
+    TempDir dir;
+    Engine engine;
+    LocalGamesService* games = nullptr;
+    LocalOfferwallService* wall = nullptr;
+    SaveAndLoadCloud* cloud = nullptr;
+};
+
+TEST_F(OfferwallTest, ButtonNeedsTheConnectionAndTheSignIn) {
+    games->Authenticate([](bool) {});
+    wall->settings().delaySeconds = 1.0;
+    TapJoyManager* t = Make();
+    Run(0.5);
+    EXPECT_FALSE(t->Connected);
+    EXPECT_FALSE(t->freeCoin->interactable);  // signed in, not yet connected
+    Run(1.0);
+    ASSERT_TRUE(t->Connected);
+    ASSERT_NE(t->offerwallPlacement, nullptr);
+    EXPECT_EQ(t->offerwallPlacement->GetName(), "offerwall");
+    EXPECT_EQ(t->Msg->GetName(), "MyMsg1");
+    EXPECT_TRUE(t->freeCoin->interactable);
+    games->SignOut();
+    Run(0.1);
+    EXPECT_FALSE(t->freeCoin->interactable);
+
+    // Without a connection the button stays off and no balance is asked for.
+    wall->settings().failConnect = true;
+    TapJoyManager* off = Make();
+    games->Authenticate([](bool) {});
+    Run(3.0);
+    EXPECT_FALSE(off->Connected);
+    EXPECT_FALSE(off->freeCoin->interactable);
+}
+
+TEST_F(OfferwallTest, BalanceBecomesDiamondsAndIsSpent) {
+    TapJoyManager* t = Make();
+    Run(1.0);
+    ASSERT_TRUE(t->Connected);
+    const int before = cloud->Money;
+    wall->CompleteOffer(25);
+    Run(5.5);  // the next balance poll
+    EXPECT_EQ(cloud->Money, before + 25);
+    EXPECT_EQ(wall->balance(), 0);
+    EXPECT_EQ(wall->spent(), 25);
+    auto boxes = MesaageBox::Instance()->OpenBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back()->title->text(), "Free Diamond");
+    EXPECT_EQ(boxes.back()->msg->text(), "Offer Complete \n\n  Received your 25 Diamond");
+    // A zero balance changes nothing.
+    const size_t shown = boxes.size();
+    Run(10.0);
+    EXPECT_EQ(cloud->Money, before + 25);
+    EXPECT_EQ(MesaageBox::Instance()->OpenBoxes().size(), shown);
+}
+
+TEST_F(OfferwallTest, EarnedCurrencyIsCreditedWithTheServiceAlert) {
+    TapJoyManager* t = Make();
+    Run(1.0);
+    ASSERT_TRUE(t->Connected);
+    const int before = cloud->Money;
+    wall->AwardCurrency(10);
+    Run(0.5);
+    EXPECT_EQ(cloud->Money, before + 10);
+    EXPECT_EQ(wall->alertsShown(), 1);
+}
+
+TEST_F(OfferwallTest, LoadingShowsUntilTheWallOpensOrFails) {
+    TapJoyManager* t = Make();
+    Run(1.0);
+    LogCapture log;
+    t->ReqOfferwall();
+    EXPECT_TRUE(t->loading->activeSelf());
+    Run(0.5);
+    EXPECT_FALSE(t->loading->activeSelf());  // content arrived and was shown
+    EXPECT_TRUE(log.Contains("Ready"));
+    EXPECT_TRUE(log.Contains("offerwall: showing placement \"offerwall\""));
+
+    wall->settings().failRequest = true;
+    t->ReqOfferwall();
+    Run(0.5);
+    EXPECT_FALSE(t->loading->activeSelf());
+
+    wall->settings().failRequest = false;
+    wall->settings().noContent = true;
+    t->ReqOfferwall();
+    Run(0.5);
+    EXPECT_TRUE(t->loading->activeSelf());  // no content: only the 5 s timer hides it
+    EXPECT_TRUE(log.Contains("C#: no content"));
+    Run(5.0);
+    EXPECT_FALSE(t->loading->activeSelf());
+}
+
+}  // namespace

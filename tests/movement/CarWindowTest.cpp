@@ -1,0 +1,201 @@
+// A car in a real window: the player walks up, gets in, drives off with the car camera following,
+// gets out, and the car is shot to a wreck. Screenshots are checked where the car stands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "combat/PlayerHealthManager.h"
+#include "content/scenes/TestIslandScene.h"
+#include "content/templates/VehicleTemplates.h"
+#include "match/MouseOrbitImproved.h"
+#include "movement/BasicBehaviour.h"
+#include "movement/CarController.h"
+#include "movement/PlayerCarHandle.h"
+#include "platform/app/Application.h"
+#include "platform/core/Core.h"
+#include "platform/input/Controls.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/EventSystem.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr float kGround = 300.0f;
+const Vector3 kCarAt(0.0f, kGround + 0.6f, 20.0f);
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
+    /// Pixel at screen coordinates (origin lower left).
+    Color At(float sx, float sy) const {
+        const int x = std::clamp(static_cast<int>(sx), 0, width - 1);
+        const int y = std::clamp(height - 1 - static_cast<int>(sy), 0, height - 1);
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
+};
+
+struct DriveLog {
+    std::string folder;
+    std::vector<std::string> shots;
+    std::vector<Vector3> carScreen;  // the car's body on screen at each shot
+    bool offered = false, entered = false, carCamera = false, leftCar = false, wrecked = false;
+    float driven = 0.0f;
+    bool finished = false;
+};
+DriveLog gDrive;
+
+class DriveTour : public Behaviour {
+public:
+    void Start() override {
+        handle = Object::FindObjectOfType<PlayerCarHandle>();  // the player carries the profile's name
+        body = handle->GetComponent<Rigidbody>();
+        hub = handle->GetComponent<BasicBehaviour>();
+        GameObject* go = Object::Instantiate(content::CarTemplate(), kCarAt, Quaternion::identity());
+        car = go->GetComponent<CarController>();
+        Build();
+    }
+
+    void Update() override {
+        const float t = Time::time();
+        if (next < steps.size() && t >= due) {
+            steps[next++].run();
+            if (next < steps.size()) due = t + steps[next].wait;
+        }
+    }
+
+private:
+    struct Step {
+        float wait;
+        std::function<void()> run;
+    };
+
+    void Shot(const std::string& name) {
+        const std::string path = gDrive.folder + "/" + name + ".png";
+        Screenshot::Capture(path);
+        gDrive.shots.push_back(path);
+        gDrive.carScreen.push_back(Camera::main()->WorldToScreenPoint(car->transform()->TransformPoint({0, 0.45f, -1.0f})));
+    }
+
+    void Build() {
+        due = 1.5f;  // the car shows itself within a second of the camera coming near
+        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
+        // 1. Beside the car's left side, facing it.
+        at(0.0f, [this] {
+            const Vector3 beside = kCarAt + Vector3(-2.4f, -0.6f, 0.0f);
+            body->SetPosition(beside);
+            body->SetRotation(Quaternion::Euler(0, 90, 0));
+            body->SetVelocity(Vector3::zero());
+            hub->SetLastDirection(Vector3::right());
+        });
+        at(0.5f, [this] {
+            gDrive.offered = handle->EnterButton && handle->EnterButton->activeSelf();
+            Shot("1_beside");
+        });
+        // 2. In, and off along the flat for three seconds.
+        at(0.0f, [this] { input.Tap("CarEnter"); });
+        at(0.3f, [this] {
+            gDrive.entered = handle->Driving;
+            gDrive.carCamera = car->carCamera && car->carCamera->enabled();
+            start = car->transform()->position();
+            input.SetAxis("Vertical", 1.0f);
+        });
+        at(3.0f, [this] {
+            input.ClearAxis("Vertical");
+            input.Hold("Jump");
+        });
+        at(2.5f, [this] {  // the camera swings behind the car two seconds after the last look
+            input.Release("Jump");
+            gDrive.driven = Vector3::Distance(start, car->transform()->position());
+            Shot("2_driving");
+        });
+        // 3. Out, then the car is shot until it burns out.
+        at(0.0f, [this] { input.Tap("CarExit"); });
+        at(0.5f, [this] {
+            gDrive.leftCar = !handle->Driving;
+            for (int k = 0; k < 20; ++k) car->TakeDamage(30.0f, "Car");
+        });
+        at(1.0f, [this] {
+            gDrive.wrecked = car->Destroyed && car->Destroyed->activeSelf();
+            Shot("3_wreck");
+        });
+        at(0.3f, [] {
+            gDrive.finished = true;
+            Engine::Current().Quit();
+        });
+    }
+
+    ScriptedInput input;
+    std::vector<Step> steps;
+    size_t next = 0;
+    float due = 0.0f;
+    Rigidbody* body = nullptr;
+    BasicBehaviour* hub = nullptr;
+    PlayerCarHandle* handle = nullptr;
+    CarController* car = nullptr;
+    Vector3 start;
+};
+
+void BuildDriveScene(Scene& scene) {
+    content::TestIslandSettings s;
+    s.gridSide = 2;
+    s.totalEnemyCount = 1;
+    s.groundHeight = kGround;
+    content::BuildTestIsland(scene, s);
+    scene.CreateGameObject("DriveTour")->AddComponent<DriveTour>();
+}
+
+}  // namespace
+
+TEST(CarWindowTest, WalkUpDriveOffGetOutAndShootTheCarToAWreck) {
+    TempDir dir;
+    const char* keep = std::getenv("CAR_SHOTS");  // a folder to keep the pictures in
+    gDrive = DriveLog{};
+    gDrive.folder = keep ? keep : dir.path();
+    std::filesystem::create_directories(gDrive.folder);
+    std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--seed", "3"};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Application::SetOptionsForTest(LaunchOptions{});
+    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions&) {
+        Graphics::InstallWindowedLoop();
+        Graphics::SetVSync(false);
+        Graphics::SetTargetFrameRate(60);
+        Controls::Install();
+        EventSystem::Install();
+        SceneManager::RegisterScene(0, "DriveYard", BuildDriveScene);
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(gDrive.finished) << "the tour did not run to its end";
+    EXPECT_TRUE(gDrive.offered);
+    EXPECT_TRUE(gDrive.entered);
+    EXPECT_TRUE(gDrive.carCamera);
+    EXPECT_GT(gDrive.driven, 10.0f);
+    EXPECT_TRUE(gDrive.leftCar);
+    EXPECT_TRUE(gDrive.wrecked);
+
+    ASSERT_EQ(gDrive.shots.size(), 3u);
+    std::vector<Picture> pictures(3);
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(pictures[i].Read(gDrive.shots[i])) << gDrive.shots[i];
+    // The camera follows the car: it is on screen, in its red paint, while driven.
+    const Vector3 s = gDrive.carScreen[1];
+    ASSERT_GT(s.z, 0.0f);
+    EXPECT_GT(s.x, 200.0f);
+    EXPECT_LT(s.x, 1080.0f);
+    const Color paint = pictures[1].At(s.x, s.y);
+    EXPECT_GT(paint.r, paint.g + paint.b) << "red paint (" << paint.r << ", " << paint.g << ", " << paint.b << ")";
+    // The wreck is black where the paint was.
+    const Vector3 w = gDrive.carScreen[2];
+    const Color wreck = pictures[2].At(w.x, w.y);
+    EXPECT_LT(wreck.r + wreck.g + wreck.b, 0.6f) << "burnt (" << wreck.r << ", " << wreck.g << ", " << wreck.b << ")";
+}
