@@ -15,7 +15,7 @@ public:
     float reactionTime = 0.8f;
     /// Buttons it taps, in order of preference, whenever one is visible and interactable.
     std::vector<std::string> buttons = {"PlayButton", "AdWatchButton", "AdCloseButton", "JumpButton",
-                                        "OpenButton",  "PickupButton",  "LobbyButton"};
+                                        "OpenButton",  "PickupButton",  "LobbyButton",   "AdClose"};
 
     /// Buttons it taps once in each scene that shows them, before any of `buttons` ("Row/Name" names a
     /// button by its parent too: the menu's tab rows reuse their buttons' names).
