@@ -1,11 +1,16 @@
 #include "match/HintManagement.h"
 
+#include "localization/LanguageManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 void HintManagement::Awake() {
     if (GameObject* p = GameObject::FindWithTag("Player")) player = p;
     if (InfoUI) txt = InfoUI->GetComponentInChildren<Text>(true);
+    if (!messageKey.empty() && LanguageManager::instance) {
+        const std::string text = LanguageManager::instance->GetText(messageKey);
+        if (!text.empty()) message = text;
+    }
 }
 
 void HintManagement::OnTriggerStay(Collider* other) {

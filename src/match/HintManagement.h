@@ -10,6 +10,8 @@ class HintManagement : public Behaviour {
 public:
     /// The hint shown in the panel.
     std::string message;
+    /// When set, `message` is read from the language tables under this key as the area wakes.
+    std::string messageKey;
     /// The hint panel (with a text below it) and an optional object shown with it.
     Ref<GameObject> InfoUI;
     Ref<GameObject> otherObj;

@@ -55,6 +55,7 @@ TEST_F(MatchPiecesTest, TheGroundStartHintShowsInTheHudPanelAndGoes) {
     auto* hint = area->GetComponent<HintManagement>();
     ASSERT_NE(hint->InfoUI, nullptr);
     EXPECT_FALSE(hint->message.empty());
+    EXPECT_NE(hint->message, "HINT_START") << "the text from the language table, not its key";
     Run(1.0);
     EXPECT_TRUE(hint->InfoUI->activeInHierarchy());
     EXPECT_EQ(hint->txt->text(), hint->message);

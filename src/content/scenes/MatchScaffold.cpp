@@ -35,6 +35,8 @@
 #include "match/MouseOrbitImproved.h"
 #include "match/PauseMenu.h"
 #include "match/Tutorial.h"
+#include "localization/LanguageManager.h"
+#include "content/ui/MessageBoxLayout.h"
 #include "menu/Settings.h"
 #include "content/ui/MatchHelpLayout.h"
 #include "match/PerachuteControl.h"
@@ -569,6 +571,8 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
 
     if (!s.teamDeathmatch && !s.startOnGround) out.drop = AddPlayerDrop(out.player, hud, controls, water);
     BuildNameTags(hud->transform());
+    // A match opened straight from the command line still reads the player's language tables.
+    if (!LanguageManager::instance) AddLanguageManager(scene);
     out.hintPanel = BuildHintPanel(hud->transform());
     if (s.startOnGround && !s.teamDeathmatch) AddHintArea(scene, out.hintPanel, s.playerPosition, kStartHintRadius, "HINT_START");
     BuildPause(scene, hud, settings, BuildHelpPages(hud->transform()));

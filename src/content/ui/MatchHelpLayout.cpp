@@ -51,10 +51,10 @@ const std::vector<std::string>& MatchHelpKeys() {
 GameObject* BuildHintPanel(Transform* hud) {
     GameObject* panel = GameObject::Create("HintPanel", hud);
     auto* rt = panel->AddComponent<RectTransform>();
-    rt->SetAnchors({0.5f, 0.72f}, {0.5f, 0.72f});
-    rt->sizeDelta = {720.0f, 64.0f};
+    rt->SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});  // between the emote button and the pickup list
+    rt->sizeDelta = {600.0f, 56.0f};
     panel->AddComponent<Image>()->color = kStrip;
-    Text* t = MakeText(panel->transform(), "Text", "", {0.5f, 0.5f}, {700, 60}, {0, 0}, 24);
+    Text* t = MakeText(panel->transform(), "Text", "", {0.5f, 0.5f}, {590, 52}, {0, 0}, 20);
     t->color = kGold;
     panel->SetActive(false);
     return panel;
@@ -69,7 +69,8 @@ HintManagement* AddHintArea(Scene& scene, GameObject* panel, const Vector3& at, 
     sphere->SetRadius(radius);
     sphere->SetIsTrigger(true);
     auto* hint = area->AddComponent<HintManagement>();
-    hint->message = TextOf(key);
+    hint->message = TextOf(key);  // until the tables are read as the area wakes
+    hint->messageKey = key;
     hint->InfoUI = panel;
     area->SetActive(true);
     return hint;

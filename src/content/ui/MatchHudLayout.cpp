@@ -197,12 +197,13 @@ PausePanel BuildPausePanel(Transform* hudRoot, std::function<void()> onResume, s
     out.exit = MakeButton(panel->transform(), "ExitButton", "EXIT MATCH", std::move(onExit), {0.5f, 0.45f},
                           {280, 70})->gameObject();
     // SETTINGS and HELP side by side under EXIT.
+    const bool both = onSettings && onHelp;
     if (onSettings)
         MakeLocalizedButton(panel->transform(), "SettingsButton", "SETTINGS", std::move(onSettings), {0.5f, 0.36f},
-                            {200, 56}, {onHelp ? -105.0f : 0.0f, 0});
+                            {200, 56}, {both ? -105.0f : 0.0f, 0});
     if (onHelp)
         MakeLocalizedButton(panel->transform(), "HelpButton", "HELP", std::move(onHelp), {0.5f, 0.36f}, {200, 56},
-                            {onSettings ? 105.0f : 0.0f, 0});
+                            {both ? 105.0f : 0.0f, 0});
     Text* q = MakeText(panel->transform(), "QualityLabel", "GRAPHICS", {0.5f, 0.3f}, {600, 36}, {0, 0}, 22);
     q->color = kLabel;
     out.qualityLabel = q;
