@@ -122,7 +122,7 @@ bool PlayerHealthManager::InHealingState() const {
 
 void PlayerHealthManager::Update() {
     const float dt = Time::deltaTime();
-    if (Text* t = AidkitCountText.get()) t->SetText(std::to_string(GetAidCount()));
+    if (Text* t = AidkitCountText.get()) t->SetText("\u00D7" + std::to_string(GetAidCount()));  // "×2": kits carried, on the kit button
     ShowHealth();
     Animator* a = playerAnim.get();
     const bool healing = InHealingState();

@@ -46,10 +46,9 @@ void MatchCursor::ShowControls(bool show) {
             for (Graphic* g : go->GetComponents<Graphic>()) g->raycastTarget = show;
             continue;
         }
-        for (Graphic* g : go->GetComponents<Graphic>()) g->SetEnabled(show);
-        for (const char* part : {"Icon", "Handle"})
-            if (Transform* t = go->transform()->Find(part))
-                for (Graphic* g : t->gameObject()->GetComponents<Graphic>()) g->SetEnabled(show);
+        // Everything drawn on a hidden control goes with it (its icon, the stick's handle, the aura's
+        // ring and count), or it floats where the control was.
+        for (Graphic* g : go->GetComponentsInChildren<Graphic>(true)) g->SetEnabled(show);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(HealthTest, AidKitsHealUpToFullHealth) {
         EXPECT_EQ(health->AidKits, c.after != c.before ? c.kits - 1 : c.kits);
         EXPECT_TRUE(shooter->enabled());
         EXPECT_EQ(shooter->activeWeapon, 1) << "the pistol is drawn again";
-        EXPECT_EQ(health->AidkitCountText->text(), std::to_string(health->AidKits));
+        EXPECT_EQ(health->AidkitCountText->text(), "\u00D7" + std::to_string(health->AidKits));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/WaterRenderer.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -309,6 +310,12 @@ TEST_F(MatchHudTest, TheMouseIsCapturedWhilePlayingAndLetGoInMenusAndOnTheFullMa
     EXPECT_TRUE(Controls::mouseCaptured());
     GameObject* fire = controls->transform()->Find("Fire1")->gameObject();
     EXPECT_FALSE(fire->GetComponent<Image>()->enabled());  // no touch controls for a mouse
+    // Nothing drawn on a hidden control stays behind (the aura's count floated where its button was).
+    if (Transform* aura = controls->transform()->Find("Aura")) {
+        ASSERT_NE(aura->FindDeep("AuraCount"), nullptr);
+        for (Graphic* g : aura->gameObject()->GetComponentsInChildren<Graphic>(true))
+            EXPECT_FALSE(g->enabled()) << g->gameObject()->name();
+    }
     EXPECT_TRUE(controls->transform()->FindDeep("HealthBar")->GetComponent<Image>()->enabled());
 
     menu->thisObject->SetActive(true);  // the pause panel's buttons

@@ -109,7 +109,7 @@ void BuildWeaponHud(Transform* hud, GameController* gc, PlayerHealthManager* pla
         for (const char* slot : {"Weapon0", "Weapon1", "Weapon2"})
             if (Transform* b = controls->Find(slot)) WeaponPanel(b);
         if (Transform* aid = controls->Find("Aidkit")) {
-            Text* count = MakeText(aid, "HealthText", "0", {1.0f, 0.0f}, {40, 30}, {4, 4}, 22);
+            Text* count = MakeText(aid, "HealthText", "\u00D70", {1.0f, 0.0f}, {40, 30}, {4, 4}, 22);
             count->raycastTarget = false;
             if (player) player->AidkitCountText = count;
         }
