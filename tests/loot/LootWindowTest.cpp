@@ -31,6 +31,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
+#include "support/WindowGame.h"
 
 namespace {
 
@@ -192,22 +193,9 @@ float Brightness(const Color& c) { return c.r + c.g + c.b; }
 
 TEST(LootWindowTest, TakeGearFitAScopeAndDropRounds) {
     TempDir dir;
-    const char* keep = std::getenv("LOOT_SHOTS");  // a folder to keep the pictures in
     gTour = TourLog{};
-    gTour.folder = keep ? keep : dir.path();
-    std::filesystem::create_directories(gTour.folder);
-    std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--seed", "5"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions&) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        SceneManager::RegisterScene(0, "LootYard", BuildLootYard);
-    });
+    gTour.folder = windowgame::ShotsFolder("LOOT_SHOTS", dir.path());  // set it to keep the pictures
+    const int code = windowgame::Play(dir.path(), 5, "LootYard", BuildLootYard);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(gTour.finished) << "the tour did not run to its end";
 

@@ -24,6 +24,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
+#include "support/WindowGame.h"
 
 namespace {
 
@@ -150,22 +151,9 @@ void BuildRide(Scene& scene) {
 
 TEST(MatchWindowTest, RideJumpFallAndPause) {
     TempDir dir;
-    const char* keep = std::getenv("MATCH_SHOTS");  // a folder to keep the pictures in
     gRide = RideLog{};
-    gRide.folder = keep ? keep : dir.path();
-    std::filesystem::create_directories(gRide.folder);
-    std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--seed", "3"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions&) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        SceneManager::RegisterScene(0, "Ride", BuildRide);
-    });
+    gRide.folder = windowgame::ShotsFolder("MATCH_SHOTS", dir.path());  // set it to keep the pictures
+    const int code = windowgame::Play(dir.path(), 3, "Ride", BuildRide);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(gRide.finished) << "the ride did not run to its end";
 

@@ -26,6 +26,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/EventSystem.h"
 #include "support/TempDir.h"
+#include "support/WindowGame.h"
 
 namespace {
 
@@ -159,22 +160,9 @@ void BuildDriveScene(Scene& scene) {
 
 TEST(CarWindowTest, WalkUpDriveOffGetOutAndShootTheCarToAWreck) {
     TempDir dir;
-    const char* keep = std::getenv("CAR_SHOTS");  // a folder to keep the pictures in
     gDrive = DriveLog{};
-    gDrive.folder = keep ? keep : dir.path();
-    std::filesystem::create_directories(gDrive.folder);
-    std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--seed", "3"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions&) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        SceneManager::RegisterScene(0, "DriveYard", BuildDriveScene);
-    });
+    gDrive.folder = windowgame::ShotsFolder("CAR_SHOTS", dir.path());  // set it to keep the pictures
+    const int code = windowgame::Play(dir.path(), 3, "DriveYard", BuildDriveScene);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(gDrive.finished) << "the tour did not run to its end";
     EXPECT_TRUE(gDrive.offered);

@@ -28,6 +28,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
+#include "support/WindowGame.h"
 
 namespace {
 
@@ -217,22 +218,9 @@ bool Brighter(const Color& a, float than) { return a.r + a.g + a.b > than; }
 
 TEST(MovementWindowTest, TourOfTheYard) {
     TempDir dir;
-    const char* keep = std::getenv("MOVEMENT_SHOTS");  // a folder to keep the pictures in
     gTour = TourLog{};
-    gTour.folder = keep ? keep : dir.path();
-    std::filesystem::create_directories(gTour.folder);
-    std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--seed", "3"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions&) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        SceneManager::RegisterScene(0, "Yard", BuildTourScene);
-    });
+    gTour.folder = windowgame::ShotsFolder("MOVEMENT_SHOTS", dir.path());  // set it to keep the pictures
+    const int code = windowgame::Play(dir.path(), 3, "Yard", BuildTourScene);
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(gTour.finished) << "the tour did not run to its end";
 

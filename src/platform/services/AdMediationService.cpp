@@ -4,12 +4,12 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/services/ServiceSlot.h"
 #include "platform/services/AdMediationSettings.h"
 #include "platform/services/LocalAdMediationService.h"
 
 namespace {
-AdMediationService* gService = nullptr;
-Engine* gEngine = nullptr;
+ServiceSlot<AdMediationService> gSlot;
 }  // namespace
 
 void AdMediationService::AddListener(AdMediationListener* listener) {
@@ -25,29 +25,12 @@ bool AdMediationService::IsListening(AdMediationListener* l) const {
 }
 
 AdMediationService* AdMediationService::Install(Engine& engine, std::unique_ptr<AdMediationService> service) {
-    if (gEngine == &engine && gService) delete gService;
-    const bool hooked = gEngine == &engine;
-    gService = service.release();
-    gEngine = &engine;
-    if (!hooked) {
-        engine.AddShutdownHook([&engine] {
-            if (gEngine != &engine) return;
-            delete gService;
-            gService = nullptr;
-            gEngine = nullptr;
-        });
-    }
-    return gService;
+    return gSlot.Install(engine, std::move(service));
 }
 
 AdMediationService* AdMediationService::Get() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->shutDown()) return nullptr;
-    if (gEngine == engine && gService) return gService;
-    if (gEngine != engine) {
-        gService = nullptr;
-        gEngine = nullptr;
-    }
-    AdMediationSettings settings = AdMediationSettings::Load(Application::settingsFile());
-    return Install(*engine, std::make_unique<LocalAdMediationService>(*engine, settings));
+    return gSlot.Get([](Engine& engine) -> std::unique_ptr<AdMediationService> {
+        const AdMediationSettings settings = AdMediationSettings::Load(Application::settingsFile());
+        return std::make_unique<LocalAdMediationService>(engine, settings);
+    });
 }

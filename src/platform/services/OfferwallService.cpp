@@ -4,12 +4,12 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/services/ServiceSlot.h"
 #include "platform/services/LocalOfferwallService.h"
 #include "platform/services/OfferwallSettings.h"
 
 namespace {
-OfferwallService* gService = nullptr;
-Engine* gEngine = nullptr;
+ServiceSlot<OfferwallService> gSlot;
 }  // namespace
 
 void OfferwallService::AddListener(OfferwallListener* listener) {
@@ -25,29 +25,12 @@ bool OfferwallService::IsListening(OfferwallListener* l) const {
 }
 
 OfferwallService* OfferwallService::Install(Engine& engine, std::unique_ptr<OfferwallService> service) {
-    if (gEngine == &engine && gService) delete gService;
-    const bool hooked = gEngine == &engine;
-    gService = service.release();
-    gEngine = &engine;
-    if (!hooked) {
-        engine.AddShutdownHook([&engine] {
-            if (gEngine != &engine) return;
-            delete gService;
-            gService = nullptr;
-            gEngine = nullptr;
-        });
-    }
-    return gService;
+    return gSlot.Install(engine, std::move(service));
 }
 
 OfferwallService* OfferwallService::Get() {
-    Engine* engine = Engine::TryCurrent();
-    if (!engine || engine->shutDown()) return nullptr;
-    if (gEngine == engine && gService) return gService;
-    if (gEngine != engine) {
-        gService = nullptr;
-        gEngine = nullptr;
-    }
-    OfferwallSettings settings = OfferwallSettings::Load(Application::settingsFile());
-    return Install(*engine, std::make_unique<LocalOfferwallService>(*engine, settings));
+    return gSlot.Get([](Engine& engine) -> std::unique_ptr<OfferwallService> {
+        const OfferwallSettings settings = OfferwallSettings::Load(Application::settingsFile());
+        return std::make_unique<LocalOfferwallService>(engine, settings);
+    });
 }
