@@ -577,9 +577,6 @@ Routine AIController::DeathRoutine() {
                                       !battleRoyale);
     }
     if (capsule) capsule->SetEnabled(false);
-    // The player's bought death effect dissolves the bots it kills in battle royale.
-    if (battleRoyale && playerData && KillerName == playerData->Name)
-        if (auto* effect = GetComponent<DeathEffect>()) effect->Death();
     if (playerData && controller && KillerName == playerData->Name) {
         if (battleRoyale) controller->addCoin(coin);
         else controller->EnemyKilledByPlayer();
