@@ -54,7 +54,10 @@ Routine MyadLoader::Load() {
     }
     while (!host.empty() && host.back() == '/') host.pop_back();
     std::shared_ptr<Pending> list = Fetch(host + kListPath, kListTimeout, kMaxListBytes);
-    co_await WaitUntil([list] { return list->done; });
+    // The waiting lambda holds a plain pointer: the frame keeps `list` alive, and g++ 12 destroys a
+    // lambda's captures twice inside co_await, which an owning capture would turn into a double free.
+    const Pending* listState = list.get();
+    co_await WaitUntil([listState] { return listState->done; });
     if (!list->reply.ok) {
         Debug::LogWarning("MyadLoader: ", list->reply.error);
         finished_ = true;
@@ -75,7 +78,8 @@ Routine MyadLoader::Load() {
             continue;
         }
         std::shared_ptr<Pending> picture = Fetch(record.url, kImageTimeout, kMaxImageBytes);
-        co_await WaitUntil([picture] { return picture->done; });
+        const Pending* pictureState = picture.get();
+        co_await WaitUntil([pictureState] { return pictureState->done; });
         SpritePtr sprite;
         if (picture->reply.ok) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(picture->reply.body.data());
