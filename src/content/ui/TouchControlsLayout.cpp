@@ -155,7 +155,9 @@ void BuildButton(Transform* parent, const ButtonSpec& spec) {
     go->SetActive(spec.active);
 }
 
-void BuildStick(Transform* parent) {
+}  // namespace
+
+void BuildTouchStick(Transform* parent) {
     GameObject* go = UiObject(parent, "Joystick");
     RectTransform::Ensure(go)->Place({0.0f, 0.0f}, {kStickSize, kStickSize}, kStickAt);
     Image* ring = go->AddComponent<Image>();
@@ -173,7 +175,7 @@ void BuildStick(Transform* parent) {
     stick->handle = handle;
 }
 
-void BuildLookPad(Transform* parent) {
+void BuildTouchLookPad(Transform* parent) {
     GameObject* go = UiObject(parent, "LookPad");
     RectTransform* rt = RectTransform::Ensure(go);
     rt->SetAnchors({kLookPadLeftEdge, 0.0f}, {1.0f, 1.0f});
@@ -184,6 +186,7 @@ void BuildLookPad(Transform* parent) {
     go->AddComponent<TouchLookPad>()->sensitivity = kLookSensitivity;
 }
 
+namespace {
 GameObject* ControlsRoot(Transform* parent) {
     if (parent->gameObject()->name() == kRootName) return parent->gameObject();
     if (Transform* existing = parent->Find(kRootName)) return existing->gameObject();
@@ -202,8 +205,8 @@ GameObject* BuildTouchControls(Transform* parent) {
     }
     GameObject* root = ControlsRoot(parent);
     // The look pad goes first so that every button lies on top of it.
-    BuildLookPad(root->transform());
-    BuildStick(root->transform());
+    BuildTouchLookPad(root->transform());
+    BuildTouchStick(root->transform());
     for (const ButtonSpec& spec : kButtons) BuildButton(root->transform(), spec);
     return root;
 }

@@ -15,4 +15,10 @@ namespace content {
 /// a warning) without a parent.
 GameObject* BuildTouchControls(Transform* parent);
 
+/// The move stick ("Joystick" with its "Handle", bottom-left) under `parent`.
+void BuildTouchStick(Transform* parent);
+/// The look pad ("LookPad", the right part of the screen) under `parent`; build it before the
+/// buttons so that they lie on top of it.
+void BuildTouchLookPad(Transform* parent);
+
 }  // namespace content
