@@ -126,8 +126,9 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     ASSERT_NE(menu->rateUnlockItem, nullptr);
     StoreItem* reward = menu->rateUnlockItem.get();
     EXPECT_TRUE(reward->AD);
-    // The store entry opens the store; the crate entry stays greyed.
-    EXPECT_FALSE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
+    // The store and crate entries of the side column are both usable.
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/StoreButton")->GetComponent<Button>()->interactable);
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
     engine.RunFor(7.0, kDt);
     Press("MenuCanvas/Main/StoreButton");
     ASSERT_TRUE(GameObject::Find("MenuCanvas/StorePanel")->activeSelf());

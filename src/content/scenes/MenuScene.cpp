@@ -2,10 +2,12 @@
 
 #include "content/templates/CharacterRig.h"
 #include "content/templates/ModelKit.h"
+#include "content/ui/CrateLayout.h"
 #include "content/ui/MenuLayout.h"
 #include "content/ui/MessageBoxLayout.h"
 #include "content/ui/StoreLayout.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/WheelLayout.h"
 #include "menu/MainMenuV8.h"
 #include "menu/UIMoveRotate.h"
 #include "platform/audio/AudioSource.h"
@@ -79,6 +81,8 @@ void BuildMenuScene(Scene& scene) {
     menu->player = scenery->transform()->Find("PlayerMenu")->gameObject();
     BuildStoreLayout(scene, *menu);
     LinkMenuToStore(*menu);
+    BuildCrateLayout(scene, *menu);
+    BuildWheelLayout(scene, *menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }
