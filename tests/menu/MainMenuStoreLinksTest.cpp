@@ -138,7 +138,11 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     engine.RunFor(1.1, kDt);
     ASSERT_TRUE(menu->RateReq->activeSelf());
 
+    // Rating opens the game's market page through the link opener (headless: logged only).
+    menu->marketUrl = "https://market.example/details?id=island.strike";
+    LogCapture log;
     Press("MenuCanvas/RatePanel/Box/RateYes");
+    EXPECT_TRUE(log.Contains("link opener: would open \"https://market.example/details?id=island.strike\""));
     EXPECT_FALSE(menu->RateReq->activeSelf());
     engine.RunFor(4.8, kDt);
     EXPECT_EQ(PlayerPrefs::GetInt("Rate"), 0);

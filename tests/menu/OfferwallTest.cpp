@@ -116,6 +116,41 @@ TEST_F(OfferwallTest, EarnedCurrencyIsCreditedWithTheServiceAlert) {
     EXPECT_EQ(wall->alertsShown(), 1);
 }
 
+// What the wall raises while the player uses it: item and purchase requests are completed on the
+// service and grant nothing themselves; taps and closing the wall only reach the listener.
+TEST_F(OfferwallTest, WallRequestsAreCompletedAndGrantNothing) {
+    TapJoyManager* t = Make();
+    Run(1.0);
+    ASSERT_TRUE(t->Connected);
+    const int before = cloud->Money;
+    LogCapture log;
+    wall->ClickOffer(t->offerwallPlacement);
+    wall->RequestReward(t->offerwallPlacement, "trailer_bonus", 2);
+    wall->RequestPurchase(t->offerwallPlacement, "starter_pack");
+    wall->Dismiss(t->offerwallPlacement);
+    Run(0.5);
+    EXPECT_EQ(wall->completedRequests(), 2);
+    EXPECT_TRUE(log.Contains("C#: onClick \"offerwall\""));
+    EXPECT_TRUE(log.Contains("C#: onRewardRequest item \"trailer_bonus\" quantity 2"));
+    EXPECT_EQ(cloud->Money, before);
+    EXPECT_EQ(wall->balance(), 0);
+}
+
+// The message placement asked for after connecting opens over the menu only when the service has news.
+TEST_F(OfferwallTest, MessagePlacementShowsOnlyWhenTheServiceHasNews) {
+    for (bool news : {false, true}) {
+        SCOPED_TRACE(news ? "news" : "no news");
+        wall->settings().messageContent = news;
+        LogCapture log;
+        TapJoyManager* t = Make();
+        Run(1.5);
+        ASSERT_TRUE(t->Connected);
+        EXPECT_EQ(log.Contains("offerwall: showing placement \"MyMsg1\""), news);
+        Object::Destroy(t->gameObject());
+        Run(0.1);
+    }
+}
+
 TEST_F(OfferwallTest, LoadingShowsUntilTheWallOpensOrFails) {
     TapJoyManager* t = Make();
     Run(1.0);

@@ -5,6 +5,7 @@
 #include "content/ui/CrateLayout.h"
 #include "content/ui/MenuLayout.h"
 #include "content/ui/MessageBoxLayout.h"
+#include "content/ui/OfferwallLayout.h"
 #include "content/ui/StoreLayout.h"
 #include "content/ui/UiBuild.h"
 #include "content/ui/WheelLayout.h"
@@ -83,6 +84,7 @@ void BuildMenuScene(Scene& scene) {
     LinkMenuToStore(*menu);
     BuildCrateLayout(scene, *menu);
     BuildWheelLayout(scene, *menu);
+    BuildOfferwallButton(scene, *menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }
