@@ -3,6 +3,7 @@
 #include "content/templates/CharacterRig.h"
 #include "content/templates/ModelKit.h"
 #include "content/ui/CrateLayout.h"
+#include "content/ui/HouseAdLayout.h"
 #include "content/ui/MenuLayout.h"
 #include "content/ui/MessageBoxLayout.h"
 #include "content/ui/OfferwallLayout.h"
@@ -85,6 +86,7 @@ void BuildMenuScene(Scene& scene) {
     BuildCrateLayout(scene, *menu);
     BuildWheelLayout(scene, *menu);
     BuildOfferwallButton(scene, *menu);
+    BuildHouseAdvert(scene, *menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }
