@@ -12,34 +12,20 @@
 #include "platform/services/LocalGamesService.h"
 #include "platform/services/LocalOfferwallService.h"
 #include "profile/SaveAndLoadCloud.h"
+#include "menu/MenuServicesFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;
-
-class OfferwallTest : public ::testing::Test {
+class OfferwallTest : public MenuServicesFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::AddLanguageManager(scene);
-            content::BuildMessageLayer(scene);
-        });
-        engine.LoadSceneNow(1);
-        GamesServiceSettings gs;
-        gs.delaySeconds = 0.0;
-        games = static_cast<LocalGamesService*>(
-            GamesService::Install(engine, std::make_unique<LocalGamesService>(engine, dir.path(), gs)));
-        OfferwallSettings ow;
-        ow.delaySeconds = 0.2;
-        wall = static_cast<LocalOfferwallService*>(
-            OfferwallService::Install(engine, std::make_unique<LocalOfferwallService>(engine, ow)));
+        MenuServicesFixture::SetUp();
+        games = InstallGames();
+        wall = InstallOfferwall(0.2);
         cloud = GameObject::Create("Cloud")->AddComponent<SaveAndLoadCloud>();
         GameObject::Create("Store")->AddComponent<StoreManager>();
     }
-    void TearDown() override { PlayerPrefs::Close(); }
-    void Run(double seconds) { engine.RunFor(seconds, kFrame); }
     TapJoyManager* Make() {
         GameObject* go = GameObject::Create("TapJoy");
         go->SetActive(false);
@@ -51,8 +37,6 @@ protected:
         return t;
     }
 
-    TempDir dir;
-    Engine engine;
     LocalGamesService* games = nullptr;
     LocalOfferwallService* wall = nullptr;
     SaveAndLoadCloud* cloud = nullptr;
