@@ -15,6 +15,8 @@
 #include "menu/MainMenuV8.h"
 #include "menu/StoreItem.h"
 #include "menu/StoreManager.h"
+#include "menu/TimeLocker.h"
+#include "menu/TimeUnlocker.h"
 #include "menu/UIMoveRotate.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +30,10 @@ constexpr float kCrateTile = 150.0f;
 constexpr float kPriceHeight = 30.0f;
 constexpr int kFreeRewardDays = 10;
 constexpr float kRaysTurn = 90.0f;  // degrees per second behind an opening crate
+constexpr float kTileGap = 14.0f;
+constexpr int kLockedKind = 2;        // the hero crate is sold only while an advert has opened it
+constexpr int kFreeGoldChances = 3;   // free-gold adverts a day
+constexpr int kFreeGoldCooldown = 30;  // minutes between them
 const Color kBack(0.04f, 0.06f, 0.1f, 0.96f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kValor(0.6f, 1.0f, 0.55f, 1.0f);
@@ -136,11 +142,11 @@ const PrefabRef& CrateTileTemplate() {
 /// A grid of tiles `columns` wide whose top edge sits at `top` (reference pixels below the panel's top).
 Transform* TileGrid(Transform* parent, const std::string& name, float x, float top, int columns) {
     GameObject* grid = Child(parent, name);
-    const float width = columns * (kCrateTile + 14.0f) + 14.0f;
+    const float width = columns * (kCrateTile + kTileGap) + kTileGap;
     RectTransform::Ensure(grid)->Place({x, 1.0f}, {width, kCrateTile + 28}, {0, -top}, {0.5f, 1.0f});
     auto* layout = grid->AddComponent<StoreGrid>();
     layout->cell = {kCrateTile, kCrateTile};
-    layout->spacing = {14.0f, 14.0f};
+    layout->spacing = {kTileGap, kTileGap};
     layout->columns = columns;
     return grid->transform();
 }
@@ -177,6 +183,63 @@ GameObject* BuildOpeningView(Transform* parent) {
     breathe->scaleSpeed = 4.0f;
     MakeLocalizedText(view->transform(), "Opening", "OPENING", {0.5f, 0.15f}, {600, 60}, {0, 0}, 36)->color = kGold;
     return view;
+}
+
+/// A padlock picture for locked offers.
+SpritePtr PadlockPicture() {
+    static const SpritePtr sprite = [] {
+        SpritePainter p(96, 96);
+        p.Clear();
+        const Color steel(0.85f, 0.87f, 0.9f, 1.0f);
+        p.Arc({48, 40}, 20, 8, 180, 360, steel);
+        p.FillRect(Rect(22, 40, 52, 40), steel, 6);
+        p.FillCircle({48, 58}, 6, Color(0.15f, 0.17f, 0.22f, 1.0f));
+        return p.ToSprite("crate_padlock");
+    }();
+    return sprite;
+}
+
+/// A cover over shop tile `column` of the top row that a watched advert lifts for an hour.
+TimeLocker* LockOverTile(Transform* column, int tileColumn, float gridTop, const std::string& id) {
+    const float gridWidth = 3 * (kCrateTile + kTileGap) + kTileGap;
+    const float x = -gridWidth * 0.5f + kTileGap + tileColumn * (kCrateTile + kTileGap) + kCrateTile * 0.5f;
+    GameObject* cover = Child(column, "CrateLock");
+    RectTransform::Ensure(cover)->Place({0.5f, 1.0f}, {kCrateTile, kCrateTile}, {x, -gridTop - kTileGap}, {0.5f, 1.0f});
+    cover->AddComponent<Image>()->color = Color(0.03f, 0.04f, 0.07f, 0.88f);
+    auto* lock = cover->AddComponent<TimeLocker>();
+    lock->ID = id;
+    MakeImage(cover->transform(), "Padlock", PadlockPicture(), {0.5f, 0.62f}, {56, 56})->raycastTarget = false;
+    Ref<TimeLocker> ref(lock);
+    Button* open = MakeLocalizedButton(cover->transform(), "UnlockCrate", "UNLOCK", [ref] {
+        if (ref) ref->StartVideo();
+    }, {0.5f, 0.0f}, {kCrateTile - 16, 40}, {0, 10});
+    if (Text* t = open->GetComponentInChildren<Text>(true)) t->fontSize = 20;
+    return lock;
+}
+
+/// Free gold for a watched advert, a few times a day with a pause between.
+TimeUnlocker* FreeGold(Transform* parent) {
+    GameObject* box = Child(parent, "FreeGold");
+    RectTransform::Ensure(box)->Place({0.5f, 0.0f}, {330, 150}, {0, 24}, {0.5f, 0.0f});
+    box->AddComponent<Image>()->color = MenuColors::Panel();
+    auto* gold = box->AddComponent<TimeUnlocker>();
+    gold->freeGold = true;
+    gold->chanceId = "GoldChance";
+    gold->dateId = "GoldDate";
+    gold->timeId = "GoldTime";
+    gold->toDayChance = kFreeGoldChances;
+    gold->MinumeSpinTime = kFreeGoldCooldown;
+    MakeLocalizedText(box->transform(), "Title", "AD5", {0.5f, 1.0f}, {200, 36}, {-50, -8}, 24)->color = kGold;
+    gold->chanceText = MakeText(box->transform(), "Chances", "0", {1.0f, 1.0f}, {60, 36}, {-20, -8}, 24);
+    Ref<TimeUnlocker> ref(gold);
+    Button* watch = MakeButton(box->transform(), "FreeGoldButton", "SERVER6", [ref] {
+        if (ref) ref->UnlockWheel();
+    }, {0.5f, 0.5f}, {290, 52}, {0, -4});
+    if (Text* t = watch->GetComponentInChildren<Text>(true)) t->fontSize = 22;
+    gold->UnlockButton = watch;
+    gold->timerText = watch->GetComponentInChildren<Text>(true);
+    gold->timerCount = MakeText(box->transform(), "Countdown", "", {0.5f, 0.0f}, {290, 30}, {0, 6}, 22);
+    return gold;
 }
 }  // namespace
 
@@ -272,6 +335,8 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
         if (buyRef) buyRef->SetActive(false);  // the purchase goes on once the confirm button is gone
     });
     shop->BuyButton = buy->gameObject();
+    LockOverTile(left, kLockedKind, 175.0f, "HeroCrateLock");
+    FreeGold(m);
 
     // The items of an opened crate (and of the free reward), one tile a second, then collect.
     GameObject* rewards = MakePanel(p, "CrateRewards", false, 0.0f, Color(0, 0, 0, 0.8f));
