@@ -12,16 +12,16 @@ namespace {
 constexpr int kUiLayer = 5;
 constexpr float kRowHeight = 54.0f;
 constexpr float kLabelWidth = 320.0f;
-const Vector2 kBoxSize(640.0f, 470.0f);
+const Vector2 kBoxSize(640.0f, 540.0f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 
 /// One line of the panel: a translated label on the left, the value on the right; returns the value.
 Text* Row(Transform* box, const std::string& name, const std::string& key, int row, int fontSize = 30) {
     const float y = -110.0f - kRowHeight * static_cast<float>(row);
     Text* label = MakeLocalizedText(box, name + "Label", key, {0.5f, 1.0f}, {kLabelWidth, kRowHeight},
-                                    {-150.0f, y}, fontSize);
+                                    {-130.0f, y}, fontSize);
     label->alignment = TextAnchor::MiddleLeft;
-    Text* value = MakeText(box, name, "", {0.5f, 1.0f}, {200, kRowHeight}, {170.0f, y}, fontSize);
+    Text* value = MakeText(box, name, "", {0.5f, 1.0f}, {200, kRowHeight}, {150.0f, y}, fontSize);
     value->alignment = TextAnchor::MiddleRight;
     return value;
 }
