@@ -528,6 +528,8 @@ void AIController::TakeDamage(const Vector3& location, const Vector3& /*directio
     if (NoWeapon) h = static_cast<float>(Random::Range(-1, 1));
     // 2.
     if (!controller || !controller->CanDie) return;
+    // A bot already dying keeps its killer: the kill feed and the reward read it two seconds later.
+    if (dieState() != 0) return;
     // 3.
     Killer_WEPAON_ID = weaponID;
     KillerName = name;
@@ -1013,6 +1015,8 @@ Routine AIController::ZoneOut(float DMG) {
 }
 
 void AIController::ZoneDamage(float damage) {
+    // A zone tick that comes due after the bot died must not take its kill from whoever shot it.
+    if (dieState() != 0) return;
     KillerName = "ZONE";
     Killer_WEPAON_ID = 100;
     TakeDamage(transform()->position(), transform()->forward(), damage, "ZONE", 100);
