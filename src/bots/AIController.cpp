@@ -91,6 +91,8 @@ constexpr float kStuckMove = 1.0f, kStuckSpeed = 0.4f, kStuckDecay = 2.0f;
 constexpr float kZoneMargin = 6.0f;
 constexpr float kZoneTick = 2.0f;
 constexpr float kZoneProbeHeight = 500.0f;
+constexpr float kNoLootSnap = 4.0f;         // metres a roaming point may lie off the mesh with no loot about
+constexpr int kNoLootTries = 8;             // halvings of the roaming disc before the bot stays put
 constexpr int kZoneTries = 11;
 constexpr float kLandingSearch = 10.0f;
 constexpr float kGroundProbeExtra = 0.6f;
@@ -876,8 +878,18 @@ Vector3 AIController::RandomNearItem(float Distance) {
     const Vector2 r = Random::insideUnitCircle() * Distance;
     const Vector3 p = transform()->position() + Vector3(r.x, 0.0f, r.y);
     Transform* nearest = ItemPlacer ? ItemPlacer->itemPlacer.FindClosest(p) : nullptr;
-    if (!nearest) return p;
-    return nearest->position();
+    if (nearest) return nearest->position();
+    // No loot about (the deathmatch arena): roam to a walkable point in the same direction, nearer
+    // each try, rather than to a point far outside the map that no path reaches.
+    if (!NavMesh::Active()) return p;
+    const Vector3 me = transform()->position();
+    float scale = 1.0f;
+    for (int n = 0; n < kNoLootTries; ++n, scale *= 0.5f) {
+        NavMeshHit hit;
+        if (NavMesh::SamplePosition(me + Vector3(r.x, 0.0f, r.y) * scale, hit, kNoLootSnap, NavMesh::AllAreas))
+            return hit.position;
+    }
+    return me;
 }
 
 Vector3 AIController::RandomNavmeshLocation(float /*line*/) {
