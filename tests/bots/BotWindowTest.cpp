@@ -215,8 +215,9 @@ private:
         });
         at(0.0f, [this] { Place(swimmer, {76.0f, kSea - 1.5f, 0.0f}, -90.0f); },  // beyond the beach's foot
            [this] { return !swimmer->inSky; });
-        at(0.0f, [this] {
-            gWatch.swam = true;
+        at(0.0f, [] { gWatch.swam = true; },
+           [this] { return swimmer->swimC && swimmer->swimC->InWater && swimmer->OnWater; });
+        at(1.0f, [this] {  // settled into its stroke, head above the water
             gWatch.swim.screen = OnScreen(swimmer);
             gWatch.swim.with = Shot("4_swimming");
         }, [this] { return swimmer->swimC && swimmer->swimC->InWater && swimmer->OnWater; });
@@ -235,15 +236,13 @@ private:
             blue = Spawn("Blue", {-10.0f, kFloor, 10.0f}, 5, 180.0f);
         });
         at(0.0f, [this] {
-            red->WeaponTDM(4);
-            blue->WeaponTDM(4);
             redStart = red->transform()->position();
             blueStart = blue->transform()->position();
             watching = [this] {
                 if (!red || !blue) return;
                 gWatch.walked = Mathf::Max(gWatch.walked, Mathf::Max(Vector3::Distance(red->transform()->position(), redStart),
                                                                      Vector3::Distance(blue->transform()->position(), blueStart)));
-                if (!gWatch.hurt && (red->HEALTH < 100.0f || blue->HEALTH < 100.0f)) {
+                if (armed && !gWatch.hurt && (red->HEALTH < 100.0f || blue->HEALTH < 100.0f)) {
                     gWatch.hurt = true;
                     AIController* victim = red->HEALTH < 100.0f ? red : blue;
                     gWatch.shooter = victim->KillerName;
@@ -258,6 +257,12 @@ private:
                 }
             };
         }, [this] { return !red->inSky && !blue->inSky; });
+        // Unarmed, they go looking for weapons; then each is handed a rifle.
+        at(3.0f, [this] {
+            red->WeaponTDM(4);
+            blue->WeaponTDM(4);
+            armed = true;
+        });
         at(1.0f, [] {
             gWatch.finished = true;
             Engine::Current().Quit();
@@ -270,6 +275,7 @@ private:
     AIController* red = nullptr;
     AIController* blue = nullptr;
     Vector3 redStart, blueStart;
+    bool armed = false;
     std::function<void()> watching;
     std::vector<Step> steps;
     size_t next = 0;
