@@ -54,6 +54,9 @@ public:
     virtual btCollisionShape* BuildShape(const Vector3& lossyScale) = 0;
     /// Frees what BuildShape made.
     virtual void DestroyShape(btCollisionShape* shape);
+    /// Resizes the built static shape in place for a new world scale (same Bullet shape, same
+    /// broadphase entry); false when the shape has to be built anew.
+    virtual bool RescaleShape(btCollisionShape* shape, const Vector3& lossyScale);
     /// Where the Bullet shape sits relative to the collider's transform (world units).
     virtual Pose ShapeOffset(const Vector3& lossyScale) const;
     /// Ray against the shape placed at `shapePose` (which already contains ShapeOffset).

@@ -206,8 +206,8 @@ public:
     void AddStaticObject(btCollisionObject* object) {
         btVector3 mn, mx;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
-        object->setBroadphaseHandle(getBroadphase()->createProxy(
-            mn, mx, object->getCollisionShape()->getShapeType(), object, -1, -1, m_dispatcher1));
+        object->setBroadphaseHandle(getBroadphase()->createProxy(mn, mx, object->getCollisionShape()->getShapeType(),
+                                                                 object, -1, -1, m_dispatcher1));
     }
 
     void RemoveStaticObject(btCollisionObject* object) {
@@ -287,7 +287,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<Collider*> own;             // colliders with their own Bullet object
     std::vector<Transform*> movedStatics;   // transforms of static colliders moved since the last sync
     std::vector<Transform*> scratchMoved;
-    std::vector<Collider*> largeStatics;    // static colliders kept in the broadphase's moving set
+    std::vector<Collider*> largeStatics;  // static colliders kept in the broadphase's moving set
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> writeOrder;  // bodies, parents before children
     bool writeOrderDirty = true;
@@ -326,8 +326,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void TransformChanged(Transform& t) override { movedStatics.push_back(&t); }
     void TransformGone(Transform& t) override { std::erase(movedStatics, &t); }
     void SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
-    void SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome,
-                         std::vector<Collider*>& rebuild);
+    void SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
 
     // ---- stepping ----
     void Sync();
@@ -718,19 +717,27 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
         rehome.push_back(c);
         return;
     }
-    if (t->lossyScale() != c->shapeScale_) {
-        rebuild.push_back(c);
-        return;
-    }
+    const Vector3 scale = t->lossyScale();
     const Pose pose = ShapeWorldPose(c);
-    c->syncedVersion_ = t->changeVersion();
     if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
+        c->syncedVersion_ = t->changeVersion();
         WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
         return;
     }
     // Bodies resting on or inside a static collider that moves wake up, at both places.
     WakeAround(c->object_);
-    c->object_->setWorldTransform(Bt(pose));
+    if (scale != c->shapeScale_) {
+        // A resized collider keeps its Bullet object and broadphase entry when its shape can be
+        // resized in place: taking it out and in again makes the broadphase pair its box anew with
+        // everything under it, which for the zone's wall is the whole island, every frame.
+        if (!c->RescaleShape(c->shape_, scale)) {
+            rebuild.push_back(c);
+            return;
+        }
+        c->shapeScale_ = scale;
+    }
+    c->syncedVersion_ = t->changeVersion();
+    c->object_->setWorldTransform(Bt(ShapeWorldPose(c)));
     world.updateSingleAabb(c->object_);
     WakeAround(c->object_);
 }
@@ -1091,15 +1098,9 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool sideA) {
             if (!b || b->destroyRequested() || !other) continue;
             if (e.trigger) {
                 switch (e.kind) {
-                    case EventKind::Enter:
-                        b->OnTriggerEnter(other);
-                        break;
-                    case EventKind::Stay:
-                        b->OnTriggerStay(other);
-                        break;
-                    case EventKind::Exit:
-                        b->OnTriggerExit(other);
-                        break;
+                    case EventKind::Enter: b->OnTriggerEnter(other); break;
+                    case EventKind::Stay: b->OnTriggerStay(other); break;
+                    case EventKind::Exit: b->OnTriggerExit(other); break;
                 }
                 continue;
             }
@@ -1123,15 +1124,9 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool sideA) {
                 }
             }
             switch (e.kind) {
-                case EventKind::Enter:
-                    b->OnCollisionEnter(collision);
-                    break;
-                case EventKind::Stay:
-                    b->OnCollisionStay(collision);
-                    break;
-                case EventKind::Exit:
-                    b->OnCollisionExit(collision);
-                    break;
+                case EventKind::Enter: b->OnCollisionEnter(collision); break;
+                case EventKind::Stay: b->OnCollisionStay(collision); break;
+                case EventKind::Exit: b->OnCollisionExit(collision); break;
             }
         }
     }
@@ -1337,7 +1332,8 @@ void PhysicsWorld::FixedStep(float dt) {
         } else {
             if (body->getActivationState() == ISLAND_SLEEPING) continue;
             const float still = kParkedSpeed * kParkedSpeed;
-            const bool resting = body->getLinearVelocity().length2() < still && body->getAngularVelocity().length2() < still;
+            const bool resting =
+                body->getLinearVelocity().length2() < still && body->getAngularVelocity().length2() < still;
             rb->vehicleRestTime_ = resting ? rb->vehicleRestTime_ + dt : 0.0f;
             if (rb->vehicleRestTime_ >= kParkedAfter) {
                 body->setLinearVelocity(btVector3(0, 0, 0));
