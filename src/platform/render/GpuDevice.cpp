@@ -131,7 +131,7 @@ int GpuDevice::DrawSprites(const SpriteBatch& batch) {
     return calls;
 }
 
-void GpuDevice::Present(int width, int height) {
+void GpuDevice::PresentDirect(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -139,6 +139,10 @@ void GpuDevice::Present(int width, int height) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GpuDevice::Present(int width, int height) {
+    PresentDirect(width, height);
     if (!targets_.ready()) return;
     copy_.Use();
     glUniform1i(copy_.Uniform("u_src"), 0);

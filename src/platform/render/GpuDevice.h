@@ -57,6 +57,9 @@ public:
     int DrawSprites(const SpriteBatch& batch);
     /// Shows the current off-screen colour buffer in the window's framebuffer.
     void Present(int width, int height);
+    /// Leaves the window's framebuffer bound in the state Present leaves, when the picture is
+    /// already there.
+    void PresentDirect(int width, int height);
     /// The window framebuffer's pixels, RGBA8 rows from the top (opaque).
     bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
 
