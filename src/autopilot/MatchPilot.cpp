@@ -8,6 +8,7 @@
 #include "bots/AIController.h"
 #include "loot/PickableItem.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -65,6 +66,14 @@ constexpr float kHealCalm = 1.5f;          // seconds without an enemy in sight 
 constexpr float kHealStand = 3.5f;         // seconds it stands still while the kit works
 constexpr float kHealEvery = 4.0f;         // seconds between presses of the aid-kit control
 constexpr float kStatusEvery = 5.0f;       // seconds between debug lines of where it is and how it fares
+constexpr float kViewHalfAngle = 65.0f;    // degrees either side of the view within which it sees characters
+constexpr float kHearRange = 12.0f;        // metres within which it hears one behind it
+constexpr float kArmedLootRange = 40.0f;   // metres within which items draw it once it is set up to fight
+constexpr int kRoundsToSettle = 60;        // rounds with which it counts as set up to fight
+constexpr float kRouteEvery = 1.5f;        // seconds between plans of the way to where it walks
+constexpr float kRouteMoved = 5.0f;        // metres the destination moves before it plans again at once
+constexpr float kCornerReached = 1.5f;     // metres from a turn of the way at which it heads for the next
+constexpr float kRouteSample = 8.0f;       // metres from the mesh within which it finds its way
 
 float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; }
 
@@ -95,6 +104,9 @@ GameObject* FindEvenHidden(std::string_view name) {
             if (go->name() == name) return go.get();
     return nullptr;
 }
+
+// A grenade lies about like a gun, but it is no gun to fight with.
+bool IsGrenade(const GameObject* go) { return go->name().find("Grenade") != std::string::npos; }
 
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* go) {
     for (const auto& r : list)
@@ -202,6 +214,11 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
         const Vector3 chest = go->transform()->position() + Vector3(0, 1.2f, 0);
         const float d = Vector3::Distance(eye, chest);
         if (d >= distance) continue;
+        // On the screen, or near enough to be heard.
+        if (d > kHearRange && camera_) {
+            const Vector3 f = camera_->forward();
+            if (std::fabs(Mathf::DeltaAngle(YawOf(f), YawOf(chest - eye))) > kViewHalfAngle) continue;
+        }
         // Hidden behind the ground, a wall or a house: what the ray meets first is not a character.
         RaycastHit hit;
         if (Physics::Raycast(eye, chest - eye, hit, d, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
@@ -222,7 +239,7 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
         // A gun it went for that now sits in its own hands (no longer lying about) arms it.
         for (const auto& ref : lootGuns_) {
             GameObject* go = ref.get();
-            if (!go || go->CompareTag("Weapon")) continue;
+            if (!go || go->CompareTag("Weapon") || IsGrenade(go)) continue;
             for (Transform* p = go->transform()->parent(); p && !armed_; p = p->parent())
                 if (p->gameObject() == player_.get()) {
                     armed_ = true;
@@ -241,7 +258,7 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
         };
         if (wantGun)
             for (GameObject* go : GameObject::FindGameObjectsWithTag("Weapon"))
-                if (lying(go)) {
+                if (lying(go) && !IsGrenade(go)) {
                     loot_.emplace_back(go);
                     if (Flat(go->transform()->position(), me) < kNearGun) lootGuns_.emplace_back(go);
                 }
@@ -368,7 +385,8 @@ void MatchPilot::Decide(const Vector3& me) {
         }
     }
     Vector3 at;
-    if (NearestLoot(me, at, armed_ ? kLootRange : kUnarmedLootRange)) {
+    const bool settled = armed_ && RoundsShown() >= kRoundsToSettle;
+    if (NearestLoot(me, at, settled ? kArmedLootRange : (armed_ ? kLootRange : kUnarmedLootRange))) {
         goal_ = Goal::Loot;
         target_ = at;
         return;
@@ -381,6 +399,28 @@ void MatchPilot::Decide(const Vector3& me) {
         const float k = (NextRandom() % 1000) * 0.001f;
         target_ = Vector3(c.x + std::cos(a) * r * k, me.y, c.y + std::sin(a) * r * k);
     }
+}
+
+Vector3 MatchPilot::Waypoint(const Vector3& me, const Vector3& to, float now) {
+    // The way round hills, water and houses, as a player who knows the island walks it.
+    if (now - routedAt_ >= kRouteEvery || Flat(to, routeTo_) > kRouteMoved) {
+        routedAt_ = now;
+        routeTo_ = to;
+        route_.clear();
+        NavMeshHit from, dest;
+        if (NavMesh::SamplePosition(me, from, kRouteSample, NavMesh::AllAreas)) {
+            Vector3 end = to;
+            if (NavMesh::SamplePosition(Vector3(to.x, me.y, to.z), dest, kRouteSample * 4.0f, NavMesh::AllAreas)) end = dest.position;
+            NavMeshPath path;
+            if (NavMesh::CalculatePath(from.position, end, NavMesh::AllAreas, path) && path.corners.size() >= 2)
+                route_ = path.corners;
+        }
+    }
+    while (route_.size() > 1 && Flat(me, route_.front()) < kCornerReached) route_.erase(route_.begin());
+    if (route_.empty()) return to;
+    // The last corner is as near the destination as the mesh goes: the rest is a straight walk.
+    if (route_.size() == 1 && Flat(me, route_.front()) < kCornerReached) return to;
+    return route_.front();
 }
 
 bool MatchPilot::TapPickup() {
@@ -544,7 +584,7 @@ void MatchPilot::Update() {
         lastMovedAt_ = now;
         input_.Tap("Jump");
     }
-    Vector3 aim = target_;
+    Vector3 aim = Waypoint(me, target_, now);
     if (now < unstickUntil_) {
         const float yaw = YawOf(target_ - me) + unstickYaw_;
         aim = me + Vector3(std::sin(yaw * Mathf::Deg2Rad), 0, std::cos(yaw * Mathf::Deg2Rad)) * 10.0f;

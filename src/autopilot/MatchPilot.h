@@ -41,6 +41,8 @@ private:
     int KitsShown() const;
     /// Turns the view by the look axes towards `target` (yaw always, pitch when `pitch`).
     void Look(const Vector3& from, const Vector3& target, bool pitch);
+    /// The next turn of the walkable way from `me` to `to` (planned again now and then), or `to`.
+    Vector3 Waypoint(const Vector3& me, const Vector3& to, float now);
     /// Taps the first item button of the pickup list, as a finger would; false when there is none.
     bool TapPickup();
     uint32_t NextRandom();
@@ -89,6 +91,9 @@ private:
     float strafe_ = 1.0f;
     float healUntil_ = -1.0f;               // stands still while the kit works
     float statusAt_ = -100.0f;
+    std::vector<Vector3> route_;            // turns of the way it walks, the next first
+    Vector3 routeTo_;
+    float routedAt_ = -100.0f;
     std::vector<Ref<GameObject>> roundTexts_;  // the gun slots' round counts
     Ref<GameObject> kitText_;               // the kit button's count
     uint32_t random_ = 0x2545F491u;
