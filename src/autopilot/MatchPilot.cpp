@@ -69,6 +69,9 @@ constexpr float kStatusEvery = 5.0f;       // seconds between debug lines of whe
 constexpr float kViewHalfAngle = 65.0f;    // degrees either side of the view within which it sees characters
 constexpr float kHearRange = 12.0f;        // metres within which it hears one behind it
 constexpr float kArmedLootRange = 40.0f;   // metres within which items draw it once it is set up to fight
+constexpr float kSearchFor = 1.2f;         // seconds it turns round to find who hurts it...
+constexpr float kSearchAgainAfter = 4.0f;  // ... at most this often
+constexpr float kSearchAxis = 1.0f;        // look axis while it turns round
 constexpr int kRoundsToSettle = 60;        // rounds with which it counts as set up to fight
 constexpr float kRouteEvery = 1.5f;        // seconds between plans of the way to where it walks
 constexpr float kRouteMoved = 5.0f;        // metres the destination moves before it plans again at once
@@ -142,6 +145,7 @@ void MatchPilot::LookUp() {
         toZone_ = false;
         enemyTracked_ = nullptr;
         healUntil_ = -1.0f;
+        searchUntil_ = -1.0f;
     }
     scene_ = scene;
     lookedUpAt_ = now;
@@ -352,6 +356,15 @@ void MatchPilot::Decide(const Vector3& me) {
     }
     enemy_ = nullptr;
     if (goal_ == Goal::Fight) lastFightAt_ = now;
+    // Hit by someone off the screen: it turns round to find them.
+    if (hurt && now - searchedAt_ > kSearchAgainAfter) {
+        searchedAt_ = now;
+        searchUntil_ = now + kSearchFor;
+    }
+    if (now < searchUntil_) {
+        goal_ = Goal::Search;
+        return;
+    }
     if (lastFightAt_ < 0) lastFightAt_ = now - kHealCalm;
     // Between fights it patches itself up, standing still while the kit works.
     if (now < healUntil_) {
@@ -540,7 +553,7 @@ void MatchPilot::Update() {
         const Goal was = goal_;
         Decide(me);
         if (goal_ != was) {
-            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams", "heals"};
+            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams", "heals", "looks round"};
             Debug::Log("autopilot: ", kNames[static_cast<int>(goal_)], goal_ == Goal::Fight && enemy_ ? " " + enemy_->gameObject()->name() : std::string(),
                        " at ", static_cast<int>(me.x), ", ", static_cast<int>(me.z), " health ", static_cast<int>(health));
         }
@@ -564,6 +577,15 @@ void MatchPilot::Update() {
     input_.Release("Aim");
     input_.SetAxis("Horizontal", 0.0f);
 
+    if (goal_ == Goal::Search) {
+        input_.SetAxis("Mouse X", kSearchAxis, 1);
+        input_.SetAxis("Mouse Y", 0.0f, 1);
+        input_.SetAxis("Vertical", 0.0f);
+        input_.Release("Sprint");
+        lastMovedAt_ = now;
+        lastPos_ = me;
+        return;
+    }
     if (goal_ == Goal::Heal) {
         input_.SetAxis("Vertical", 0.0f);
         input_.SetAxis("Mouse X", 0.0f, 1);

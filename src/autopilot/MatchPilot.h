@@ -18,7 +18,7 @@ public:
 
 private:
     /// What the pilot is doing this moment, for the log and the steering.
-    enum class Goal { None, Fight, Zone, Loot, Roam, Heal };
+    enum class Goal { None, Fight, Zone, Loot, Roam, Heal, Search };
 
     /// Finds the player, the camera and the map's zone circles again when the scene changed.
     void LookUp();
@@ -94,6 +94,8 @@ private:
     std::vector<Vector3> route_;            // turns of the way it walks, the next first
     Vector3 routeTo_;
     float routedAt_ = -100.0f;
+    float searchedAt_ = -100.0f;            // when it last turned round to find who hurt it
+    float searchUntil_ = -1.0f;
     std::vector<Ref<GameObject>> roundTexts_;  // the gun slots' round counts
     Ref<GameObject> kitText_;               // the kit button's count
     uint32_t random_ = 0x2545F491u;
