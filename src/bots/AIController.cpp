@@ -11,6 +11,7 @@
 #include "match/GameController.h"
 #include "match/Killer.h"
 #include "match/MapController.h"
+#include "match/MatchStats.h"
 #include "match/Zone.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/SlopeController.h"
@@ -535,6 +536,7 @@ void AIController::TakeDamage(const Vector3& location, const Vector3& /*directio
     // 3.
     Killer_WEPAON_ID = weaponID;
     KillerName = name;
+    if (playerData && name == playerData->Name) MatchStats::AddDealt(damage, HEALTH);
     HEALTH -= damage;
     // 4.
     if (!NoWeapon) target = location;
