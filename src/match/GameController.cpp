@@ -8,6 +8,7 @@
 #include "loot/WeaponItemSpawner.h"
 #include "match/Killer.h"
 #include "match/MapController.h"
+#include "match/MatchStats.h"
 #include "match/TDMResult.h"
 #include "match/Zone.h"
 #include "menu/RewerdMsg.h"
@@ -148,6 +149,7 @@ void GameController::Start() {
     if (GameObject* cam = GameObject::FindWithTag("MainCamera")) camera = cam->transform();
     if (player) allPlayers.Add(player->transform());
     RunReport::BeginMatch();
+    MatchStats::BeginMatch();
 }
 
 Routine GameController::EnemySpawner() {
@@ -285,6 +287,7 @@ Routine GameController::win() {
     PlayerPrefs::SetInt("TotalWin", PlayerPrefs::GetInt("TotalWin") + 1);
     PlayerPrefs::SetInt("TotalKill", PlayerPrefs::GetInt("TotalKill") + KILL);
     RunReport::EndMatch("victory", KILL);
+    MatchStats::EndMatch();
 }
 
 Routine GameController::lose() {
@@ -310,6 +313,7 @@ Routine GameController::lose() {
     addCoin(KILL * 5);
     PlayerPrefs::SetInt("TotalKill", PlayerPrefs::GetInt("TotalKill") + KILL);
     RunReport::EndMatch("defeat", KILL);
+    MatchStats::EndMatch();
 }
 
 void GameController::killledEnemy(int team, const std::string& Ename) {
@@ -585,6 +589,7 @@ void GameController::ShowResult() {
     tdmFinished = true;
     if (myAd) myAd->ShowInterstitial();
     RunReport::EndMatch(BlueCount > RedCount ? "tdm-victory" : "tdm-defeat", KILL);
+    MatchStats::EndMatch();
 }
 
 Routine GameController::PlayerResetLater() {
