@@ -102,6 +102,12 @@ void MainMenuV8::HandleEscape() {
         levelUPGUI->SetActive(false);
         return;
     }
+    for (const Ref<Button>& back : backButtons) {
+        if (back && back->gameObject()->activeInHierarchy() && back->interactable) {
+            back->Click();
+            return;
+        }
+    }
     // A side panel of the group goes back to the first one (the main screen).
     for (size_t k = 1; k < Objects.size(); ++k) {
         if (Shown(Objects[k])) {

@@ -18,6 +18,7 @@
 #include "menu/StoreManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/LocalGamesService.h"
 #include "platform/services/SavedGameFile.h"
@@ -240,6 +241,7 @@ TEST_F(MainMenuStoreLinksTest, CrateAndWheelScreensOpenFromTheMainScreen) {
     Press("MenuCanvas/Main/WheelButton");
     engine.RunFor(0.2, kDt);
     ASSERT_NE(GameObject::Find("MenuCanvas/WheelPanel"), nullptr);
+    EXPECT_FALSE(main->activeSelf());
     auto* wheel = Object::FindObjectOfType<SpinWheelManager>();
     ASSERT_NE(wheel, nullptr);
     EXPECT_EQ(wheel->items.size(), 8u);
@@ -247,7 +249,10 @@ TEST_F(MainMenuStoreLinksTest, CrateAndWheelScreensOpenFromTheMainScreen) {
     GameObject* chances = GameObject::Find("MenuCanvas/WheelPanel/WheelSide/WheelLock/Chances");
     ASSERT_NE(chances, nullptr);
     EXPECT_EQ(chances->GetComponent<Text>()->text(), "6");
-    Press("MenuCanvas/WheelPanel/WheelBack");
+    // Escape leaves the wheel as its back button does.
+    ScriptedInput keys;
+    keys.TapKey(KeyCode::Escape);
+    engine.RunFor(0.1, kDt);
     EXPECT_TRUE(main->activeSelf());
 }
 

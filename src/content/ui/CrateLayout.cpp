@@ -375,11 +375,14 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
     });
     free->gameObject()->SetActive(PlayerPrefs::GetInt(give->id) != 1);
     Ref<BuyCrate> shopRef(shop);
-    SideButton(p, "CrateBack", "BACK", [panelRef, mainRef, shopRef] {
+    Ref<GameObject> openingRef(crates->CrateScene);
+    Button* back = SideButton(p, "CrateBack", "BACK", [panelRef, mainRef, shopRef, openingRef] {
+        if (openingRef && openingRef->activeSelf()) return;  // the crate being opened is shown to its end
         if (shopRef) shopRef->Close();
         if (panelRef) panelRef->SetActive(false);
         if (mainRef) mainRef->SetActive(true);
     }, {1.0f, 0.0f}, {200, 64}, {-240, 40});
+    menu.backButtons.emplace_back(back);
     // The reward panel and the opening view cover the whole screen, its buttons too.
     rewards->transform()->SetAsLastSibling();
     crates->CrateScene->transform()->SetAsLastSibling();

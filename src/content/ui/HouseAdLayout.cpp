@@ -73,6 +73,7 @@ MyadLoader* BuildHouseAdvert(Scene& scene, MainMenuV8& menu) {
         if (ref) ref->SetActive(false);
     }, {1.0f, 1.0f}, {56, 56}, {20, 20});
     close->GetComponent<Image>()->color = kCloseColor;
+    menu.backButtons.insert(menu.backButtons.begin(), Ref<Button>(close));  // over every screen
     loader->image = image;
     loader->holder = advert;
     advert->SetActive(false);

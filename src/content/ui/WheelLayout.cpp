@@ -247,11 +247,12 @@ SpinWheelManager* BuildWheelLayout(Scene& scene, MainMenuV8& menu) {
     gate->loadingScreen = loading;
 
     Ref<GameObject> panelRef(panel), mainRef(menu.Main);
-    SideButton(p, "WheelBack", "BACK", [panelRef, mainRef, wheelRef] {
+    Button* back = SideButton(p, "WheelBack", "BACK", [panelRef, mainRef, wheelRef] {
         if (wheelRef && wheelRef->IsWheelSpinning()) return;  // the prize is paid when the wheel stops
         if (panelRef) panelRef->SetActive(false);
         if (mainRef) mainRef->SetActive(true);
     }, {1.0f, 0.0f}, {200, 64}, {-240, 40});
+    menu.backButtons.emplace_back(back);
 
     if (menu.Main) {
         Button* open = MakeLocalizedButton(menu.Main->transform(), "WheelButton", "WHEEL", [panelRef, mainRef] {
