@@ -9,6 +9,7 @@
 #include "platform/input/Controls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/LinkOpener.h"
 #include "profile/SaveAndLoadCloud.h"
 #include "profile/SavePlayerData.h"
 
@@ -181,8 +182,7 @@ Routine MainMenuV8::RateRequestRoutine() {
 void MainMenuV8::RateUs() { StartCoroutine(RateRewardRoutine()); }
 
 Routine MainMenuV8::RateRewardRoutine() {
-    // The page is only named here: no link opener is on this platform yet.
-    if (HttpClient::IsAllowedUrl(marketUrl)) Debug::Log("MainMenuV8: market page ", marketUrl);
+    if (LinkOpener::IsAllowed(marketUrl)) LinkOpener::Open(marketUrl);
     else Debug::LogWarning("MainMenuV8: no usable market page address in the settings (endpoints.market)");
     co_await WaitForSeconds(kRateRewardDelay);
     if (playerData_) {

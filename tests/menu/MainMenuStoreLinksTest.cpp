@@ -126,8 +126,9 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     ASSERT_NE(menu->rateUnlockItem, nullptr);
     StoreItem* reward = menu->rateUnlockItem.get();
     EXPECT_TRUE(reward->AD);
-    // The store entry opens the store; the crate entry stays greyed.
-    EXPECT_FALSE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
+    // The store and crate entries of the side column are both usable.
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/StoreButton")->GetComponent<Button>()->interactable);
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
     engine.RunFor(7.0, kDt);
     Press("MenuCanvas/Main/StoreButton");
     ASSERT_TRUE(GameObject::Find("MenuCanvas/StorePanel")->activeSelf());
@@ -137,7 +138,11 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     engine.RunFor(1.1, kDt);
     ASSERT_TRUE(menu->RateReq->activeSelf());
 
+    // Rating opens the game's market page through the link opener (headless: logged only).
+    menu->marketUrl = "https://market.example/details?id=island.strike";
+    LogCapture log;
     Press("MenuCanvas/RatePanel/Box/RateYes");
+    EXPECT_TRUE(log.Contains("link opener: would open \"https://market.example/details?id=island.strike\""));
     EXPECT_FALSE(menu->RateReq->activeSelf());
     engine.RunFor(4.8, kDt);
     EXPECT_EQ(PlayerPrefs::GetInt("Rate"), 0);
