@@ -250,31 +250,31 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
 
 namespace detail {
 template <class T>
-bool IsComponentOf(const Component* c) {
-    return dynamic_cast<const T*>(c) != nullptr;
+void* AsComponentOf(Component* c) {
+    return dynamic_cast<T*>(c);
 }
 template <class T>
-const std::vector<GameObject*>& ObjectsHolding() {
+const std::vector<ObjectListings::Entry>& ComponentsOfType() {
     Engine& engine = Engine::Current();
-    return engine.listings().Holding(typeid(T), &IsComponentOf<T>, engine.loadedScenes());
+    return engine.listings().Holding(typeid(T), &AsComponentOf<T>, engine.loadedScenes());
+}
+inline bool Findable(const ObjectListings::Entry& e, bool includeInactive) {
+    return !e.object->destroyRequested() && (includeInactive || e.object->activeInHierarchy()) &&
+           !e.component->destroyRequested();
 }
 }  // namespace detail
 
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
-    for (GameObject* go : detail::ObjectsHolding<T>()) {
-        if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
-        if (T* t = go->GetComponent<T>()) return t;
-    }
+    for (const ObjectListings::Entry& e : detail::ComponentsOfType<T>())
+        if (detail::Findable(e, includeInactive)) return static_cast<T*>(e.typed);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (GameObject* go : detail::ObjectsHolding<T>()) {
-        if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
-        for (T* t : go->GetComponents<T>()) out.push_back(t);
-    }
+    for (const ObjectListings::Entry& e : detail::ComponentsOfType<T>())
+        if (detail::Findable(e, includeInactive)) out.push_back(static_cast<T*>(e.typed));
     return out;
 }

@@ -6,15 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-namespace {
-bool HoldsMatch(const GameObject& go, ObjectListings::Matcher matches) {
-    for (const auto& c : go.components())
-        if (matches(c.get())) return true;
-    return false;
-}
-}  // namespace
-
-const std::vector<GameObject*>& ObjectListings::Holding(std::type_index type, Matcher matches,
+const std::vector<ObjectListings::Entry>& ObjectListings::Holding(std::type_index type, Matcher matches,
                                                         const std::vector<Scene*>& scenes) {
     std::unique_ptr<TypeList>& slot = types_[type];
     if (!slot) {
@@ -23,14 +15,15 @@ const std::vector<GameObject*>& ObjectListings::Holding(std::type_index type, Ma
     }
     TypeList& list = *slot;
     if (!list.valid) {
-        list.objects.clear();
+        list.entries.clear();
         for (Scene* s : scenes)
             for (const auto& go : s->objects())
-                if (HoldsMatch(*go, matches)) list.objects.push_back(go.get());
+                for (const auto& c : go->components())
+                    if (void* typed = matches(c.get())) list.entries.push_back({go.get(), c.get(), typed});
         list.valid = true;
         validTypes_.push_back(&list);
     }
-    return list.objects;
+    return list.entries;
 }
 
 const std::vector<GameObject*>& ObjectListings::Tagged(const std::string& tag, const std::vector<Scene*>& scenes) {
@@ -61,7 +54,7 @@ void ObjectListings::InvalidateTag(const std::string& tag) {
 void ObjectListings::ComponentChanged(const Component* c) {
     for (size_t i = 0; i < validTypes_.size();) {
         TypeList* list = validTypes_[i];
-        if (list->matches(c)) {
+        if (list->matches(const_cast<Component*>(c))) {
             list->valid = false;
             validTypes_.erase(validTypes_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

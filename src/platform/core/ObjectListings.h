@@ -13,11 +13,18 @@ class Scene;
 
 class ObjectListings {
 public:
-    using Matcher = bool (*)(const Component*);
+    /// The component as the listed type (a `T*` as void*), or null when it is not one.
+    using Matcher = void* (*)(Component*);
+    struct Entry {
+        GameObject* object;
+        Component* component;
+        void* typed;  // `component` as the listed type
+    };
 
-    /// Loaded objects holding a component `matches` accepts, in the scenes' object order (active
-    /// scene first); destroyed or inactive ones are left in for the caller to skip.
-    const std::vector<GameObject*>& Holding(std::type_index type, Matcher matches, const std::vector<Scene*>& scenes);
+    /// Components of the loaded objects that `matches` accepts, in the scenes' object order (active
+    /// scene first) and each object's component order; destroyed or inactive ones are left in for
+    /// the caller to skip.
+    const std::vector<Entry>& Holding(std::type_index type, Matcher matches, const std::vector<Scene*>& scenes);
     /// Loaded objects whose tag is `tag`, in the same order and on the same terms.
     const std::vector<GameObject*>& Tagged(const std::string& tag, const std::vector<Scene*>& scenes);
 
@@ -36,7 +43,7 @@ private:
     struct TypeList {
         Matcher matches = nullptr;
         bool valid = false;
-        std::vector<GameObject*> objects;
+        std::vector<Entry> entries;
     };
     struct TagList {
         bool valid = false;
