@@ -600,7 +600,7 @@ void Engine::DestroyComponent(Component* c) {
         if (!guard) return;
         Forget(b);
     }
-    listings_.ComponentChanged(c);
+    listings_.ComponentRemoved(c);
     auto& comps = go->components_;
     std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }

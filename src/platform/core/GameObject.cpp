@@ -81,7 +81,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
     c->transform_ = transform_;
     if (Behaviour* b = c->AsBehaviour()) b->hooks_ = hooks;
     components_.push_back(std::move(component));
-    Engine::Current().listings().ComponentChanged(c);
+    Engine::Current().listings().ComponentAdded(c);
     Engine::Current().OnComponentAdded(this, c);
     return c;
 }

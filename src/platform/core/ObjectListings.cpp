@@ -20,6 +20,7 @@ const std::vector<ObjectListings::Entry>& ObjectListings::Holding(std::type_inde
             for (const auto& go : s->objects())
                 for (const auto& c : go->components())
                     if (void* typed = matches(c.get())) list.entries.push_back({go.get(), c.get(), typed});
+        list.scenes = scenes;
         list.valid = true;
         validTypes_.push_back(&list);
     }
@@ -51,10 +52,29 @@ void ObjectListings::InvalidateTag(const std::string& tag) {
     if (auto it = tags_.find(tag); it != tags_.end()) it->second->valid = false;
 }
 
-void ObjectListings::ComponentChanged(const Component* c) {
+bool ObjectListings::Insert(TypeList& list, const Component* c, void* typed) {
+    GameObject* go = c->gameObject();
+    auto rankOf = [&list](const Scene* s) {
+        return static_cast<size_t>(std::find(list.scenes.begin(), list.scenes.end(), s) - list.scenes.begin());
+    };
+    const size_t rank = rankOf(go->scene());
+    if (rank == list.scenes.size()) return true;  // a scene being built: listed once it is loaded
+    // Only a component added to the newest object of its scene goes at a place known at once: after
+    // everything else of that scene.
+    const auto& objects = go->scene()->objects();
+    if (objects.empty() || objects.back().get() != go || go->components().back().get() != c) return false;
+    size_t at = list.entries.size();
+    while (at > 0 && rankOf(list.entries[at - 1].object->scene()) > rank) --at;
+    list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at),
+                        Entry{go, const_cast<Component*>(c), typed});
+    return true;
+}
+
+void ObjectListings::ComponentAdded(const Component* c) {
     for (size_t i = 0; i < validTypes_.size();) {
         TypeList* list = validTypes_[i];
-        if (list->matches(const_cast<Component*>(c))) {
+        void* typed = list->matches(const_cast<Component*>(c));
+        if (typed && !Insert(*list, c, typed)) {
             list->valid = false;
             validTypes_.erase(validTypes_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -63,10 +83,23 @@ void ObjectListings::ComponentChanged(const Component* c) {
     }
 }
 
-void ObjectListings::ObjectJoined(const GameObject* go) { ObjectLeaving(go); }
+void ObjectListings::ComponentRemoved(const Component* c) {
+    for (TypeList* list : validTypes_)
+        if (list->matches(const_cast<Component*>(c)))
+            std::erase_if(list->entries, [c](const Entry& e) { return e.component == c; });
+}
+
+void ObjectListings::ObjectJoined(const GameObject* go) {
+    for (const auto& c : go->components()) ComponentAdded(c.get());
+    InvalidateTag(go->tag());
+}
 
 void ObjectListings::ObjectLeaving(const GameObject* go) {
-    for (const auto& c : go->components()) ComponentChanged(c.get());
+    for (TypeList* list : validTypes_) {
+        const bool holds = std::any_of(go->components().begin(), go->components().end(),
+                                       [list](const auto& c) { return list->matches(c.get()) != nullptr; });
+        if (holds) std::erase_if(list->entries, [go](const Entry& e) { return e.object == go; });
+    }
     InvalidateTag(go->tag());
 }
 

@@ -28,8 +28,10 @@ public:
     /// Loaded objects whose tag is `tag`, in the same order and on the same terms.
     const std::vector<GameObject*>& Tagged(const std::string& tag, const std::vector<Scene*>& scenes);
 
-    /// A component joined or left an object in a scene.
-    void ComponentChanged(const Component* c);
+    /// A component was just added to an object (as its last component).
+    void ComponentAdded(const Component* c);
+    /// A component is about to leave its object.
+    void ComponentRemoved(const Component* c);
     /// An object joined a scene's list (with its Transform and the default tag).
     void ObjectJoined(const GameObject* go);
     /// An object is about to leave its scene's list (its components and tag go with it).
@@ -44,15 +46,18 @@ private:
         Matcher matches = nullptr;
         bool valid = false;
         std::vector<Entry> entries;
+        std::vector<Scene*> scenes;  // the loaded scenes the entries come from, in order
     };
     struct TagList {
         bool valid = false;
         std::vector<GameObject*> objects;
     };
     void Invalidate(TypeList& list);
+    /// Adds a new component at its place; false when that place is not simply found.
+    static bool Insert(TypeList& list, const Component* c, void* typed);
     void InvalidateTag(const std::string& tag);
 
     std::unordered_map<std::type_index, std::unique_ptr<TypeList>> types_;
-    std::vector<TypeList*> validTypes_;  // the lists ComponentChanged must look at
+    std::vector<TypeList*> validTypes_;  // the lists a change must look at
     std::unordered_map<std::string, std::unique_ptr<TagList>> tags_;
 };

@@ -189,6 +189,9 @@ TEST_F(FindTest, LookupsFollowEveryChangeToTheObjects) {
         {"an object reactivated", [&] { sleeper->SetActive(true); }},
         {"a tree moved to the persistent scene", [&] { Object::DontDestroyOnLoad(player); }},
         {"another scene loaded", [&] { engine.LoadSceneNow(7); }},
+        {"an object made while the persistent scene holds some",
+         [&] { GameObject::Create("later")->AddComponent<BossHealth>(); }},
+        {"a component added to an old object", [&] { GameObject::Find("nextRoot")->AddComponent<Health>(); }},
         {"a persistent object destroyed", [&] { Object::Destroy(player); frame(); }},
     };
     for (const Step& step : steps) {
