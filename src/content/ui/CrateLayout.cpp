@@ -349,7 +349,7 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
                                        {0.5f, 1.0f});
     view->AddComponent<StoreGrid>()->cell = {kStoreTileSize, kStoreTileSize};
     auto* give = managerGo->AddComponent<GiveReward>();
-    give->UiSample = StoreTileTemplate();
+    give->UiSample = RewardTileTemplate();
     give->View = view;
     give->obj = rewards;
     Ref<GiveReward> giveRef(give);
