@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/text/Json.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 
 namespace content {
@@ -93,6 +94,9 @@ void UnavailableEntry(Transform* parent, const std::string& name, const std::str
 
 MainMenuV8* BuildMenuLayout(Scene& scene) {
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
+    // The whole reference area stays on screen whatever its shape, as on the match HUD: the mode
+    // row is nearly as wide as the reference screen.
+    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::MatchMode::Expand;
     Transform* root = canvas->transform();
     // The 3D scenery shows through, dimmed; a darker shade on the left keeps the side column readable.
     MakePanel(root, "Dim", true, 0.0f, Color(0.02f, 0.04f, 0.08f, 0.3f))->GetComponent<Image>()->raycastTarget = false;

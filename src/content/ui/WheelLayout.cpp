@@ -258,7 +258,7 @@ SpinWheelManager* BuildWheelLayout(Scene& scene, MainMenuV8& menu) {
         Button* open = MakeLocalizedButton(menu.Main->transform(), "WheelButton", "WHEEL", [panelRef, mainRef] {
             if (panelRef) panelRef->SetActive(true);
             if (mainRef) mainRef->SetActive(false);
-        }, {1.0f, 0.0f}, {180, 56}, {-95, 190});
+        }, {1.0f, 1.0f}, {180, 56}, {-95, -190});
         open->GetComponent<Image>()->color = kGold;
         panel->transform()->SetSiblingIndex(menu.Main->transform()->GetSiblingIndex() + 1);
     }
