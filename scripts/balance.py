@@ -20,8 +20,7 @@ CAUSES = ["bots", "zone", "falls", "cars", "other"]
 MATCH_TIMEOUT = 900  # wall seconds one match may take before it counts as stuck
 
 RESULT = re.compile(r"^result: (\S+) kills=(\d+) time=([0-9.]+)", re.M)
-TOOK = re.compile(r"autopilot: took (\d+) damage in the match")
-DEALT = re.compile(r"autopilot: dealt (\d+) damage in the match")
+STATS = re.compile(r"stats: dealt (\d+) damage, took (\d+) damage in the match")
 
 
 def play(game, out, mode, difficulty, seed):
@@ -40,36 +39,37 @@ def play(game, out, mode, difficulty, seed):
     return parse(mode, difficulty, seed, stdout, log)
 
 
-def cause_of_death(log, player):
-    m = re.search(r"kill: (.+?) -> " + re.escape(player) + r" weapon (\d+)", log)
-    if not m:
-        return None
-    killer = m.group(1)
-    if killer == "ZONE":
-        return "zone"
-    if killer in ("FALL", "Fall"):
-        return "falls"
-    if killer in ("CAR", "Car"):
-        return "cars"
-    return "bots"
+def causes_of_death(log, player):
+    """Every death of the player in the log, by cause (one at most in battle royale; a deathmatch
+    player respawns)."""
+    found = []
+    for m in re.finditer(r"kill: (.*?) -> " + re.escape(player) + r" weapon (\d+)", log):
+        killer = m.group(1)
+        if killer == "ZONE":
+            found.append("zone")
+        elif killer in ("FALL", "Fall"):
+            found.append("falls")
+        elif killer in ("CAR", "Car"):
+            found.append("cars")
+        elif killer:
+            found.append("bots")
+        else:
+            found.append("other")
+    return found
 
 
 def parse(mode, difficulty, seed, stdout, log):
     r = {"mode": mode, "difficulty": difficulty, "seed": seed, "result": "none", "kills": 0, "time": 0.0,
-         "took": None, "dealt": None, "death": None}
+         "took": None, "dealt": None, "deaths": []}
     m = RESULT.search(stdout)
     if m:
         r["result"], r["kills"], r["time"] = m.group(1), int(m.group(2)), float(m.group(3))
-    m = TOOK.search(log)
+    m = STATS.search(log)
     if m:
-        r["took"] = int(m.group(1))
-    m = DEALT.search(log)
-    if m:
-        r["dealt"] = int(m.group(1))
-    if r["result"] in ("defeat", "tdm-defeat", "none"):
-        r["death"] = cause_of_death(log, "Robot") if mode == 0 else None
-        if mode == 0 and r["result"] == "defeat" and r["death"] is None:
-            r["death"] = "other"
+        r["dealt"], r["took"] = int(m.group(1)), int(m.group(2))
+    r["deaths"] = causes_of_death(log, "Robot")
+    if mode == 0 and r["result"] == "defeat" and not r["deaths"]:
+        r["deaths"] = ["other"]
     return r
 
 
@@ -91,7 +91,7 @@ def summarise(results):
                 continue
             wins = sum(1 for r in rs if r["result"] in ("victory", "tdm-victory"))
             ended = sum(1 for r in rs if r["result"] != "none")
-            deaths = {c: sum(1 for r in rs if r["death"] == c) for c in CAUSES}
+            deaths = {c: sum(r["deaths"].count(c) for r in rs) for c in CAUSES}
             rows.append({
                 "mode": MODES[mode], "difficulty": name, "matches": len(rs), "ended": ended,
                 "win": 100.0 * wins / len(rs), "kills": mean([r["kills"] for r in rs]),
@@ -119,34 +119,55 @@ def table(rows):
 
 
 def plot(rows, path):
-    """Four panels (win rate, kills, survival, causes of death), one bar per mode and difficulty."""
+    """Six panels, one bar per mode and difficulty: win rate, kills, damage dealt, damage taken,
+    survival, and the causes of death stacked."""
     panels = [("win rate %", lambda r: r["win"]), ("kills per match", lambda r: r["kills"] or 0.0),
-              ("survival s", lambda r: r["survival"] or 0.0), ("damage taken", lambda r: r["took"] or 0.0)]
+              ("damage dealt", lambda r: r["dealt"] or 0.0), ("damage taken", lambda r: r["took"] or 0.0),
+              ("survival s", lambda r: r["survival"] or 0.0), ("deaths by cause", None)]
     colours = ["#4caf50", "#ff9800", "#f44336"]
-    pw, ph, pad = 420, 260, 50
-    w, h = pad + 2 * (pw + pad), pad + 2 * (ph + pad) + 40
+    cause_colours = {"bots": "#3f51b5", "zone": "#e91e63", "falls": "#795548", "cars": "#009688", "other": "#9e9e9e"}
+    pw, ph, pad, cols = 420, 260, 50, 3
+    nrows = (len(panels) + cols - 1) // cols
+    w, h = pad + cols * (pw + pad), pad + nrows * (ph + pad) + 40
     svg = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" font-family="sans-serif" font-size="12">',
            f'<rect width="{w}" height="{h}" fill="white"/>',
            f'<text x="{w / 2}" y="24" text-anchor="middle" font-size="18">Autopilot balance report</text>']
     for k, (title, value) in enumerate(panels):
-        x0 = pad + (k % 2) * (pw + pad)
-        y0 = pad + 10 + (k // 2) * (ph + pad)
-        top = max([value(r) for r in rows] + [1e-9]) * 1.15
+        x0 = pad + (k % cols) * (pw + pad)
+        y0 = pad + 10 + (k // cols) * (ph + pad)
+        stacked = value is None
+        totals = [sum(r["deaths"].values()) if stacked else value(r) for r in rows]
+        top = max(totals + [1e-9]) * 1.15
         svg.append(f'<rect x="{x0}" y="{y0}" width="{pw}" height="{ph}" fill="none" stroke="#888"/>')
         svg.append(f'<text x="{x0 + pw / 2}" y="{y0 - 6}" text-anchor="middle" font-size="14">{title}</text>')
-        bw = pw / (len(rows) * 1.4 + 0.4)
+        bw = pw / (max(len(rows), 1) * 1.4 + 0.4)
         for i, r in enumerate(rows):
-            v = value(r)
-            bh = (ph - 30) * v / top
             bx = x0 + bw * (0.4 + i * 1.4)
-            svg.append(f'<rect x="{bx:.1f}" y="{y0 + ph - 20 - bh:.1f}" width="{bw:.1f}" height="{bh:.1f}" '
-                       f'fill="{colours[DIFFICULTIES.index(r["difficulty"])]}"/>')
-            svg.append(f'<text x="{bx + bw / 2:.1f}" y="{y0 + ph - 24 - bh:.1f}" text-anchor="middle">{v:.1f}</text>')
+            base = y0 + ph - 20
+            if stacked:
+                for c in CAUSES:
+                    bh = (ph - 30) * r["deaths"][c] / top
+                    if bh > 0:
+                        svg.append(f'<rect x="{bx:.1f}" y="{base - bh:.1f}" width="{bw:.1f}" height="{bh:.1f}" '
+                                   f'fill="{cause_colours[c]}"/>')
+                    base -= bh
+            else:
+                bh = (ph - 30) * totals[i] / top
+                svg.append(f'<rect x="{bx:.1f}" y="{base - bh:.1f}" width="{bw:.1f}" height="{bh:.1f}" '
+                           f'fill="{colours[DIFFICULTIES.index(r["difficulty"])]}"/>')
+                base -= bh
+            svg.append(f'<text x="{bx + bw / 2:.1f}" y="{base - 4:.1f}" text-anchor="middle">{totals[i]:.{0 if stacked else 1}f}</text>')
             label = ("BR " if r["mode"] == "battle royale" else "TDM ") + r["difficulty"][0].upper()
             svg.append(f'<text x="{bx + bw / 2:.1f}" y="{y0 + ph - 6}" text-anchor="middle">{label}</text>')
+    x = pad
     for i, d in enumerate(DIFFICULTIES):
-        svg.append(f'<rect x="{pad + i * 110}" y="{h - 30}" width="14" height="14" fill="{colours[i]}"/>')
-        svg.append(f'<text x="{pad + i * 110 + 20}" y="{h - 18}">{d}</text>')
+        svg.append(f'<rect x="{x}" y="{h - 30}" width="14" height="14" fill="{colours[i]}"/>')
+        svg.append(f'<text x="{x + 20}" y="{h - 18}">{d}</text>')
+        x += 90
+    for c in CAUSES:
+        svg.append(f'<rect x="{x}" y="{h - 30}" width="14" height="14" fill="{cause_colours[c]}"/>')
+        svg.append(f'<text x="{x + 20}" y="{h - 18}">died: {c}</text>')
+        x += 110
     svg.append("</svg>")
     with open(path, "w") as f:
         f.write("\n".join(svg))
@@ -189,7 +210,7 @@ def main():
     print(f"balance: {len(done)} matches in {wall:.0f} s wall; {stuck} without a result; "
           f"plot: {', '.join(pictures)}; logs: {a.out}")
     if all(r["dealt"] is None for r in done):
-        print("balance: damage dealt shows '-': the match shows the player no figure for it")
+        print("balance: damage shows '-': no match logged its damage figures")
     return 0
 
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "bots/AIController.h"
+#include "loot/PickableItem.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -12,6 +16,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace {
 constexpr float kDecideEvery = 0.25f;      // seconds between choices of what to do
@@ -19,14 +24,33 @@ constexpr float kEnemiesEvery = 0.5f;      // seconds between looks around for c
 constexpr float kLootEvery = 2.0f;         // seconds between looks around for items
 constexpr float kLookUpEvery = 3.0f;       // seconds between searches for the player while it is missing
 constexpr float kSightRange = 120.0f;       // metres within which it notices enemies
+constexpr float kEngageRange = 55.0f;      // metres within which it takes on an enemy that leaves it be
+constexpr float kWeakEngageRange = 25.0f;  // ... when its health is low and it has no kit
+constexpr float kWeakHealth = 35.0f;
+constexpr float kHurtMemory = 2.0f;        // seconds a drop of health makes it fight back at any range
 constexpr float kFireRange = 90.0f;        // metres within which it opens fire
-constexpr float kFireCone = 5.0f;          // degrees off target within which it pulls the trigger
+constexpr float kBodyHalfWidth = 0.25f;    // metres off the middle of a body that still hit it
+constexpr float kBulletSpeed = 110.0f;     // metres per second a bullet flies, as tracers show it
+constexpr float kLeadLimit = 6.0f;         // metres at most it aims ahead of a moving target
+constexpr float kChestHeight = 1.15f;
+constexpr float kCloseIn = 30.0f;          // metres beyond which it walks towards its target
+constexpr float kBackOff = 7.0f;           // ... and within which it steps back
+constexpr float kStrafeMin = 0.4f;         // seconds between changes of strafing side...
+constexpr float kStrafeSpread = 0.8f;      // ... plus up to this many
 constexpr float kLootRange = 70.0f;        // metres within which items draw it
 constexpr float kUnarmedLootRange = 300.0f;  // ... and without a gun
 constexpr float kNearGun = 12.0f;          // metres within which it keeps an eye on a gun it may take
 constexpr float kMeleeRange = 6.0f;        // metres within which it fights with bare hands
-constexpr float kLootPatience = 40.0f;     // seconds it walks to one item before giving up on it
-constexpr float kSafeShare = 0.35f;        // walks to the next zone when farther out than this share of its diameter
+constexpr float kLootPatience = 20.0f;     // seconds it walks to one item (in all) before giving up on it
+constexpr float kOtherFloorNear = 4.0f;    // metres (flat) within which an item...
+constexpr float kOtherFloorHeight = 2.2f;  // ... this far above or below lies on another floor
+constexpr int kKitsWanted = 4;             // aid kits it collects before it passes them by
+constexpr int kRoundsWanted = 120;         // rounds it collects before it passes ammunition by
+constexpr float kZoneLeave = 0.55f;        // walks to the next circle when farther out than this share of its radius
+constexpr float kZoneArrive = 0.35f;       // ... until within this share
+constexpr float kWallMargin = 5.0f;        // metres inside the red wall it keeps to
+constexpr float kLootInZone = 0.8f;        // items farther out than this share of the next circle's radius are left
+constexpr float kRoamShare = 0.3f;         // roams within this share of the next circle's radius
 constexpr float kGroundProbe = 3.0f;       // metres below the feet within which it stands on the ground
 constexpr float kEyeHeight = 1.5f;
 constexpr float kTurnDegreesForFullAxis = 20.0f;
@@ -37,9 +61,22 @@ constexpr float kJumpDelaySpread = 10.0f;  // ... plus up to this many, drawn pe
 constexpr float kOpenHeight = 180.0f;      // metres above the ground at which it opens the parachute
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
-constexpr float kHuntAfter = 40.0f;        // seconds without a fight after which it goes hunting
-constexpr float kHealBelow = 75.0f;        // health under which it uses an aid kit
-constexpr float kHealEvery = 3.0f;         // seconds between presses of the aid-kit control out of a fight
+constexpr float kHealBelow = 80.0f;        // health at or under which the aid kit works
+constexpr float kHealCalm = 1.5f;          // seconds without an enemy in sight before it heals
+constexpr float kHealStand = 3.5f;         // seconds it stands still while the kit works
+constexpr float kHealEvery = 4.0f;         // seconds between presses of the aid-kit control
+constexpr float kStatusEvery = 5.0f;       // seconds between debug lines of where it is and how it fares
+constexpr float kViewHalfAngle = 65.0f;    // degrees either side of the view within which it sees characters
+constexpr float kHearRange = 12.0f;        // metres within which it hears one behind it
+constexpr float kArmedLootRange = 40.0f;   // metres within which items draw it once it is set up to fight
+constexpr float kSearchFor = 1.2f;         // seconds it turns round to find who hurts it...
+constexpr float kSearchAgainAfter = 4.0f;  // ... at most this often
+constexpr float kSearchAxis = 1.0f;        // look axis while it turns round
+constexpr int kRoundsToSettle = 60;        // rounds with which it counts as set up to fight
+constexpr float kRouteEvery = 1.5f;        // seconds between plans of the way to where it walks
+constexpr float kRouteMoved = 5.0f;        // metres the destination moves before it plans again at once
+constexpr float kCornerReached = 1.5f;     // metres from a turn of the way at which it heads for the next
+constexpr float kRouteSample = 8.0f;       // metres from the mesh within which it finds its way
 
 float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; }
 
@@ -71,6 +108,9 @@ GameObject* FindEvenHidden(std::string_view name) {
     return nullptr;
 }
 
+// A grenade lies about like a gun, but it is no gun to fight with.
+bool IsGrenade(const GameObject* go) { return go->name().find("Grenade") != std::string::npos; }
+
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* go) {
     for (const auto& r : list)
         if (r.get() == go) return true;
@@ -92,9 +132,6 @@ void MatchPilot::LookUp() {
     if (scene == scene_ && player_ && camera_) return;
     if (scene == scene_ && now - lookedUpAt_ < kLookUpEvery) return;
     if (scene != scene_) {
-        if (healthBar_ || damageTaken_ > 0.0f)
-            Debug::Log("autopilot: took ", static_cast<int>(damageTaken_ + 0.5f), " damage in the match");
-        damageTaken_ = 0.0f;
         lastHealth_ = -1.0f;
         input_.Clear();
         givenUp_.clear();
@@ -104,6 +141,11 @@ void MatchPilot::LookUp() {
         enemies_.clear();
         goal_ = Goal::None;
         lastFightAt_ = -1.0f;
+        hurtAt_ = -100.0f;
+        toZone_ = false;
+        enemyTracked_ = nullptr;
+        healUntil_ = -1.0f;
+        searchUntil_ = -1.0f;
     }
     scene_ = scene;
     lookedUpAt_ = now;
@@ -114,15 +156,47 @@ void MatchPilot::LookUp() {
     GameObject* safe = GameObject::Find("ZoneCircle");
     redCircle_ = red ? red->GetComponent<RectTransform>() : nullptr;
     pickLists_.clear();
+    roundTexts_.clear();
+    kitText_ = nullptr;
     for (const Scene* sc : Engine::Current().loadedScenes())
-        for (const auto& go : sc->objects())
+        for (const auto& go : sc->objects()) {
             if (go->name() == "PickViewRoot") pickLists_.emplace_back(go.get());
+            if (go->name() == "BulletCount") roundTexts_.emplace_back(go.get());
+            if (go->name() == "HealthText" && go->transform()->parent() &&
+                go->transform()->parent()->gameObject()->name() == "AidButton")
+                kitText_ = go.get();
+        }
     GameObject* bar = FindEvenHidden("HealthBar");
     healthBar_ = bar ? bar->GetComponent<Slider>() : nullptr;
     jumpPrompt_ = FindEvenHidden("JumpButton");
     openPrompt_ = FindEvenHidden("OpenButton");
     jumpAt_ = -1.0f;
     safeCircle_ = safe ? safe->GetComponent<RectTransform>() : nullptr;
+}
+
+int MatchPilot::RoundsShown() const {
+    // A slot's count reads "12 / 90": the magazine and the rest.
+    int total = -1;
+    for (const auto& ref : roundTexts_) {
+        const GameObject* go = ref.get();
+        const Text* t = go && go->activeInHierarchy() ? go->GetComponent<Text>() : nullptr;
+        if (!t || t->text().empty()) continue;
+        int mag = 0, rest = 0;
+        if (std::sscanf(t->text().c_str(), "%d / %d", &mag, &rest) < 1) continue;
+        total = std::max(total, 0) + std::max(mag, 0) + std::max(rest, 0);
+    }
+    return total;
+}
+
+int MatchPilot::KitsShown() const {
+    const GameObject* go = kitText_.get();
+    const Text* t = go ? go->GetComponent<Text>() : nullptr;
+    if (!t) return 0;
+    // "×2": the count after the sign.
+    const std::string& s = t->text();
+    size_t i = 0;
+    while (i < s.size() && !(s[i] >= '0' && s[i] <= '9')) ++i;
+    return i < s.size() ? std::atoi(s.c_str() + i) : 0;
 }
 
 Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
@@ -144,6 +218,11 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
         const Vector3 chest = go->transform()->position() + Vector3(0, 1.2f, 0);
         const float d = Vector3::Distance(eye, chest);
         if (d >= distance) continue;
+        // On the screen, or near enough to be heard.
+        if (d > kHearRange && camera_) {
+            const Vector3 f = camera_->forward();
+            if (std::fabs(Mathf::DeltaAngle(YawOf(f), YawOf(chest - eye))) > kViewHalfAngle) continue;
+        }
         // Hidden behind the ground, a wall or a house: what the ray meets first is not a character.
         RaycastHit hit;
         if (Physics::Raycast(eye, chest - eye, hit, d, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
@@ -164,7 +243,7 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
         // A gun it went for that now sits in its own hands (no longer lying about) arms it.
         for (const auto& ref : lootGuns_) {
             GameObject* go = ref.get();
-            if (!go || go->CompareTag("Weapon")) continue;
+            if (!go || go->CompareTag("Weapon") || IsGrenade(go)) continue;
             for (Transform* p = go->transform()->parent(); p && !armed_; p = p->parent())
                 if (p->gameObject() == player_.get()) {
                     armed_ = true;
@@ -172,36 +251,64 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
                 }
         }
         lootGuns_.clear();
-        for (const char* tag : {"Weapon", "Helmet", "Bagpack"})
-            for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) {
-                Transform* t = go->transform();
-                if (Flat(t->position(), me) >= range || CarriedBySomeone(t)) continue;
-                loot_.emplace_back(go);
-                if (go->CompareTag("Weapon") && Flat(t->position(), me) < kNearGun) lootGuns_.emplace_back(go);
-            }
+        const int rounds = RoundsShown();
+        const int kits = KitsShown();
+        const bool wantGun = !armed_ || (rounds >= 0 && rounds < kRoundsWanted / 4);
+        const bool wantRounds = armed_ && rounds >= 0 && rounds < kRoundsWanted;
+        const bool wantKits = kits < kKitsWanted;
+        auto lying = [&](GameObject* go) {
+            Transform* t = go->transform();
+            return Flat(t->position(), me) < range && !CarriedBySomeone(t);
+        };
+        if (wantGun)
+            for (GameObject* go : GameObject::FindGameObjectsWithTag("Weapon"))
+                if (lying(go) && !IsGrenade(go)) {
+                    loot_.emplace_back(go);
+                    if (Flat(go->transform()->position(), me) < kNearGun) lootGuns_.emplace_back(go);
+                }
+        for (PickableItem* item : Object::FindObjectsOfType<PickableItem>()) {
+            if (!item->enabled()) continue;  // already in a bag
+            using T = PickableItem::ItemType;
+            const bool wanted = item->itemT == T::Helmet || item->itemT == T::Bag ||
+                                (item->itemT == T::Aidkit && wantKits) || (item->itemT == T::Ammo && wantRounds);
+            if (wanted && lying(item->gameObject())) loot_.emplace_back(item->gameObject());
+        }
+    }
+    // Once armed, what lies outside the next safe circle is not worth the walk.
+    Vector2 c;
+    float keep = Mathf::Infinity;
+    if (safeCircle_ && armed_) {
+        c = safeCircle_->anchoredPosition;
+        keep = safeCircle_->sizeDelta.x * 0.5f * kLootInZone;
     }
     float best = range;
     GameObject* found = nullptr;
     for (const auto& ref : loot_) {
         GameObject* go = ref.get();
         if (!go || !go->activeInHierarchy() || Contains(givenUp_, go) || CarriedBySomeone(go->transform())) continue;
-        const float d = Flat(go->transform()->position(), me);
+        const Vector3 p = go->transform()->position();
+        if (Vector2::Distance(Vector2(p.x, p.z), c) > keep) continue;
+        const float d = Flat(p, me);
         if (d < best) {
             best = d;
             found = go;
         }
     }
     if (!found) return false;
-    if (found != lootTarget_.get()) {
-        lootTarget_ = found;
-        targetSince_ = now;
-    }
-    if (now - targetSince_ > kLootPatience) {
+    // Each item gets so much walking in all; one on another floor right above or below is not
+    // reached by walking at it.
+    if (found == lootTarget_.get()) lootSpent_ += Mathf::Max(now - lootCheckedAt_, 0.0f);
+    else lootSpent_ = 0.0f;
+    lootTarget_ = found;
+    lootCheckedAt_ = now;
+    const Vector3 p = found->transform()->position();
+    const bool otherFloor = Flat(p, me) < kOtherFloorNear && Mathf::Abs(p.y - me.y) > kOtherFloorHeight;
+    if (lootSpent_ > kLootPatience || otherFloor) {
         givenUp_.emplace_back(found);
         lootTarget_ = nullptr;
         return false;
     }
-    at = found->transform()->position();
+    at = p;
     return true;
 }
 
@@ -217,50 +324,82 @@ void MatchPilot::Look(const Vector3& from, const Vector3& target, bool pitch) {
     input_.SetAxis("Mouse Y", Mathf::Clamp((want - have) / kTurnDegreesForFullAxis, -1.0f, 1.0f), 1);
 }
 
+bool MatchPilot::CrosshairOn(const Transform* enemy) const {
+    if (!camera_ || !enemy) return false;
+    RaycastHit hit;
+    if (!Physics::Raycast(camera_->position(), camera_->forward(), hit, kSightRange, Physics::DefaultRaycastLayers,
+                          QueryTriggerInteraction::Ignore))
+        return false;
+    const Transform* h = hit.collider ? hit.collider->transform() : hit.transform;
+    for (; h; h = h->parent())
+        if (h == enemy) return true;
+    return false;
+}
+
 void MatchPilot::Decide(const Vector3& me) {
     const Vector3 eye = me + Vector3(0, kEyeHeight, 0);
+    const float now = Time::time();
+    const float health = healthBar_ ? healthBar_->value() : 100.0f;
+    const int kits = KitsShown();
     float d = 0.0f;
     Transform* e = VisibleEnemy(eye, d);
     if (e && !armed_ && d > kMeleeRange) e = nullptr;  // bare hands: find a gun first
+    // Far ones that leave it be are not worth the risk; one that hurts it is answered at any range.
+    const bool hurt = now - hurtAt_ < kHurtMemory;
+    const float engage = health < kWeakHealth && kits == 0 ? kWeakEngageRange : kEngageRange;
+    if (e && d > engage && !hurt && goal_ != Goal::Fight) e = nullptr;
     if (e) {
         goal_ = Goal::Fight;
         enemy_ = e;
+        lastFightAt_ = now;
         return;
     }
     enemy_ = nullptr;
-    const float now = Time::time();
     if (goal_ == Goal::Fight) lastFightAt_ = now;
-    if (lastFightAt_ < 0) lastFightAt_ = now;
-    // Long without a fight it goes after the nearest one it hears (footsteps, shots).
-    if (armed_ && now - lastFightAt_ > kHuntAfter) {
-        float best = Mathf::Infinity;
-        for (const auto& ref : enemies_) {
-            GameObject* go = ref.get();
-            if (!go || !go->activeInHierarchy()) continue;
-            auto* capsule = go->GetComponent<CapsuleCollider>();
-            if ((capsule && !capsule->enabled()) || TeamMate(go)) continue;
-            const float dd = Flat(go->transform()->position(), me);
-            if (dd < best) {
-                best = dd;
-                target_ = go->transform()->position();
-            }
-        }
-        if (best < Mathf::Infinity) {
-            goal_ = Goal::Hunt;
-            return;
-        }
+    // Hit by someone off the screen: it turns round to find them.
+    if (hurt && now - searchedAt_ > kSearchAgainAfter) {
+        searchedAt_ = now;
+        searchUntil_ = now + kSearchFor;
+    }
+    if (now < searchUntil_) {
+        goal_ = Goal::Search;
+        return;
+    }
+    if (lastFightAt_ < 0) lastFightAt_ = now - kHealCalm;
+    // Between fights it patches itself up, standing still while the kit works.
+    if (now < healUntil_) {
+        goal_ = Goal::Heal;
+        return;
+    }
+    if (health <= kHealBelow && kits > 0 && now - lastFightAt_ >= kHealCalm && now - healedAt_ >= kHealEvery) {
+        healedAt_ = now;
+        healUntil_ = now + kHealStand;
+        input_.Tap("Aidkit");
+        goal_ = Goal::Heal;
+        return;
     }
     if (safeCircle_) {
         const Vector2 c = safeCircle_->anchoredPosition;
-        const float dia = safeCircle_->sizeDelta.x;
-        if (Vector2::Distance(Vector2(me.x, me.z), c) > dia * kSafeShare) {
+        const float r = safeCircle_->sizeDelta.x * 0.5f;
+        const float off = Vector2::Distance(Vector2(me.x, me.z), c);
+        bool outsideWall = false;
+        if (redCircle_)
+            outsideWall = Vector2::Distance(Vector2(me.x, me.z), redCircle_->anchoredPosition) >
+                          redCircle_->sizeDelta.x * 0.5f - kWallMargin;
+        if (off > r * kZoneLeave || outsideWall) toZone_ = true;
+        else if (off < r * kZoneArrive) toZone_ = false;
+        // Unarmed, a gun close by comes first while the wall is still far; otherwise the circle does.
+        Vector3 gun;
+        const bool gunFirst = !armed_ && !outsideWall && NearestLoot(me, gun, kLootRange);
+        if (toZone_ && !gunFirst) {
             goal_ = Goal::Zone;
             target_ = Vector3(c.x, me.y, c.y);
             return;
         }
     }
     Vector3 at;
-    if (NearestLoot(me, at, armed_ ? kLootRange : kUnarmedLootRange)) {
+    const bool settled = armed_ && RoundsShown() >= kRoundsToSettle;
+    if (NearestLoot(me, at, settled ? kArmedLootRange : (armed_ ? kLootRange : kUnarmedLootRange))) {
         goal_ = Goal::Loot;
         target_ = at;
         return;
@@ -268,11 +407,33 @@ void MatchPilot::Decide(const Vector3& me) {
     if (goal_ != Goal::Roam || Flat(me, target_) < 3.0f) {
         goal_ = Goal::Roam;
         const Vector2 c = safeCircle_ ? safeCircle_->anchoredPosition : Vector2(me.x, me.z);
-        const float r = (safeCircle_ ? safeCircle_->sizeDelta.x * kSafeShare : 40.0f);
+        const float r = (safeCircle_ ? safeCircle_->sizeDelta.x * 0.5f * kRoamShare : 40.0f);
         const float a = (NextRandom() % 3600) * 0.1f * Mathf::Deg2Rad;
         const float k = (NextRandom() % 1000) * 0.001f;
         target_ = Vector3(c.x + std::cos(a) * r * k, me.y, c.y + std::sin(a) * r * k);
     }
+}
+
+Vector3 MatchPilot::Waypoint(const Vector3& me, const Vector3& to, float now) {
+    // The way round hills, water and houses, as a player who knows the island walks it.
+    if (now - routedAt_ >= kRouteEvery || Flat(to, routeTo_) > kRouteMoved) {
+        routedAt_ = now;
+        routeTo_ = to;
+        route_.clear();
+        NavMeshHit from, dest;
+        if (NavMesh::SamplePosition(me, from, kRouteSample, NavMesh::AllAreas)) {
+            Vector3 end = to;
+            if (NavMesh::SamplePosition(Vector3(to.x, me.y, to.z), dest, kRouteSample * 4.0f, NavMesh::AllAreas)) end = dest.position;
+            NavMeshPath path;
+            if (NavMesh::CalculatePath(from.position, end, NavMesh::AllAreas, path) && path.corners.size() >= 2)
+                route_ = path.corners;
+        }
+    }
+    while (route_.size() > 1 && Flat(me, route_.front()) < kCornerReached) route_.erase(route_.begin());
+    if (route_.empty()) return to;
+    // The last corner is as near the destination as the mesh goes: the rest is a straight walk.
+    if (route_.size() == 1 && Flat(me, route_.front()) < kCornerReached) return to;
+    return route_.front();
 }
 
 bool MatchPilot::TapPickup() {
@@ -295,6 +456,44 @@ bool MatchPilot::TapPickup() {
     return false;
 }
 
+void MatchPilot::Fight(const Vector3& me, float now) {
+    const Vector3 eye = me + Vector3(0, kEyeHeight, 0);
+    const Vector3 at = enemy_->position();
+    // Its motion since the last frame, smoothed: a player leads a runner by eye.
+    if (enemyTracked_ != enemy_.get()) {
+        enemyTracked_ = enemy_.get();
+        enemyVelocity_ = Vector3::zero();
+    } else if (Time::deltaTime() > 0.0f) {
+        const Vector3 v = (at - enemySeen_) / Time::deltaTime();
+        if (v.magnitude() < 20.0f) enemyVelocity_ = Vector3::Lerp(enemyVelocity_, v, 0.2f);
+    }
+    enemySeen_ = at;
+    const float dist = Vector3::Distance(eye, at + Vector3(0, kChestHeight, 0));
+    Vector3 lead = Vector3(enemyVelocity_.x, 0.0f, enemyVelocity_.z) * (dist / kBulletSpeed);
+    if (lead.magnitude() > kLeadLimit) lead = lead.normalized() * kLeadLimit;
+    const Vector3 aimAt = at + Vector3(0, kChestHeight, 0) + lead;
+    Look(camera_->position(), aimAt, true);
+    input_.Hold("Aim");
+    // Fires while the crosshair sits on the body, or close enough that the spread finds it.
+    const Vector3 toAim = aimAt - camera_->position();
+    const float offAngle = Vector3::Angle(camera_->forward(), toAim);
+    const float allowed = Mathf::Atan2(kBodyHalfWidth, Mathf::Max(toAim.magnitude(), 1.0f)) * Mathf::Rad2Deg;
+    const bool onTarget = offAngle < allowed || (lead.magnitude() < 0.3f && CrosshairOn(enemy_.get()));
+    const bool fire = onTarget && dist < kFireRange;
+    if (fire && !input_.IsHolding("Fire1")) Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
+    if (fire) input_.Hold("Fire1");
+    else input_.Release("Fire1");
+    input_.Release("Sprint");
+    // Closes in on far targets, steps back from close ones, and keeps side-stepping at random so
+    // that aimed shots fly past.
+    input_.SetAxis("Vertical", dist > kCloseIn ? 1.0f : (dist < kBackOff ? -1.0f : 0.0f));
+    if (now >= strafeUntil_) {
+        strafeUntil_ = now + kStrafeMin + (NextRandom() % 1000) * 0.001f * kStrafeSpread;
+        strafe_ = NextRandom() % 2 ? 1.0f : -1.0f;
+    }
+    input_.SetAxis("Horizontal", strafe_);
+}
+
 void MatchPilot::Update() {
     LookUp();
     GameObject* player = player_.get();
@@ -304,10 +503,15 @@ void MatchPilot::Update() {
     }
     const float now = Time::time();
     const Vector3 me = player->transform()->position();
-    // The health bar: what it lost is damage taken; healing only raises it.
+    // The health bar: a drop means it is being hit.
     const float health = healthBar_ ? healthBar_->value() : -1.0f;
-    if (health >= 0.0f && lastHealth_ >= 0.0f && health < lastHealth_) damageTaken_ += lastHealth_ - health;
+    if (health >= 0.0f && lastHealth_ >= 0.0f && health < lastHealth_) hurtAt_ = now;
     lastHealth_ = health;
+    // Out of rounds a gun is a club: it looks for another.
+    if (armed_ && RoundsShown() == 0) {
+        armed_ = false;
+        Debug::Log("autopilot: out of rounds");
+    }
     const bool grounded = Physics::Raycast(me + Vector3(0, 0.5f, 0), Vector3(0, -1, 0), kGroundProbe + 0.5f);
     if (!grounded) {
         // In the aircraft it jumps a little while after the jump prompt shows; in the air it opens
@@ -349,40 +553,48 @@ void MatchPilot::Update() {
         const Goal was = goal_;
         Decide(me);
         if (goal_ != was) {
-            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams", "hunts"};
+            static const char* const kNames[] = {"waits", "fights", "heads for the zone", "goes for an item", "roams", "heals", "looks round"};
             Debug::Log("autopilot: ", kNames[static_cast<int>(goal_)], goal_ == Goal::Fight && enemy_ ? " " + enemy_->gameObject()->name() : std::string(),
-                       " at ", static_cast<int>(me.x), ", ", static_cast<int>(me.z));
+                       " at ", static_cast<int>(me.x), ", ", static_cast<int>(me.z), " health ", static_cast<int>(health));
         }
+    }
+    if (now - statusAt_ >= kStatusEvery) {
+        statusAt_ = now;
+        Debug::LogDebug("autopilot: at ", static_cast<int>(me.x), ", ", static_cast<int>(me.y), ", ", static_cast<int>(me.z),
+                        " goal ", static_cast<int>(goal_), " to ", static_cast<int>(target_.x), ", ", static_cast<int>(target_.z),
+                        " health ", static_cast<int>(health), " rounds ", RoundsShown(), " kits ", KitsShown(),
+                        armed_ ? " armed" : " unarmed");
     }
 
     if (goal_ == Goal::Fight && enemy_) {
-        const Vector3 eye = me + Vector3(0, kEyeHeight, 0);
-        const Vector3 chest = enemy_->position() + Vector3(0, 1.2f, 0);
-        Look(camera_->position(), chest, true);
-        input_.Hold("Aim");
-        const float yawErr = std::fabs(Mathf::DeltaAngle(YawOf(camera_->forward()), YawOf(chest - eye)));
-        const float dist = Vector3::Distance(eye, chest);
-        const bool fire = yawErr < kFireCone && dist < kFireRange;
-        if (fire && !input_.IsHolding("Fire1")) Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
-        if (fire) input_.Hold("Fire1");
-        else input_.Release("Fire1");
-        input_.Release("Sprint");
-        // Closes in on far targets, strafes on near ones.
-        input_.SetAxis("Vertical", dist > 25.0f ? 1.0f : 0.0f);
-        input_.SetAxis("Horizontal", (static_cast<int>(now / 1.5f) % 2) ? 0.6f : -0.6f);
+        Fight(me, now);
         lastMovedAt_ = now;
         lastPos_ = me;
         return;
     }
+    enemyTracked_ = nullptr;
     input_.Release("Fire1");
     input_.Release("Aim");
     input_.SetAxis("Horizontal", 0.0f);
 
-    if (now - pickedAt_ >= kPickupEvery && TapPickup()) pickedAt_ = now;
-    if (now - healedAt_ >= kHealEvery && (health < 0.0f || health < kHealBelow)) {
-        healedAt_ = now;
-        input_.Tap("Aidkit");
+    if (goal_ == Goal::Search) {
+        input_.SetAxis("Mouse X", kSearchAxis, 1);
+        input_.SetAxis("Mouse Y", 0.0f, 1);
+        input_.SetAxis("Vertical", 0.0f);
+        input_.Release("Sprint");
+        lastMovedAt_ = now;
+        lastPos_ = me;
+        return;
     }
+    if (goal_ == Goal::Heal) {
+        input_.SetAxis("Vertical", 0.0f);
+        input_.SetAxis("Mouse X", 0.0f, 1);
+        input_.Release("Sprint");
+        lastMovedAt_ = now;
+        lastPos_ = me;
+        return;
+    }
+    if (now - pickedAt_ >= kPickupEvery && TapPickup()) pickedAt_ = now;
 
     // Walking: gets round what holds it up by jumping and stepping aside for a moment.
     if (Vector3::Distance(me, lastPos_) > 0.5f) {
@@ -394,7 +606,7 @@ void MatchPilot::Update() {
         lastMovedAt_ = now;
         input_.Tap("Jump");
     }
-    Vector3 aim = target_;
+    Vector3 aim = Waypoint(me, target_, now);
     if (now < unstickUntil_) {
         const float yaw = YawOf(target_ - me) + unstickYaw_;
         aim = me + Vector3(std::sin(yaw * Mathf::Deg2Rad), 0, std::cos(yaw * Mathf::Deg2Rad)) * 10.0f;
@@ -403,6 +615,6 @@ void MatchPilot::Update() {
     Look(me, Vector3(aim.x, me.y, aim.z), false);
     input_.SetAxis("Mouse Y", 0.0f, 1);
     input_.SetAxis("Vertical", far > 0.8f ? 1.0f : 0.0f);
-    if (goal_ == Goal::Zone || goal_ == Goal::Hunt || far > 15.0f) input_.Hold("Sprint");
+    if (goal_ == Goal::Zone || far > 15.0f) input_.Hold("Sprint");
     else input_.Release("Sprint");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // MatchPilot: the autopilot's hands and eyes in a match. It looks at what a player sees (the
-// characters and items around, the zone circles on the map) and plays only through the named
-// controls: it turns the view, walks, sprints, jumps over what blocks it, aims, fires and heals.
+// characters and items in sight, the zone circles on the map, the health bar, the ammunition and
+// aid-kit counts on the HUD) and plays only through the named controls: it turns the view, walks,
+// sprints, jumps over what blocks it, strafes, aims, fires and heals.
 // Taps on interface buttons (jump, parachute, pickups) are the Autopilot's.
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ public:
 
 private:
     /// What the pilot is doing this moment, for the log and the steering.
-    enum class Goal { None, Fight, Zone, Loot, Roam, Hunt };
+    enum class Goal { None, Fight, Zone, Loot, Roam, Heal, Search };
 
     /// Finds the player, the camera and the map's zone circles again when the scene changed.
     void LookUp();
@@ -25,10 +26,23 @@ private:
     void Decide(const Vector3& me);
     /// The nearest living enemy it can see, or null.
     Transform* VisibleEnemy(const Vector3& eye, float& distance);
-    /// The nearest lying weapon, helmet or bag it has not given up on, or false.
+    /// The nearest lying item worth taking (a gun while unarmed or short of rounds, ammunition, aid
+    /// kits while it carries few, helmets, bags) it has not given up on, or false. Items outside the
+    /// next safe circle are left alone once it is armed.
     bool NearestLoot(const Vector3& me, Vector3& at, float range);
+    /// Steers the fight: leads the target with the look control, fires while the crosshair is on it,
+    /// strafes and keeps its distance.
+    void Fight(const Vector3& me, float now);
+    /// Whether the crosshair (the middle of the view) lies on the character `enemy`.
+    bool CrosshairOn(const Transform* enemy) const;
+    /// Rounds left in every gun slot, as the slots' counts show them; -1 when no slot shows one.
+    int RoundsShown() const;
+    /// Aid kits carried, as the kit button shows them.
+    int KitsShown() const;
     /// Turns the view by the look axes towards `target` (yaw always, pitch when `pitch`).
     void Look(const Vector3& from, const Vector3& target, bool pitch);
+    /// The next turn of the walkable way from `me` to `to` (planned again now and then), or `to`.
+    Vector3 Waypoint(const Vector3& me, const Vector3& to, float now);
     /// Taps the first item button of the pickup list, as a finger would; false when there is none.
     bool TapPickup();
     uint32_t NextRandom();
@@ -54,9 +68,10 @@ private:
     std::vector<Ref<GameObject>> loot_;
     std::vector<Ref<GameObject>> givenUp_;  // loot it could not reach
     float lootAt_ = -100.0f;      // when it last looked around for items
-    float targetSince_ = 0.0f;    // since when it walks to lootTarget_
+    float lootSpent_ = 0.0f;      // seconds it has walked to lootTarget_
+    float lootCheckedAt_ = 0.0f;
     Ref<GameObject> lootTarget_;
-    bool armed_ = false;                    // it took a gun this match
+    bool armed_ = false;                    // it took a gun this match (and has rounds for it)
     std::vector<Ref<GameObject>> lootGuns_; // guns lying near it at the last look around
 
     Vector3 lastPos_;
@@ -66,7 +81,22 @@ private:
     float healedAt_ = -100.0f;
     Ref<Slider> healthBar_;   // the HUD's health bar
     float lastHealth_ = -1.0f;
-    float damageTaken_ = 0.0f;
     float lastFightAt_ = -1.0f;
+    float hurtAt_ = -100.0f;                // when the health bar last dropped
+    bool toZone_ = false;                   // walking to the next circle until well inside it
+    Vector3 enemySeen_;                     // where the target was at the last frame
+    Vector3 enemyVelocity_;                 // how it moved on screen, for the lead
+    const Transform* enemyTracked_ = nullptr;
+    float strafeUntil_ = 0.0f;
+    float strafe_ = 1.0f;
+    float healUntil_ = -1.0f;               // stands still while the kit works
+    float statusAt_ = -100.0f;
+    std::vector<Vector3> route_;            // turns of the way it walks, the next first
+    Vector3 routeTo_;
+    float routedAt_ = -100.0f;
+    float searchedAt_ = -100.0f;            // when it last turned round to find who hurt it
+    float searchUntil_ = -1.0f;
+    std::vector<Ref<GameObject>> roundTexts_;  // the gun slots' round counts
+    Ref<GameObject> kitText_;               // the kit button's count
     uint32_t random_ = 0x2545F491u;
 };

@@ -4,6 +4,7 @@
 #include "combat/ShootBehaviour.h"
 #include "match/GameController.h"
 #include "match/Killer.h"
+#include "match/MatchStats.h"
 #include "movement/BasicBehaviour.h"
 #include "movement/MoveBehaviour.h"
 #include "movement/ThirdPersonOrbitCam.h"
@@ -55,6 +56,7 @@ void PlayerHealthManager::TakeDamage(const Vector3& /*location*/, const Vector3&
     KillerName = name;
     Killer_WEPAON_ID = weaponId;
     if (!controller || !controller->CanDie) return;
+    if (!KILLED) MatchStats::AddTaken(damage);
     tdmHealTimer = kRegenWait;
     if (ExtraHelth > 0.0f) {
         // The helmet takes the whole hit; what it could not hold is not carried over.

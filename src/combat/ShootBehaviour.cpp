@@ -248,7 +248,7 @@ void ShootBehaviour::ShootWeapon(int slot) {
     if (cam) {
         const Ray ray = cam->ScreenPointToRay(Vector3(static_cast<float>(Screen::width() / 2),
                                                       static_cast<float>(Screen::height() / 2), 0.0f));
-        hitSomething = Physics::Raycast(ray, hit, kAimRayLength, shotMask);
+        hitSomething = Physics::Raycast(ray, hit, kAimRayLength, shotMask, QueryTriggerInteraction::Ignore);
     }
     if (hitSomething) {
         const bool own = hit.transform && (hit.transform == transform() || hit.transform->IsChildOf(transform()));

@@ -19,6 +19,9 @@ constexpr float kPitchPerV = 20.0f, kPitchRate = 10.0f, kTurnRate = 15.0f;
 constexpr float kLandingDestination = 600.0f;  // metres: the house the bot glides to
 constexpr float kGroundNear = 3.0f;             // ground this close below needs no parachute
 constexpr int kGroundNearMask = ~((1 << 2) | (1 << 10));
+constexpr float kOutOfWorldHeight = -500.0f;  // a bot this low has fallen through the island
+constexpr int kFallWeaponId = 101;             // weapon number of deaths by a fall in the kill feed
+constexpr const char* kFallKillerName = "FALL";
 // The base layer holds the sky poses of this character set, so it keeps its weight in the air.
 constexpr float kBaseLayerInSky = 1.0f;
 }  // namespace
@@ -106,6 +109,12 @@ void EnymyPerachute::Update() {
     }
     velocity = Vector3(0, kFallSpeed, 0) + move;
 
+    // A bot that missed every floor and slipped under the island would fall for ever and keep the
+    // match from ending: the fall kills it.
+    if (Ai && Ai->HEALTH >= 0.0f && transform()->position().y < kOutOfWorldHeight) {
+        Debug::LogWarning("bot: ", gameObject()->name(), " fell out of the world");
+        Ai->TakeDamage(transform()->position(), Vector3::zero(), Ai->HEALTH + 1.0f, kFallKillerName, kFallWeaponId);
+    }
     const bool dead = Ai && Ai->HEALTH < 0.0f;
     if ((Ground || dead) && Step != 3) {
         Landed();

@@ -40,6 +40,7 @@ constexpr float kHardRamSpeed = 20.0f;
 constexpr float kRamDamage = 10.0f;          // per physics contact step
 constexpr float kHardRamDamage = 50.0f;
 constexpr int kCarWeaponId = 10;          // weapon number of kills by a car
+constexpr const char* kCarKillerName = "CAR";  // the kill feed's killer for a driverless car's hit
 constexpr const char* kLeftDoor = "door_lf_ok";
 constexpr const char* kRightDoor = "door_rf_ok";
 }  // namespace
@@ -301,6 +302,7 @@ void CarController::Ram(const Collision& collision) {
     if (!bot) bot = other->GetComponentInParent<AIController>();
     if (!bot) return;
     const float damage = forward >= kHardRamSpeed ? kHardRamDamage : kRamDamage;
-    const std::string killer = driver ? driver->name() : std::string();
+    // A car that rolls on without a driver still needs a name in the kill feed.
+    const std::string killer = driver && !driver->name().empty() ? driver->name() : std::string(kCarKillerName);
     bot->TakeDamage(transform()->position(), Vector3::zero(), damage, killer, kCarWeaponId);
 }

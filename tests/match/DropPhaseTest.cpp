@@ -137,6 +137,27 @@ TEST_F(DropPhaseTest, ABotShotInTheAirLandsAtOnce) {
     EXPECT_GT(bot->transform()->position().y, 600.0f);
 }
 
+TEST_F(DropPhaseTest, ABotFallingUnderTheIslandDiesByTheFall) {
+    Profile(2);
+    LogCapture log;
+    StartFlight(/*bots*/ 1);
+    ScriptedInput input;
+    input.Tap("Jump");
+    ASSERT_TRUE(RunUntil([&] { return !gc->enemy.empty(); }, 5.0));
+    AIController* bot = gc->enemy[0].get();
+    auto* fall = bot->GetComponent<EnymyPerachute>();
+    ASSERT_NE(fall, nullptr);
+    Run(0.5);
+    ASSERT_EQ(fall->Step, 1);
+    // Slipped through every floor: far below the island, still falling.
+    bot->transform()->SetPosition(Vector3(bot->transform()->position().x, -2000.0f, bot->transform()->position().z));
+    Run(3);
+    EXPECT_LT(bot->HEALTH, 0.0f);
+    EXPECT_EQ(bot->KillerName, "FALL");
+    EXPECT_TRUE(log.Contains("kill: FALL -> " + bot->gameObject()->name() + " weapon 101"));
+    EXPECT_EQ(gc->Killed, 1);
+}
+
 TEST_F(DropPhaseTest, SupplyFlightAimsWhereThePlayerStoodWhenItBeganAndStaysOffTheMinimap) {
     Profile(2);
     StartFlight(0, /*flightEnd*/ 3000.0f);  // the first flight ends after the player has landed
