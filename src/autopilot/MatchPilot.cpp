@@ -66,6 +66,7 @@ constexpr float kJumpDelayMin = 1.0f;      // seconds after the jump prompt show
 constexpr float kJumpDelaySpread = 10.0f;  // ... plus up to this many, drawn per match
 constexpr float kOpenHeight = 180.0f;      // metres above the ground at which it opens the parachute
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
+constexpr float kAtFeet = 3.0f;            // metres within which lying items show in the pickup list
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
 constexpr float kHealBelow = 55.0f;        // health under which it uses an aid kit (the kit works at 80 or less)
 constexpr float kHealCalm = 3.0f;          // seconds without an enemy in sight before it heals
@@ -446,14 +447,17 @@ Vector3 MatchPilot::Waypoint(const Vector3& me, const Vector3& to, float now) {
 }
 
 bool MatchPilot::TapPickup() {
-    // It takes what it walked to: the row showing that item's picture (a bag fills up with what
-    // it does not need, and a second gun of the same kind only swaps hands).
-    GameObject* target = lootTarget_.get();
-    if (!target) return false;
-    SpritePtr picture;
-    if (const auto* item = target->GetComponent<PickableItem>()) picture = item->icon;
-    else if (const auto* gun = target->GetComponent<InteractiveWeapon>()) picture = gun->icon;
-    if (!picture) return false;
+    // It takes what it wants of what lies at its feet: the rows showing those items' pictures (a
+    // bag fills up with what it does not need).
+    const Vector3 me = player_ ? player_->transform()->position() : Vector3::zero();
+    std::vector<std::pair<SpritePtr, GameObject*>> wanted;
+    for (const auto& ref : loot_) {
+        GameObject* go = ref.get();
+        if (!go || !go->activeInHierarchy() || Vector3::Distance(go->transform()->position(), me) > kAtFeet) continue;
+        if (const auto* item = go->GetComponent<PickableItem>(); item && item->icon) wanted.emplace_back(item->icon, go);
+        else if (const auto* gun = go->GetComponent<InteractiveWeapon>(); gun && gun->icon) wanted.emplace_back(gun->icon, go);
+    }
+    if (wanted.empty()) return false;
     for (const auto& ref : pickLists_) {
         GameObject* list = ref.get();
         if (!list || !list->activeInHierarchy()) continue;
@@ -461,13 +465,16 @@ bool MatchPilot::TapPickup() {
             Button* b = child->gameObject()->activeInHierarchy() ? child->gameObject()->GetComponentInChildren<Button>() : nullptr;
             if (!b || !b->IsInteractable()) continue;
             const auto* shown = b->GetComponent<Image>();
-            if (!shown || shown->sprite != picture) continue;
+            GameObject* target = nullptr;
+            for (const auto& [picture, go] : wanted)
+                if (shown && shown->sprite == picture) target = go;
+            if (!target) continue;
             auto* rt = b->GetComponent<RectTransform>();
             if (!rt) continue;
             const Vector2 point = rt->screenRect().center();
             GameObject* hit = EventSystem::RaycastAt(point);
             if (!hit || !(hit == b->gameObject() || hit->transform()->IsChildOf(b->transform()))) continue;
-            Debug::Log("autopilot: takes ", target->name());
+            Debug::Log("autopilot: takes an item (", target->name(), ")");
             if (const auto* item = target->GetComponent<PickableItem>()) {
                 if (item->itemT == PickableItem::ItemType::Helmet) wearsHelmet_ = true;
                 if (item->itemT == PickableItem::ItemType::Bag) wearsBag_ = true;
