@@ -66,6 +66,9 @@ constexpr float kJumpDelayMin = 1.0f;      // seconds after the jump prompt show
 constexpr float kJumpDelaySpread = 10.0f;  // ... plus up to this many, drawn per match
 constexpr float kOpenHeight = 180.0f;      // metres above the ground at which it opens the parachute
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
+constexpr float kPressEvery = 0.25f;       // seconds between trigger presses with a gun that is not automatic
+constexpr int kPressFrames = 2;            // frames each press lasts
+constexpr float kFireLogGap = 1.0f;        // seconds without a shot before "fires at" is logged again
 constexpr float kAtFeet = 3.0f;            // metres within which lying items show in the pickup list
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
 constexpr float kHealBelow = 55.0f;        // health under which it uses an aid kit (the kit works at 80 or less)
@@ -334,6 +337,15 @@ void MatchPilot::Look(const Vector3& from, const Vector3& target, bool pitch) {
     input_.SetAxis("Mouse Y", Mathf::Clamp((want - have) / kTurnDegreesForFullAxis, -1.0f, 1.0f), 1);
 }
 
+bool MatchPilot::HoldsAutomatic() const {
+    // The gun in its hands: the one weapon under it that is shown.
+    const GameObject* player = player_.get();
+    if (!player) return false;
+    for (const InteractiveWeapon* w : player->GetComponentsInChildren<InteractiveWeapon>())
+        if (w->gameObject()->activeInHierarchy()) return w->mode == InteractiveWeapon::WeaponMode::AUTO;
+    return false;
+}
+
 bool MatchPilot::CrosshairOn(const Transform* enemy) const {
     if (!camera_ || !enemy) return false;
     RaycastHit hit;
@@ -510,9 +522,22 @@ void MatchPilot::Fight(const Vector3& me, float now) {
     const float allowed = Mathf::Atan2(kBodyHalfWidth, Mathf::Max(toAim.magnitude(), 1.0f)) * Mathf::Rad2Deg;
     const bool onTarget = offAngle < allowed || (lead.magnitude() < 0.3f && CrosshairOn(enemy_.get()));
     const bool fire = onTarget && dist < kFireRange;
-    if (fire && !input_.IsHolding("Fire1")) Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
-    if (fire) input_.Hold("Fire1");
-    else input_.Release("Fire1");
+    if (fire && !input_.IsHolding("Fire1") && now - firedAt_ > kFireLogGap)
+        Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
+    // An automatic gun fires while the trigger is held; any other wants a press per shot (or burst).
+    if (fire && HoldsAutomatic()) {
+        input_.Hold("Fire1");
+        firedAt_ = now;
+    } else if (fire) {
+        if (input_.IsHolding("Fire1")) {
+            input_.Release("Fire1");
+        } else if (now - firedAt_ >= kPressEvery) {
+            input_.Press("Fire1", kPressFrames);
+            firedAt_ = now;
+        }
+    } else {
+        input_.Release("Fire1");
+    }
     input_.Release("Sprint");
     // Closes in on far targets, steps back from close ones, and keeps side-stepping at random so
     // that aimed shots fly past.

@@ -34,6 +34,8 @@ private:
     /// Steers the fight: leads the target with the look control, fires while the crosshair is on it,
     /// strafes and keeps its distance.
     void Fight(const Vector3& me, float now);
+    /// Whether the gun in its hands fires while the trigger is held.
+    bool HoldsAutomatic() const;
     /// Whether the crosshair (the middle of the view) lies on the character `enemy`.
     bool CrosshairOn(const Transform* enemy) const;
     /// Rounds left in every gun slot, as the slots' counts show them; -1 when no slot shows one.
@@ -98,6 +100,7 @@ private:
     float routedAt_ = -100.0f;
     float searchedAt_ = -100.0f;            // when it last turned round to find who hurt it
     float searchUntil_ = -1.0f;
+    float firedAt_ = -100.0f;               // when it last pulled the trigger
     bool wearsHelmet_ = false;              // it put on a helmet this match
     bool wearsBag_ = false;
     float restY_ = 0.0f;                    // height it has kept since restSince_
