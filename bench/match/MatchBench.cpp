@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -21,8 +22,8 @@
 #include "match/BotCensus.h"
 #include "match/GameController.h"
 #include "match/PerachuteControl.h"
-#include "platform/app/RunReport.h"
 #include "platform/app/Application.h"
+#include "platform/app/RunReport.h"
 #include "platform/core/Core.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -35,11 +36,11 @@ constexpr uint64_t kSeed = 7;
 constexpr double kFrameDt = 1.0 / 60.0;
 constexpr int kPeakBots = 20;
 constexpr int kFewBots = 5;
-constexpr double kMaxFillSeconds = 90.0;  // simulated time allowed for the spawner to reach its limit
-constexpr double kSettleSeconds = 2.0;    // after the limit is reached, before measuring
-constexpr double kMeasureSeconds = 30.0;  // simulated time measured per run
-constexpr double kStillSeconds = 2.0;     // the player is taken out after this
-constexpr double kMaxRestSeconds = 300.0; // cars parked on slopes may roll a while before they sleep
+constexpr double kMaxFillSeconds = 90.0;   // simulated time allowed for the spawner to reach its limit
+constexpr double kSettleSeconds = 2.0;     // after the limit is reached, before measuring
+constexpr double kMeasureSeconds = 30.0;   // simulated time measured per run
+constexpr double kStillSeconds = 2.0;      // the player is taken out after this
+constexpr double kMaxRestSeconds = 300.0;  // cars parked on slopes may roll a while before they sleep
 constexpr int kStillSteps = 500;
 constexpr int kRepetitions = 5;
 constexpr double kMaxMatchSeconds = 3600.0;  // simulated time an autopilot match may take
@@ -183,7 +184,9 @@ double PeakRssMb() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --match-only: just the autopilot match (for profiling it alone).
+    const bool matchOnly = argc > 1 && std::string(argv[1]) == "--match-only";
     PinToOneCore();
     const std::string dataDir = GAME_BENCH_DATA_DIR;
     std::error_code ec;
@@ -207,39 +210,41 @@ int main() {
         content::RegisterScenes(options);
 
         // The first bake: a fresh cache folder, then the cached load from the benchmark's own.
-        LaunchOptions fresh = options;
-        fresh.dataDir = dataDir + "/first-bake";
-        std::filesystem::remove_all(fresh.dataDir, ec);
-        std::filesystem::create_directories(fresh.dataDir, ec);
-        Application::SetOptionsForTest(fresh);
-        std::printf("BENCH match_load_first_bake %.2f s\n", MeasureLoad(engine));
-        Application::SetOptionsForTest(options);
-        MeasureLoad(engine);  // makes sure the benchmark's cache holds this island
-        std::printf("BENCH match_load_cached %.2f s\n", MeasureLoad(engine));
-        std::filesystem::remove_all(fresh.dataDir, ec);
+        if (!matchOnly) {
+            LaunchOptions fresh = options;
+            fresh.dataDir = dataDir + "/first-bake";
+            std::filesystem::remove_all(fresh.dataDir, ec);
+            std::filesystem::create_directories(fresh.dataDir, ec);
+            Application::SetOptionsForTest(fresh);
+            std::printf("BENCH match_load_first_bake %.2f s\n", MeasureLoad(engine));
+            Application::SetOptionsForTest(options);
+            MeasureLoad(engine);  // makes sure the benchmark's cache holds this island
+            std::printf("BENCH match_load_cached %.2f s\n", MeasureLoad(engine));
+            std::filesystem::remove_all(fresh.dataDir, ec);
 
-        double stepUs = 0;
-        int statics = 0;
-        if (MeasureStillStep(engine, stepUs, statics)) {
-            std::printf("BENCH match_step_static_colliders %.1f us\n", stepUs);
-            std::printf("BENCH match_static_colliders %d colliders\n", statics);
-        } else {
-            status = 1;
-        }
+            double stepUs = 0;
+            int statics = 0;
+            if (MeasureStillStep(engine, stepUs, statics)) {
+                std::printf("BENCH match_step_static_colliders %.1f us\n", stepUs);
+                std::printf("BENCH match_static_colliders %d colliders\n", statics);
+            } else {
+                status = 1;
+            }
 
-        Throughput few, peak;
-        if (MeasureWithBots(engine, kFewBots, few) && MeasureWithBots(engine, kPeakBots, peak)) {
-            std::printf("BENCH match_island_ground_sim_per_wall %.1f x\n", peak.simPerWall);
-            std::printf("BENCH match_logic_frame_%d_bots %.3f ms\n", kPeakBots, peak.frameMs);
-            std::printf("BENCH match_active_bots %.1f bots\n", peak.bots);
-            const double extra = peak.bots - few.bots;
-            if (extra > 0.5)
-                std::printf("BENCH match_frame_per_bot %.2f us\n", (peak.frameMs - few.frameMs) * 1000.0 / extra);
-            else
-                std::fprintf(stderr, "bench_match: %.1f and %.1f active bots; no per-bot figure\n", few.bots,
-                             peak.bots);
-        } else {
-            status = 1;
+            Throughput few, peak;
+            if (MeasureWithBots(engine, kFewBots, few) && MeasureWithBots(engine, kPeakBots, peak)) {
+                std::printf("BENCH match_island_ground_sim_per_wall %.1f x\n", peak.simPerWall);
+                std::printf("BENCH match_logic_frame_%d_bots %.3f ms\n", kPeakBots, peak.frameMs);
+                std::printf("BENCH match_active_bots %.1f bots\n", peak.bots);
+                const double extra = peak.bots - few.bots;
+                if (extra > 0.5)
+                    std::printf("BENCH match_frame_per_bot %.2f us\n", (peak.frameMs - few.frameMs) * 1000.0 / extra);
+                else
+                    std::fprintf(stderr, "bench_match: %.1f and %.1f active bots; no per-bot figure\n", few.bots,
+                                 peak.bots);
+            } else {
+                status = 1;
+            }
         }
 
         // The whole match as a player plays it: from the aircraft, through the menu's choices.

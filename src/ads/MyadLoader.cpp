@@ -39,8 +39,13 @@ bool IsPicture(const SpritePtr& s) {
 }
 }  // namespace
 
+GameObject* MyadLoader::Shown() const {
+    if (holder) return holder.get();
+    return image ? image->gameObject() : nullptr;
+}
+
 void MyadLoader::Start() {
-    if (image) image->gameObject()->SetActive(false);
+    if (GameObject* shown = Shown()) shown->SetActive(false);
     StartCoroutine(Load());
 }
 
@@ -89,7 +94,7 @@ Routine MyadLoader::Load() {
         }
         if (IsPicture(sprite) && image) {
             image->texture = sprite;
-            image->gameObject()->SetActive(true);
+            if (GameObject* shown = Shown()) shown->SetActive(true);
             PlayerPrefs::SetInt(key, 1);
             finished_ = true;
             co_return;

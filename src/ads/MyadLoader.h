@@ -11,6 +11,8 @@ class MyadLoader : public Behaviour {
 public:
     myAd data;
     Ref<RawImage> image;
+    /// What is shown with the picture (its frame and close button); the image's own object when unset.
+    Ref<GameObject> holder;
     /// Host of the list (from the settings' "endpoints.houseAdsHost" when empty).
     std::string host;
     /// Seconds after start before the list is fetched.
@@ -22,5 +24,6 @@ public:
 
 private:
     Routine Load();
+    GameObject* Shown() const;
     bool finished_ = false;
 };

@@ -92,6 +92,8 @@ constexpr float kStuckMove = 1.0f, kStuckSpeed = 0.4f, kStuckDecay = 2.0f;
 constexpr float kZoneMargin = 6.0f;
 constexpr float kZoneTick = 2.0f;
 constexpr float kZoneProbeHeight = 500.0f;
+constexpr float kNoLootSnap = 4.0f;         // metres a roaming point may lie off the mesh with no loot about
+constexpr int kNoLootTries = 8;             // halvings of the roaming disc before the bot stays put
 constexpr int kZoneTries = 11;
 constexpr float kLandingSearch = 10.0f;
 constexpr float kGroundProbeExtra = 0.6f;
@@ -529,6 +531,8 @@ void AIController::TakeDamage(const Vector3& location, const Vector3& /*directio
     if (NoWeapon) h = static_cast<float>(Random::Range(-1, 1));
     // 2.
     if (!controller || !controller->CanDie) return;
+    // A bot already dying keeps its killer: the kill feed and the reward read it two seconds later.
+    if (dieState() != 0) return;
     // 3.
     Killer_WEPAON_ID = weaponID;
     KillerName = name;
@@ -876,8 +880,18 @@ Vector3 AIController::RandomNearItem(float Distance) {
     const Vector2 r = Random::insideUnitCircle() * Distance;
     const Vector3 p = transform()->position() + Vector3(r.x, 0.0f, r.y);
     Transform* nearest = ItemPlacer ? ItemPlacer->itemPlacer.FindClosest(p) : nullptr;
-    if (!nearest) return p;
-    return nearest->position();
+    if (nearest) return nearest->position();
+    // No loot about (the deathmatch arena): roam to a walkable point in the same direction, nearer
+    // each try, rather than to a point far outside the map that no path reaches.
+    if (!NavMesh::Active()) return p;
+    const Vector3 me = transform()->position();
+    float scale = 1.0f;
+    for (int n = 0; n < kNoLootTries; ++n, scale *= 0.5f) {
+        NavMeshHit hit;
+        if (NavMesh::SamplePosition(me + Vector3(r.x, 0.0f, r.y) * scale, hit, kNoLootSnap, NavMesh::AllAreas))
+            return hit.position;
+    }
+    return me;
 }
 
 Vector3 AIController::RandomNavmeshLocation(float /*line*/) {
@@ -1015,6 +1029,8 @@ Routine AIController::ZoneOut(float DMG) {
 }
 
 void AIController::ZoneDamage(float damage) {
+    // A zone tick that comes due after the bot died must not take its kill from whoever shot it.
+    if (dieState() != 0) return;
     KillerName = "ZONE";
     Killer_WEPAON_ID = 100;
     TakeDamage(transform()->position(), transform()->forward(), damage, "ZONE", 100);

@@ -39,6 +39,7 @@ constexpr int kRankIconDraw = 23;     // line-up rank icons are drawn from 0..22
 constexpr float kLineUpSeconds = 5.0f;
 constexpr float kBotArmWait = 0.5f;
 constexpr float kBotNextWait = 0.1f;
+constexpr int kEndingAdBonus = 10;  // paid on top of a victory when the ending advert was watched to its end
 constexpr float kFillStep = 0.05f;    // the count-down ring fills in 20 steps a second
 constexpr int kGoFontSize = 70;
 constexpr float kGoScaleFrom = 5.0f;
@@ -263,7 +264,11 @@ Routine GameController::win() {
         audio->Play();
     }
     co_await WaitForSeconds(3);
+    const bool interstitial = myAd && myAd->IsInterstitialReady();
     if (myAd) myAd->ShowInterstitial();
+    // The ending advert's offer opens once the interstitial is gone: its closing would otherwise end
+    // the offer's wait before the player has answered, and a watched advert would pay nothing.
+    if (interstitial) co_await WaitUntil([this] { return !myAd || myAd->Closed; });
     co_await WaitForSeconds(1);
     if (myAd) {
         myAd->ReqUnlockAd("EndingAd");
@@ -271,12 +276,14 @@ Routine GameController::win() {
     }
     co_await WaitForSeconds(0.5);
     const bool watched = myAd && myAd->CompleteAd;
+    const int adBonus = watched ? kEndingAdBonus : 0;
     if (RMSG) {
         RMSG->gameObject()->SetActive(true);
-        RMSG->Show(KILL * 10, 50, KILL, watched ? 10 : 0);
+        RMSG->Show(KILL * 10, 50, KILL, adBonus);
     }
     NoCount = true;
-    addCoin(KILL * 10 + 50);
+    // The panel's total is what the profile gets, the advert's bonus included.
+    addCoin(KILL * 10 + 50 + adBonus);
     PlayerPrefs::SetInt("TotalWin", PlayerPrefs::GetInt("TotalWin") + 1);
     PlayerPrefs::SetInt("TotalKill", PlayerPrefs::GetInt("TotalKill") + KILL);
     RunReport::EndMatch("victory", KILL);

@@ -31,7 +31,8 @@ void BuyCrate::Start() {
             if (ui->SFrame) ui->SFrame->SetActive(false);
             if (ui->priceText) ui->priceText->SetText(std::to_string(crate.PriceValue));
             if (crate.purchaceType == PurchaceType::ValorCoin) {
-                if (ui->priceIcon && StoreManager::Instance) ui->priceIcon->sprite = StoreManager::Instance->valorCoin;
+                if (ui->priceIcon && StoreManager::Instance && StoreManager::Instance->valorCoin)
+                    ui->priceIcon->sprite = StoreManager::Instance->valorCoin;
             } else {
                 if (ui->priceIcon) ui->priceIcon->gameObject()->SetActive(false);
                 if (ui->priceText) {

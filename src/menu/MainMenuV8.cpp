@@ -9,6 +9,7 @@
 #include "platform/input/Controls.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/LinkOpener.h"
 #include "profile/SaveAndLoadCloud.h"
 #include "profile/SavePlayerData.h"
 
@@ -101,6 +102,12 @@ void MainMenuV8::HandleEscape() {
         levelUPGUI->SetActive(false);
         return;
     }
+    for (const Ref<Button>& back : backButtons) {
+        if (back && back->gameObject()->activeInHierarchy() && back->interactable) {
+            back->Click();
+            return;
+        }
+    }
     // A side panel of the group goes back to the first one (the main screen).
     for (size_t k = 1; k < Objects.size(); ++k) {
         if (Shown(Objects[k])) {
@@ -181,8 +188,7 @@ Routine MainMenuV8::RateRequestRoutine() {
 void MainMenuV8::RateUs() { StartCoroutine(RateRewardRoutine()); }
 
 Routine MainMenuV8::RateRewardRoutine() {
-    // The page is only named here: no link opener is on this platform yet.
-    if (HttpClient::IsAllowedUrl(marketUrl)) Debug::Log("MainMenuV8: market page ", marketUrl);
+    if (LinkOpener::IsAllowed(marketUrl)) LinkOpener::Open(marketUrl);
     else Debug::LogWarning("MainMenuV8: no usable market page address in the settings (endpoints.market)");
     co_await WaitForSeconds(kRateRewardDelay);
     if (playerData_) {

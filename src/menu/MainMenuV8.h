@@ -77,6 +77,8 @@ public:
     Ref<MyCustomTab> BtFrame;
     /// Panels of which exactly one is shown (SetEnableObject).
     std::vector<Ref<GameObject>> Objects;
+    /// Back buttons of the menu's own screens (crates, wheel, house advert): Escape presses the first shown.
+    std::vector<Ref<Button>> backButtons;
     /// Address of the game's page in the app market (from the settings).
     std::string marketUrl;
 

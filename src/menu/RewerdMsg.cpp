@@ -1,6 +1,7 @@
 #include "menu/RewerdMsg.h"
 
 void RewerdMsg::Show(int killR, int winR, int Kill, int adsGold) {
+    transform()->SetAsLastSibling();  // over the match's HUD, whatever was added after the panel
     if (KillR) KillR->SetText("X " + std::to_string(killR));
     if (WinR) WinR->SetText("X " + std::to_string(winR));
     if (AdReward) AdReward->SetText("X " + std::to_string(adsGold));

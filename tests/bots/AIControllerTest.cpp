@@ -87,6 +87,23 @@ TEST_F(AIControllerTest, APlayerKillPaysTwoSecondsAfterTheDeathAndTheBotIsGoneAS
     EXPECT_FALSE(agentGo);
 }
 
+// The kill feed and the reward read the killer two seconds after the death: neither a later shot
+// nor a zone tick that comes due in between may take the kill away.
+TEST_F(AIControllerTest, TheKillStaysWithTheKillerThroughLaterHitsAndZoneTicks) {
+    StartIsland();
+    Ref<AIController> bot = SpawnBot("Prey", {5, kFloor, 5}, 2);
+    bot->TakeDamage(bot->transform()->position(), Vector3::forward(), 150.0f, "Hero", 3);
+    Run(0.5);
+    bot->TakeDamage(bot->transform()->position(), Vector3::forward(), 30.0f, "ShadowFang", 7);
+    bot->ZoneDamage(4.0f);
+    EXPECT_EQ(bot->KillerName, "Hero");
+    EXPECT_EQ(bot->Killer_WEPAON_ID, 3);
+    Run(1.7);
+    EXPECT_EQ(gc->KILL, 1);
+    EXPECT_EQ(gc->getPlayerData()->coin, 15);
+    EXPECT_EQ(gc->Killed, 1);
+}
+
 TEST_F(AIControllerTest, TeamDeathmatchCountsThePlayerKillAndRespawnsHeldAtTheSpawnPoint) {
     StartIsland();
     gc->TDM_Mode = true;

@@ -28,10 +28,16 @@ public:
 
 protected:
     static constexpr double kDt = 1.0 / 60.0;
+    static constexpr uint64_t kSeed = 1;
     static constexpr float kFloor = 300.0f;
     static constexpr float kFloorSize = 100.0f;
 
-    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(dir.path())); }
+    void SetUp() override {
+        // The random stream is shared by every test in the program: start each from the same seed,
+        // so that a test plays the same whatever ran before it.
+        Random::InitState(kSeed);
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    }
     void TearDown() override { PlayerPrefs::Close(); }
 
     /// Starts the island (no bots spawn by themselves: the player has not jumped). `links` are

@@ -5,6 +5,7 @@
 #include "loot/WeaponItemSpawner.h"
 #include "match/Zone.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -41,6 +42,24 @@ TEST_F(BotMovementTest, SpeedNearCornersAndAtTheDestination) {
         bot->speed = 2.0f;
         bot->updateBasicMovement();
         EXPECT_FLOAT_EQ(bot->speed, c.expected);
+    }
+}
+
+// With no loot anywhere (the deathmatch arena) a roaming bot still heads for a place it can walk to,
+// never for a point hundreds of metres outside the map.
+TEST_F(BotMovementTest, WithoutLootRoamingPointsLieOnTheNavigationMesh) {
+    StartIsland();
+    AIController* bot = SpawnBot("Rover", {10, kFloor, -10}, 2);
+    gc->ItemSpawner = nullptr;
+    bot->ItemPlacer = nullptr;
+    for (float distance : {1000.0f, 200.0f, 20.0f}) {
+        for (int n = 0; n < 20; ++n) {
+            const Vector3 p = bot->RandomNearItem(distance);
+            SCOPED_TRACE(std::to_string(distance) + ": " + std::to_string(p.x) + ", " + std::to_string(p.z));
+            NavMeshHit hit;
+            EXPECT_TRUE(NavMesh::SamplePosition(p, hit, 0.5f, NavMesh::AllAreas));
+            EXPECT_LE(Vector3::Distance(p, bot->transform()->position()), distance + 0.5f);
+        }
     }
 }
 

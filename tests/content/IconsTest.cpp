@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/tables/Icons.h"
+#include "content/tables/StoreCatalogue.h"
 
 namespace {
 
@@ -33,6 +34,28 @@ TEST(IconsTest, SlotDigitsReadTheRightWayRound) {
         EXPECT_EQ(Lit(*icon, 44, 81), c.lowerLeft) << "slot " << c.slot;
         EXPECT_EQ(Lit(*icon, 84, 81), c.lowerRight) << "slot " << c.slot;
     }
+}
+
+// Store icons are painted once per picture: asking again gives the same picture, while a piece in
+// another colour or another kind of item under the same save number gets a picture of its own.
+TEST(IconsTest, StoreIconsAreSharedOnlyWhenTheyShowTheSame) {
+    const auto& outfit = content::OutfitCatalogue(0);
+    ASSERT_FALSE(outfit.empty());
+    const content::StoreEntry& e = outfit.front();
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    SpritePtr plain = content::StoreIcon(e);
+    SpritePtr redOne = content::StoreIcon(e, &red);
+    ASSERT_TRUE(plain && plain->hasPixels());
+    EXPECT_EQ(content::StoreIcon(e), plain);
+    EXPECT_EQ(content::StoreIcon(e, &red), redOne);
+    SpritePtr blueOne = content::StoreIcon(e, &blue);
+    EXPECT_NE(blueOne, redOne);
+    EXPECT_NE(blueOne->pixels, redOne->pixels);
+
+    content::StoreEntry other = e;
+    other.type = e.type == StoreItemType::Shirts ? StoreItemType::Pants : StoreItemType::Shirts;
+    other.groupName = e.groupName;
+    EXPECT_NE(content::StoreIcon(other, &red), redOne);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "match/KillFEED.h"
 #include "match/Killer.h"
 #include "menu/RewerdMsg.h"
+#include "platform/services/LocalAdMediationService.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -113,15 +114,15 @@ TEST_F(GameControllerTest, ZeroBotsWinsAtOnce) {
     Run(2);
     EXPECT_TRUE(gc->SpawnFinished);
     EXPECT_TRUE(log.Contains("No Enimy"));
-    Run(8);  // 3 + 1 s, the panel, 3 s, the interstitial and 1 s later the offer opens
+    Run(11);  // 3 + 1 s, the panel, 3 s, the interstitial's 3 s and 1 s later the offer opens
     auto* ads = gc->GetComponentInChildren<adManager>();
     ASSERT_NE(ads, nullptr);
     EXPECT_TRUE(gc->levelFinished->activeSelf());
     EXPECT_TRUE(ads->adPanel->activeSelf());
     EXPECT_FALSE(ads->Closed);
-    // The player accepts the offer; no video comes, the close button appears, the player closes.
+    // The player accepts the offer, and closes it once the close button appears, before the video ends.
     GameObject::Find("AdWatchButton")->GetComponent<Button>()->Click();
-    Run(7);
+    Run(3);
     GameObject* close = GameObject::Find("AdCloseButton");
     ASSERT_NE(close, nullptr);
     close->GetComponent<Button>()->Click();
@@ -161,12 +162,51 @@ TEST_F(GameControllerTest, FourKillsAndVictoryPayCoinsKillsAndVictoryBonus) {
     EXPECT_EQ(gc->RMSG->KillR->text(), "X 40");
     EXPECT_EQ(gc->RMSG->WinR->text(), "X 50");
     EXPECT_EQ(gc->RMSG->KillCount->text(), "4");
-    EXPECT_EQ(profile->coin, 60 + 90);
+    EXPECT_EQ(profile->coin, 60 + 90 + 10);  // the ending advert was watched: its bonus is paid
     EXPECT_EQ(profile->GoldCoin, 5);
     EXPECT_EQ(gc->KILL, 4);  // the end reward is not a kill
     EXPECT_EQ(PlayerPrefs::GetInt("TotalWin"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("TotalKill"), 4);
-    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 150);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coin"), 160);
+}
+
+// The ending advert's bonus is paid with the victory when the advert ran to its end, and only then.
+TEST_F(GameControllerTest, EndingAdvertWatchedToItsEndPaysItsBonus) {
+    struct Case {
+        const char* name;
+        bool closeEarly;
+        int bonus;
+    };
+    for (Case c : {Case{"watched", false, 10}, Case{"closed early", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        AdMediationSettings ads;
+        ads.loadSeconds = 0.5;
+        ads.videoSeconds = 2.0;
+        ads.closeEarly = c.closeEarly;
+        AdMediationService::Install(engine, std::make_unique<LocalAdMediationService>(engine, ads));
+        Profile(2, 0, 0, 0, "Hero");
+        StartMatch(2, true);
+        Truce();
+        Run(6);
+        ASSERT_EQ(gc->enemy.size(), 2u);
+        std::vector<Ref<AIController>> bots = gc->enemy;
+        for (auto& bot : bots) KillBot(bot.get(), "Hero");
+        Run(4);
+        const int coinAfterKills = gc->getPlayerData()->coin;
+        EXPECT_EQ(coinAfterKills, 30);
+        Run(9);  // the victory sequence opens the ending advert's offer
+        GameObject* watch = GameObject::Find("AdWatchButton");
+        ASSERT_NE(watch, nullptr);
+        watch->GetComponent<Button>()->Click();
+        Run(12);  // the wait finds the video, which plays and closes by itself headless
+        EXPECT_EQ(gc->myAd->CompleteAd, !c.closeEarly);
+        ASSERT_TRUE(gc->RMSG->gameObject()->activeSelf());
+        EXPECT_EQ(gc->RMSG->AdReward->text(), "X " + std::to_string(c.bonus));
+        EXPECT_EQ(gc->RMSG->Total->text(), "X " + std::to_string(20 + 50 + c.bonus));
+        // What the panel totals is what the profile gets.
+        EXPECT_EQ(gc->getPlayerData()->coin, coinAfterKills + 20 + 50 + c.bonus);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coin"), coinAfterKills + 20 + 50 + c.bonus);
+    }
 }
 
 TEST_F(GameControllerTest, KillsByOthersPayNothing) {

@@ -14,10 +14,15 @@
 class MatchFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 1.0 / 60.0;
+    static constexpr uint64_t kSeed = 1;
     /// Damage of the test's killing shot: more than any bot's health and helmet together.
     static constexpr float kLethal = 1000.0f;
 
-    void SetUp() override { ASSERT_TRUE(PlayerPrefs::Open(dir.path())); }
+    void SetUp() override {
+        // The random stream is shared by every test in the program: each starts from the same seed.
+        Random::InitState(kSeed);
+        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    }
     void TearDown() override { PlayerPrefs::Close(); }
 
     /// A returning player (first start done) with this graphics quality and profile.

@@ -20,11 +20,10 @@
 #include "platform/services/LocalAdMediationService.h"
 #include "platform/services/LocalGamesService.h"
 #include "profile/SaveAndLoadCloud.h"
+#include "menu/MenuServicesFixture.h"
 #include "support/TempDir.h"
 
 namespace {
-
-constexpr double kFrame = 1.0 / 30.0;
 
 PrefabRef Tile() {
     return Prefab::Make("CrateTile", [](GameObject& root) {
@@ -37,32 +36,15 @@ PrefabRef Tile() {
     });
 }
 
-class CrateTest : public ::testing::Test {
+class CrateTest : public MenuServicesFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::AddLanguageManager(scene);
-            content::BuildMessageLayer(scene);
-        });
-        engine.LoadSceneNow(1);
-        AdMediationSettings ads;
-        ads.loadSeconds = 0.5;
-        ads.videoSeconds = 2.0;
-        adService = static_cast<LocalAdMediationService*>(
-            AdMediationService::Install(engine, std::make_unique<LocalAdMediationService>(engine, ads)));
-        GamesServiceSettings gs;
-        gs.delaySeconds = 0.0;
-        games = static_cast<LocalGamesService*>(
-            GamesService::Install(engine, std::make_unique<LocalGamesService>(engine, dir.path(), gs)));
-        GameObject* adRoot = GameObject::Create("AdManager");
-        ad = adRoot->AddComponent<adManager>();
-        for (Ref<GameObject>* part : {&ad->adPanel, &ad->adStep1, &ad->adStep2, &ad->adStep3, &ad->error, &ad->Close})
-            *part = GameObject::Create("part", adRoot->transform());
+        MenuServicesFixture::SetUp();
+        adService = InstallAds();
+        games = InstallGames();
+        ad = MakeAdManager();
         Random::InitState(11);
     }
-    void TearDown() override { PlayerPrefs::Close(); }
-    void Run(double seconds) { engine.RunFor(seconds, kFrame); }
 
     StoreItem* Item(const std::string& name) {
         auto* item = GameObject::Create(name)->AddComponent<StoreItem>();
@@ -97,8 +79,6 @@ protected:
         return m;
     }
 
-    TempDir dir;
-    Engine engine;
     LocalAdMediationService* adService = nullptr;
     LocalGamesService* games = nullptr;
     adManager* ad = nullptr;

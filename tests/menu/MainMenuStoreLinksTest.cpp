@@ -6,15 +6,19 @@
 #include <fstream>
 
 #include "content/scenes/SceneList.h"
+#include "menu/BuyCrate.h"
 #include "menu/ItemUiSample.h"
+#include "menu/LootCrateManager.h"
 #include "menu/MainMenuV8.h"
 #include "menu/MesaageBox.h"
 #include "menu/MsgBoxData.h"
 #include "menu/PlayerSkinSelector.h"
+#include "menu/SpinWheelManager.h"
 #include "menu/StoreItem.h"
 #include "menu/StoreManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Core.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/LocalGamesService.h"
 #include "platform/services/SavedGameFile.h"
@@ -126,8 +130,9 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     ASSERT_NE(menu->rateUnlockItem, nullptr);
     StoreItem* reward = menu->rateUnlockItem.get();
     EXPECT_TRUE(reward->AD);
-    // The store entry opens the store; the crate entry stays greyed.
-    EXPECT_FALSE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
+    // The store and crate entries of the side column are both usable.
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/StoreButton")->GetComponent<Button>()->interactable);
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/Main/CratesButton")->GetComponent<Button>()->interactable);
     engine.RunFor(7.0, kDt);
     Press("MenuCanvas/Main/StoreButton");
     ASSERT_TRUE(GameObject::Find("MenuCanvas/StorePanel")->activeSelf());
@@ -137,7 +142,11 @@ TEST_F(MainMenuStoreLinksTest, RateRequestWaitsForTheStoreToCloseAndRatingLendsT
     engine.RunFor(1.1, kDt);
     ASSERT_TRUE(menu->RateReq->activeSelf());
 
+    // Rating opens the game's market page through the link opener (headless: logged only).
+    menu->marketUrl = "https://market.example/details?id=island.strike";
+    LogCapture log;
     Press("MenuCanvas/RatePanel/Box/RateYes");
+    EXPECT_TRUE(log.Contains("link opener: would open \"https://market.example/details?id=island.strike\""));
     EXPECT_FALSE(menu->RateReq->activeSelf());
     engine.RunFor(4.8, kDt);
     EXPECT_EQ(PlayerPrefs::GetInt("Rate"), 0);
@@ -200,6 +209,51 @@ TEST_F(MainMenuStoreLinksTest, SavingANameReachesTheCloudAndTheOfflineRecordIsMe
     EXPECT_EQ(PlayerPrefs::GetString("NAME"), "Pike");
     EXPECT_EQ(menu->PlayerNameText->text(), "Pike");
     EXPECT_EQ(SaveAndLoadCloud::Instance()->Money, 42);
+}
+
+// The main screen's reward entries open their screens, which give the store's own items.
+TEST_F(MainMenuStoreLinksTest, CrateAndWheelScreensOpenFromTheMainScreen) {
+    MainMenuV8* menu = OpenMenu(0, 0, 1);
+    engine.RunFor(0.5, kDt);
+    GameObject* main = GameObject::Find("MenuCanvas/Main");
+    Press("MenuCanvas/Main/CratesButton");
+    GameObject* panel = GameObject::Find("MenuCanvas/CratePanel");  // found while shown
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(main->activeSelf());
+    auto* crates = Object::FindObjectOfType<LootCrateManager>();
+    ASSERT_NE(crates, nullptr);
+    ASSERT_EQ(crates->freeItems.size(), 3u);
+    for (const FreeItems& kind : crates->freeItems) {
+        ASSERT_FALSE(kind.items.empty());
+        // Every item a crate gives is one of the store's, on the menu character.
+        for (const Ref<StoreItem>& item : kind.items) EXPECT_TRUE(item && item->transform()->IsChildOf(menu->player->transform()));
+    }
+    EXPECT_FALSE(crates->ExtraItems.items.empty());
+    auto* shop = Object::FindObjectOfType<BuyCrate>();
+    ASSERT_EQ(shop->tiles().size(), 3u);
+    EXPECT_EQ(shop->tiles()[0]->priceText->text(), "WatchVideo");
+    EXPECT_EQ(shop->tiles()[1]->priceText->text(), "40");
+    EXPECT_TRUE(GameObject::Find("MenuCanvas/CratePanel/CrateMain/Owned/NoCrates")->activeSelf());
+    Press("MenuCanvas/CratePanel/CrateBack");
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(main->activeSelf());
+
+    Press("MenuCanvas/Main/WheelButton");
+    engine.RunFor(0.2, kDt);
+    ASSERT_NE(GameObject::Find("MenuCanvas/WheelPanel"), nullptr);
+    EXPECT_FALSE(main->activeSelf());
+    auto* wheel = Object::FindObjectOfType<SpinWheelManager>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->items.size(), 8u);
+    // Locked until an advert is watched, with the day's six chances.
+    GameObject* chances = GameObject::Find("MenuCanvas/WheelPanel/WheelSide/WheelLock/Chances");
+    ASSERT_NE(chances, nullptr);
+    EXPECT_EQ(chances->GetComponent<Text>()->text(), "6");
+    // Escape leaves the wheel as its back button does.
+    ScriptedInput keys;
+    keys.TapKey(KeyCode::Escape);
+    engine.RunFor(0.1, kDt);
+    EXPECT_TRUE(main->activeSelf());
 }
 
 }  // namespace

@@ -12,34 +12,20 @@
 #include "platform/services/LocalGamesService.h"
 #include "platform/services/LocalOfferwallService.h"
 #include "profile/SaveAndLoadCloud.h"
+#include "menu/MenuServicesFixture.h"
 #include "support/TempDir.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;
-
-class OfferwallTest : public ::testing::Test {
+class OfferwallTest : public MenuServicesFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::AddLanguageManager(scene);
-            content::BuildMessageLayer(scene);
-        });
-        engine.LoadSceneNow(1);
-        GamesServiceSettings gs;
-        gs.delaySeconds = 0.0;
-        games = static_cast<LocalGamesService*>(
-            GamesService::Install(engine, std::make_unique<LocalGamesService>(engine, dir.path(), gs)));
-        OfferwallSettings ow;
-        ow.delaySeconds = 0.2;
-        wall = static_cast<LocalOfferwallService*>(
-            OfferwallService::Install(engine, std::make_unique<LocalOfferwallService>(engine, ow)));
+        MenuServicesFixture::SetUp();
+        games = InstallGames();
+        wall = InstallOfferwall(0.2);
         cloud = GameObject::Create("Cloud")->AddComponent<SaveAndLoadCloud>();
         GameObject::Create("Store")->AddComponent<StoreManager>();
     }
-    void TearDown() override { PlayerPrefs::Close(); }
-    void Run(double seconds) { engine.RunFor(seconds, kFrame); }
     TapJoyManager* Make() {
         GameObject* go = GameObject::Create("TapJoy");
         go->SetActive(false);
@@ -51,8 +37,6 @@ protected:
         return t;
     }
 
-    TempDir dir;
-    Engine engine;
     LocalGamesService* games = nullptr;
     LocalOfferwallService* wall = nullptr;
     SaveAndLoadCloud* cloud = nullptr;
@@ -114,6 +98,41 @@ TEST_F(OfferwallTest, EarnedCurrencyIsCreditedWithTheServiceAlert) {
     Run(0.5);
     EXPECT_EQ(cloud->Money, before + 10);
     EXPECT_EQ(wall->alertsShown(), 1);
+}
+
+// What the wall raises while the player uses it: item and purchase requests are completed on the
+// service and grant nothing themselves; taps and closing the wall only reach the listener.
+TEST_F(OfferwallTest, WallRequestsAreCompletedAndGrantNothing) {
+    TapJoyManager* t = Make();
+    Run(1.0);
+    ASSERT_TRUE(t->Connected);
+    const int before = cloud->Money;
+    LogCapture log;
+    wall->ClickOffer(t->offerwallPlacement);
+    wall->RequestReward(t->offerwallPlacement, "trailer_bonus", 2);
+    wall->RequestPurchase(t->offerwallPlacement, "starter_pack");
+    wall->Dismiss(t->offerwallPlacement);
+    Run(0.5);
+    EXPECT_EQ(wall->completedRequests(), 2);
+    EXPECT_TRUE(log.Contains("C#: onClick \"offerwall\""));
+    EXPECT_TRUE(log.Contains("C#: onRewardRequest item \"trailer_bonus\" quantity 2"));
+    EXPECT_EQ(cloud->Money, before);
+    EXPECT_EQ(wall->balance(), 0);
+}
+
+// The message placement asked for after connecting opens over the menu only when the service has news.
+TEST_F(OfferwallTest, MessagePlacementShowsOnlyWhenTheServiceHasNews) {
+    for (bool news : {false, true}) {
+        SCOPED_TRACE(news ? "news" : "no news");
+        wall->settings().messageContent = news;
+        LogCapture log;
+        TapJoyManager* t = Make();
+        Run(1.5);
+        ASSERT_TRUE(t->Connected);
+        EXPECT_EQ(log.Contains("offerwall: showing placement \"MyMsg1\""), news);
+        Object::Destroy(t->gameObject());
+        Run(0.1);
+    }
 }
 
 TEST_F(OfferwallTest, LoadingShowsUntilTheWallOpensOrFails) {

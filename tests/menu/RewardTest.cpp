@@ -20,6 +20,7 @@
 #include "platform/core/Core.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/LocalAdMediationService.h"
+#include "menu/MenuServicesFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -38,33 +39,20 @@ PrefabRef TileTemplate() {
     });
 }
 
-class RewardTest : public ::testing::Test {
+class RewardTest : public MenuServicesFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::AddLanguageManager(scene);
-            content::BuildMessageLayer(scene);
-        });
-        engine.LoadSceneNow(1);
-        AdMediationSettings ads;
-        ads.loadSeconds = 0.5;
-        ads.videoSeconds = 2.0;
-        service = static_cast<LocalAdMediationService*>(
-            AdMediationService::Install(engine, std::make_unique<LocalAdMediationService>(engine, ads)));
-        GameObject* adRoot = GameObject::Create("AdManager");
-        ad = adRoot->AddComponent<adManager>();
-        for (Ref<GameObject>* part : {&ad->adPanel, &ad->adStep1, &ad->adStep2, &ad->adStep3, &ad->error, &ad->Close})
-            *part = GameObject::Create("part", adRoot->transform());
+        MenuServicesFixture::SetUp();
+        service = InstallAds();
+        ad = MakeAdManager();
         StoreItem::nowOffsetSeconds = 0;
         TimeUnlocker::url.clear();
     }
     void TearDown() override {
         StoreItem::nowOffsetSeconds = 0;
         TimeUnlocker::url.clear();
-        PlayerPrefs::Close();
+        MenuServicesFixture::TearDown();
     }
-    void Run(double seconds) { engine.RunFor(seconds, kFrame); }
     /// Accepts the open offer and lets the video play to its end.
     void WatchAdvert() {
         Run(1.0);
@@ -111,8 +99,6 @@ protected:
         return u;
     }
 
-    TempDir dir;
-    Engine engine;
     LocalAdMediationService* service = nullptr;
     adManager* ad = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/ui/MessageBoxLayout.h"
+#include "content/ui/WheelLayout.h"
 #include "localization/LanguageManager.h"
 #include "menu/MesaageBox.h"
 #include "menu/MsgBoxData.h"
@@ -134,4 +135,30 @@ TEST(WheelTest, BadWheelsRefuseToSpin) {
     }
 }
 
+}  // namespace
+
+namespace {
+// The menu's wheel picture puts slice i where the spin stops it: i + 0.5 slices counter-clockwise
+// from the top, so that a wheel turned by -(i + 0.5) slices shows it under the handle.
+TEST(WheelTest, WheelPictureLaysSlicesWhereTheSpinStopsThem) {
+    const std::vector<Color> colors = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0),
+                                       Color(0, 1, 1), Color(1, 0, 1), Color(1, 1, 1), Color(0, 0, 0)};
+    for (size_t n : {3u, 8u}) {
+        SCOPED_TRACE(std::to_string(n) + " slices");
+        const std::vector<Color> used(colors.begin(), colors.begin() + static_cast<long>(n));
+        constexpr int kSide = 256;
+        SpritePtr picture = content::WheelPicture(used, kSide);
+        const float slice = 360.0f / static_cast<float>(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float a = (static_cast<float>(i) + 0.5f) * slice * Mathf::Deg2Rad;
+            // Counter-clockwise from the top on a picture whose y runs down.
+            const float x = kSide * 0.5f - std::sin(a) * kSide * 0.3f;
+            const float y = kSide * 0.5f - std::cos(a) * kSide * 0.3f;
+            const Color got = picture->GetPixel(static_cast<int>(x), static_cast<int>(y));
+            EXPECT_NEAR(got.r, used[i].r, 0.05f) << "slice " << i;
+            EXPECT_NEAR(got.g, used[i].g, 0.05f) << "slice " << i;
+            EXPECT_NEAR(got.b, used[i].b, 0.05f) << "slice " << i;
+        }
+    }
+}
 }  // namespace

@@ -19,6 +19,7 @@
 #include "content/templates/ItemTemplates.h"
 #include "content/ui/ControlLayoutEditor.h"
 #include "content/ui/MatchHudLayout.h"
+#include "content/ui/RewardPanelLayout.h"
 #include "content/ui/SettingsLayout.h"
 #include "content/ui/TouchControlsLayout.h"
 #include "content/templates/WeaponTemplates.h"
@@ -111,22 +112,6 @@ void BuildAdPanel(Transform* canvas, adManager* ads) {
         }
     }, {0.5f, 0.2f})->gameObject();
     ads->Close->SetActive(false);
-}
-
-// The reward panel shown at the end of a match.
-RewerdMsg* BuildRewardPanel(Transform* canvas, GameController* gc) {
-    GameObject* panel = MakePanel(canvas, "RewardPanel", false, 160.0f, Color(0.08f, 0.1f, 0.15f, 0.92f));
-    auto* msg = panel->AddComponent<RewerdMsg>();
-    msg->KillR = MakeText(panel->transform(), "KillR", "", {0.5f, 0.8f});
-    msg->WinR = MakeText(panel->transform(), "WinR", "", {0.5f, 0.68f});
-    msg->AdReward = MakeText(panel->transform(), "AdReward", "", {0.5f, 0.56f});
-    msg->Total = MakeText(panel->transform(), "Total", "", {0.5f, 0.44f}, {400, 56}, {0, 0}, 36);
-    msg->KillCount = MakeText(panel->transform(), "KillCount", "", {0.5f, 0.32f});
-    Ref<GameController> ref(gc);
-    MakeButton(panel->transform(), "LobbyButton", "LOBBY", [ref] {
-        if (ref) ref->ClickLobby();
-    }, {0.5f, 0.15f});
-    return msg;
 }
 
 // White ring (or disc) on transparent, to be tinted by the image colour.
@@ -552,7 +537,7 @@ MatchObjects BuildMatchScaffold(Scene& scene, const MatchSettings& s) {
     gc->EditableControl = controls;
     gc->levelFinished = won;
     gc->levelLose = lost;
-    gc->RMSG = BuildRewardPanel(hud->transform(), gc);
+    gc->RMSG = BuildRewardPanelLayout(hud->transform(), gc);
     gc->player = out.player;
     gc->TotalEnemyCount = s.totalEnemyCount;
     gc->TDM_Mode = s.teamDeathmatch;

@@ -2,10 +2,14 @@
 
 #include "content/templates/CharacterRig.h"
 #include "content/templates/ModelKit.h"
+#include "content/ui/CrateLayout.h"
+#include "content/ui/HouseAdLayout.h"
 #include "content/ui/MenuLayout.h"
 #include "content/ui/MessageBoxLayout.h"
+#include "content/ui/OfferwallLayout.h"
 #include "content/ui/StoreLayout.h"
 #include "content/ui/UiBuild.h"
+#include "content/ui/WheelLayout.h"
 #include "menu/MainMenuV8.h"
 #include "menu/UIMoveRotate.h"
 #include "platform/audio/AudioSource.h"
@@ -79,6 +83,10 @@ void BuildMenuScene(Scene& scene) {
     menu->player = scenery->transform()->Find("PlayerMenu")->gameObject();
     BuildStoreLayout(scene, *menu);
     LinkMenuToStore(*menu);
+    BuildCrateLayout(scene, *menu);
+    BuildWheelLayout(scene, *menu);
+    BuildOfferwallButton(scene, *menu);
+    BuildHouseAdvert(scene, *menu);
     BuildMessageLayer(scene);
     scene.CreateGameObject("Musics")->AddComponent<AudioSource>()->loop = true;
 }

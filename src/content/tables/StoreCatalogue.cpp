@@ -1,6 +1,9 @@
 #include "content/tables/StoreCatalogue.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "content/templates/CharacterRig.h"
 #include "platform/ui/SpritePainter.h"
@@ -229,8 +232,6 @@ Color VariantColor(int variant) {
 }
 
 SpritePtr StoreIcon(const StoreEntry& entry, const Color* color) {
-    SpritePainter p(kIconSize, kIconSize);
-    p.Clear();
     Color c = VariantColor(entry.piece >= 0 ? entry.piece + 1 : entry.saveId);
     if (entry.type == StoreItemType::Gold) c = Color(1.0f, 0.82f, 0.25f);
     if (entry.type == StoreItemType::Diamond) c = Color(0.45f, 0.85f, 1.0f);
@@ -239,9 +240,21 @@ SpritePtr StoreIcon(const StoreEntry& entry, const Color* color) {
         c = look.skin;
     }
     if (color) c = *color;
+    std::string name =
+        std::string("store_") + StoreItemTypeName(entry.type) + entry.groupName + "_" + std::to_string(entry.saveId);
+    // An icon is the same picture every time it is asked for (nothing paints over icons), and every
+    // bot that spawns dresses in a look whose store items ask for theirs: painted once, shared.
+    static std::unordered_map<std::string, SpritePtr> painted;
+    char tint[64];
+    std::snprintf(tint, sizeof(tint), "|%d|%a|%a|%a|%a", static_cast<int>(entry.type), c.r, c.g, c.b, c.a);
+    const std::string key = name + tint;
+    if (auto it = painted.find(key); it != painted.end()) return it->second;
+    SpritePainter p(kIconSize, kIconSize);
+    p.Clear();
     DrawShape(p, entry.type, c);
-    return p.ToSprite(std::string("store_") + StoreItemTypeName(entry.type) + entry.groupName + "_" +
-                      std::to_string(entry.saveId));
+    SpritePtr sprite = p.ToSprite(std::move(name));
+    painted.emplace(key, sprite);
+    return sprite;
 }
 
 }  // namespace content

@@ -171,8 +171,8 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     pulse->color2 = Color(0.95f, 0.62f, 0.1f, 1.0f);
     pulse->delaySec = 0.6f;
 
-    // Side entries: settings (added with its panel), store and crates (their screens come later),
-    // language, quit.
+    // Side entries: settings (added with its panel), store and crates (their screens' builders make
+    // them usable), language, quit.
     Button* settingsButton = MakeLocalizedButton(m, "SettingsButton", "SETTINGS", [ref] {
         if (ref) ref->OnClickSetting();
     }, {0.0f, 0.0f}, {kSideWidth, 56}, {kSideX, 400});

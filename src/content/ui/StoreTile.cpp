@@ -2,9 +2,9 @@
 
 #include "menu/ItemUiSample.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/SpritePainter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpritePainter.h"
 #include "platform/ui/Text.h"
 
 namespace content {
@@ -38,43 +38,53 @@ GameObject* Child(Transform* parent, const char* name) {
 }
 }  // namespace
 
+namespace {
+void BuildTile(GameObject& root, bool priceShown) {
+    root.SetLayer(kUiLayer);
+    RectTransform::Ensure(&root)->sizeDelta = {kStoreTileSize, kStoreTileSize};
+    auto* ui = root.AddComponent<ItemUiSample>();
+    ui->LockSprite = LockPicture();
+    // Selected frame behind everything, a little larger than the tile.
+    GameObject* frame = Child(root.transform(), "SFrame");
+    RectTransform::Ensure(frame)->Stretch(-4.0f);
+    frame->AddComponent<Image>()->color = kFrame;
+    frame->SetActive(false);
+    ui->SFrame = frame;
+    GameObject* button = Child(root.transform(), "button");
+    RectTransform::Ensure(button)->Stretch();
+    button->AddComponent<Image>()->color = kTileBack;
+    ui->button = button->AddComponent<Button>();
+    GameObject* icon = Child(button->transform(), "icomn");
+    RectTransform::Ensure(icon)->Place({0.5f, 0.5f}, {kStoreTileSize - 20, kStoreTileSize - kPriceHeight - 12},
+                                       {0, kPriceHeight * 0.5f});
+    Image* img = icon->AddComponent<Image>();
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    ui->icomn = img;
+    GameObject* price = Child(button->transform(), "priceText");
+    RectTransform::Ensure(price)->Place({0.5f, 0.0f}, {kStoreTileSize, kPriceHeight}, {0, kPriceHeight * 0.5f + 2});
+    Text* t = price->AddComponent<Text>();
+    t->fontSize = 20;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    ui->priceText = t;
+    price->SetActive(priceShown);
+    GameObject* flash = Child(root.transform(), "ClickFrame");
+    RectTransform::Ensure(flash)->Stretch();
+    Image* f = flash->AddComponent<Image>();
+    f->color = Color(1, 1, 1, 0);
+    f->raycastTarget = false;
+    ui->ClickFrame = f;
+}
+}  // namespace
+
 const PrefabRef& StoreTileTemplate() {
-    static const PrefabRef prefab = Prefab::Make("StoreTile", [](GameObject& root) {
-        root.SetLayer(kUiLayer);
-        RectTransform::Ensure(&root)->sizeDelta = {kStoreTileSize, kStoreTileSize};
-        auto* ui = root.AddComponent<ItemUiSample>();
-        ui->LockSprite = LockPicture();
-        // Selected frame behind everything, a little larger than the tile.
-        GameObject* frame = Child(root.transform(), "SFrame");
-        RectTransform::Ensure(frame)->Stretch(-4.0f);
-        frame->AddComponent<Image>()->color = kFrame;
-        frame->SetActive(false);
-        ui->SFrame = frame;
-        GameObject* button = Child(root.transform(), "button");
-        RectTransform::Ensure(button)->Stretch();
-        button->AddComponent<Image>()->color = kTileBack;
-        ui->button = button->AddComponent<Button>();
-        GameObject* icon = Child(button->transform(), "icomn");
-        RectTransform::Ensure(icon)->Place({0.5f, 0.5f}, {kStoreTileSize - 20, kStoreTileSize - kPriceHeight - 12},
-                                           {0, kPriceHeight * 0.5f});
-        Image* img = icon->AddComponent<Image>();
-        img->preserveAspect = true;
-        img->raycastTarget = false;
-        ui->icomn = img;
-        GameObject* price = Child(button->transform(), "priceText");
-        RectTransform::Ensure(price)->Place({0.5f, 0.0f}, {kStoreTileSize, kPriceHeight}, {0, kPriceHeight * 0.5f + 2});
-        Text* t = price->AddComponent<Text>();
-        t->fontSize = 20;
-        t->alignment = TextAnchor::MiddleCenter;
-        t->raycastTarget = false;
-        ui->priceText = t;
-        GameObject* flash = Child(root.transform(), "ClickFrame");
-        RectTransform::Ensure(flash)->Stretch();
-        Image* f = flash->AddComponent<Image>();
-        f->color = Color(1, 1, 1, 0);
-        f->raycastTarget = false;
-        ui->ClickFrame = f;
-    });
+    static const PrefabRef prefab = Prefab::Make("StoreTile", [](GameObject& root) { BuildTile(root, true); });
+    return prefab;
+}
+
+const PrefabRef& RewardTileTemplate() {
+    static const PrefabRef prefab = Prefab::Make("RewardTile", [](GameObject& root) { BuildTile(root, false); });
     return prefab;
 }
 

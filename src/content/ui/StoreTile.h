@@ -8,4 +8,7 @@ namespace content {
 constexpr float kStoreTileSize = 118.0f;
 /// The tile template.
 const PrefabRef& StoreTileTemplate();
+/// The same tile for reward lists: its price text starts hidden, so only gold and diamond
+/// rewards show their amount (an outfit or a skin has no number worth reading).
+const PrefabRef& RewardTileTemplate();
 }  // namespace content

@@ -579,9 +579,12 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
         go->transform()->parent_ = nullptr;
         scenes.insert(go->scene_);
     }
+    // Every doomed object is marked above: the flag spares a hash look-up for each of the scene's
+    // thousands of other objects on every destroy.
     for (Scene* scene : scenes)
-        std::erase_if(scene->objects_,
-                      [&](const std::unique_ptr<GameObject>& p) { return isDoomed.count(p.get()) > 0; });
+        std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& p) {
+            return p->destroyRequested_ && isDoomed.count(p.get()) > 0;
+        });
 }
 
 void Engine::DestroyComponent(Component* c) {

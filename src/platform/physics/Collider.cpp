@@ -51,6 +51,8 @@ void Collider::OnSceneChanged() {
 
 void Collider::DestroyShape(btCollisionShape* shape) { delete shape; }
 
+bool Collider::RescaleShape(btCollisionShape*, const Vector3&) { return false; }
+
 Pose Collider::ShapeOffset(const Vector3&) const { return Pose{}; }
 
 Vector3 Collider::ClosestPointShape(const Pose&, const Vector3&, const Vector3& point) const { return point; }

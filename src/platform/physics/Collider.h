@@ -54,6 +54,9 @@ public:
     virtual btCollisionShape* BuildShape(const Vector3& lossyScale) = 0;
     /// Frees what BuildShape made.
     virtual void DestroyShape(btCollisionShape* shape);
+    /// Resizes the built static shape in place for a new world scale (same Bullet shape, same
+    /// broadphase entry); false when the shape has to be built anew.
+    virtual bool RescaleShape(btCollisionShape* shape, const Vector3& lossyScale);
     /// Where the Bullet shape sits relative to the collider's transform (world units).
     virtual Pose ShapeOffset(const Vector3& lossyScale) const;
     /// Ray against the shape placed at `shapePose` (which already contains ShapeOffset).
@@ -114,7 +117,8 @@ private:
     Pose relativePose_;                    // shape pose relative to the owner's root (compound children)
     uint32_t syncedVersion_ = 0;           // transform version the world last read
     uint32_t id_ = 0;                      // stable id for contact pairs
-    int childIndex_ = -1;                  // index in the owner's compound
+    int childIndex_ = -1;                  // index in the owner's compound (solid or trigger one)
+    bool triggerChild_ = false;            // a child of the owner's trigger compound
     int listIndex_ = -1;                   // index in the world's list of own-object colliders
     int wheelIndex_ = -1;                  // index among the owner's wheels
     bool watched_ = false;                 // a static object whose transform tells the world it moved

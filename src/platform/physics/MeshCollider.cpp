@@ -131,19 +131,41 @@ void MeshCollider::AppendTriangles(std::vector<Vector3>& vertices, std::vector<i
 
 Pose MeshCollider::ShapeOffset(const Vector3&) const { return Pose{}; }
 
-btCollisionShape* MeshCollider::BuildShape(const Vector3& s) {
-    if (indices_.empty()) return nullptr;
-    scaledVertices_.clear();
-    scaledVertices_.reserve(vertices_.size() * 3);
+void MeshCollider::WriteScaledVertices(const Vector3& s) {
+    scaledVertices_.resize(vertices_.size() * 3);
+    float* out = scaledVertices_.data();
     for (const Vector3& v : vertices_) {
         const Vector3 w = Vector3::Scale(v, s);
-        scaledVertices_.insert(scaledVertices_.end(), {w.x, w.y, w.z});
+        *out++ = w.x;
+        *out++ = w.y;
+        *out++ = w.z;
     }
+}
+
+btCollisionShape* MeshCollider::BuildShape(const Vector3& s) {
+    if (indices_.empty()) return nullptr;
+    WriteScaledVertices(s);
     meshInterface_ = new btTriangleIndexVertexArray(triangleCount(), indices_.data(), 3 * static_cast<int>(sizeof(int)),
                                                     static_cast<int>(vertices_.size()), scaledVertices_.data(),
                                                     3 * static_cast<int>(sizeof(float)));
     bvh_ = new btBvhTriangleMeshShape(meshInterface_, true, true);
     return bvh_;
+}
+
+bool MeshCollider::RescaleShape(btCollisionShape* shape, const Vector3& s) {
+    // Bullet reads the vertices from our buffer, so they are rewritten where they are; a scale
+    // that flattens or mirrors an axis gets a shape built anew.
+    if (!bvh_ || shape != bvh_ || scaledVertices_.size() != vertices_.size() * 3) return false;
+    if (!s.IsFinite() || s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) return false;
+    WriteScaledVertices(s);
+    Vector3 mn = Vector3::Scale(vertices_[0], s), mx = mn;
+    for (const Vector3& v : vertices_) {
+        const Vector3 w = Vector3::Scale(v, s);
+        mn = Vector3::Min(mn, w);
+        mx = Vector3::Max(mx, w);
+    }
+    bvh_->refitTree(Bt(mn), Bt(mx));
+    return true;
 }
 
 void MeshCollider::DestroyShape(btCollisionShape* shape) {

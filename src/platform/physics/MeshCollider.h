@@ -21,6 +21,9 @@ public:
 
     btCollisionShape* BuildShape(const Vector3& lossyScale) override;
     void DestroyShape(btCollisionShape* shape) override;
+    /// Rewrites the scaled vertices and refits the triangle tree: the shrinking zone wall costs a
+    /// refit per frame instead of a new shape and broadphase entry.
+    bool RescaleShape(btCollisionShape* shape, const Vector3& lossyScale) override;
     Pose ShapeOffset(const Vector3& lossyScale) const override;
     bool RaycastShape(const Pose& shapePose, const Vector3& scale, const Vector3& origin, const Vector3& dir,
                       float maxT, float& t, Vector3& normal, int& triangle) const override;
@@ -36,6 +39,8 @@ public:
 private:
     /// Triangle `i` at the given scale, in the shape's local space.
     void Triangle(int i, const Vector3& scale, Vector3& a, Vector3& b, Vector3& c) const;
+    /// Fills Bullet's vertex buffer with the vertices at this scale (same size, same place).
+    void WriteScaledVertices(const Vector3& scale);
     std::vector<Vector3> vertices_;
     std::vector<int> indices_;
     // Bullet's view of the mesh: the vertices at the built scale, kept alive with the shape.

@@ -206,8 +206,8 @@ public:
     void AddStaticObject(btCollisionObject* object) {
         btVector3 mn, mx;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
-        object->setBroadphaseHandle(getBroadphase()->createProxy(
-            mn, mx, object->getCollisionShape()->getShapeType(), object, -1, -1, m_dispatcher1));
+        object->setBroadphaseHandle(getBroadphase()->createProxy(mn, mx, object->getCollisionShape()->getShapeType(),
+                                                                 object, -1, -1, m_dispatcher1));
     }
 
     void RemoveStaticObject(btCollisionObject* object) {
@@ -287,7 +287,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<Collider*> own;             // colliders with their own Bullet object
     std::vector<Transform*> movedStatics;   // transforms of static colliders moved since the last sync
     std::vector<Transform*> scratchMoved;
-    std::vector<Collider*> largeStatics;    // static colliders kept in the broadphase's moving set
+    std::vector<Collider*> largeStatics;  // static colliders kept in the broadphase's moving set
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> writeOrder;  // bodies, parents before children
     bool writeOrderDirty = true;
@@ -312,12 +312,16 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void RemoveOwnObject(Collider* c);
     void AddChild(Rigidbody* rb, Collider* c);
     void RemoveChild(Rigidbody* rb, Collider* c);
+    void AddTriggerChild(Rigidbody* rb, Collider* c);
+    void RemoveTriggerChild(Rigidbody* rb, Collider* c);
+    void RefreshTriggerBits(Rigidbody* rb);
     void RebuildBody(Rigidbody* rb);
     void ApplyBodyKind(Rigidbody* rb);
     void RebuildVehicle(Rigidbody* rb);
     void DestroyVehicle(Rigidbody* rb);
     void DropPairsOf(btCollisionObject* object);
     void WakeAround(const btCollisionObject* object);
+    void WakeAroundBox(btVector3 mn, btVector3 mx);
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
     void RefreshLayerBits(Rigidbody* rb);
@@ -326,8 +330,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void TransformChanged(Transform& t) override { movedStatics.push_back(&t); }
     void TransformGone(Transform& t) override { std::erase(movedStatics, &t); }
     void SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
-    void SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome,
-                         std::vector<Collider*>& rebuild);
+    void SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
 
     // ---- stepping ----
     void Sync();
@@ -400,6 +403,10 @@ void PhysicsWorld::Impl::Attach(Collider* c) {
         RebuildBody(rb);
         return;
     }
+    if (rb) {
+        AddTriggerChild(rb, c);
+        return;
+    }
     CreateOwnObject(c, rb);
 }
 
@@ -418,6 +425,8 @@ void PhysicsWorld::Impl::Detach(Collider* c) {
     }
     if (c->object_) {
         RemoveOwnObject(c);
+    } else if (rb && c->triggerChild_) {
+        RemoveTriggerChild(rb, c);
     } else if (rb && c->childIndex_ >= 0) {
         RemoveChild(rb, c);
         if (rb != bodyGoing) RebuildBody(rb);
@@ -518,6 +527,80 @@ void PhysicsWorld::Impl::RemoveChild(Rigidbody* rb, Collider* c) {
     list[static_cast<size_t>(i)]->childIndex_ = i;
     list.pop_back();
     c->childIndex_ = -1;
+}
+
+// The trigger parts of a body share one Bullet object: a body's hit spheres and notice spheres
+// then cost the broadphase one box that follows the body, not one box each.
+void PhysicsWorld::Impl::AddTriggerChild(Rigidbody* rb, Collider* c) {
+    c->relativePose_ = ChildPose(rb, c);
+    const bool fresh = rb->triggerObject_ == nullptr;
+    if (fresh) {
+        rb->triggerCompound_ = new btCompoundShape(false);
+        auto* object = new btCollisionObject();
+        object->setCollisionShape(rb->triggerCompound_);
+        rb->triggerTag_ = PhysicsObjectTag{};
+        rb->triggerTag_.body = rb;
+        rb->triggerTag_.trigger = true;
+        object->setUserPointer(&rb->triggerTag_);
+        object->setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+        object->forceActivationState(DISABLE_DEACTIVATION);
+        rb->triggerObject_ = object;
+    } else {
+        // Cached contacts name their child by index: they are worked out anew.
+        DropPairsOf(rb->triggerObject_);
+    }
+    const Transform* root = rb->transform();
+    rb->triggerObject_->setWorldTransform(Bt(Pose{root->position(), root->rotation()}));
+    rb->triggerCompound_->addChildShape(Bt(c->relativePose_), c->shape_);
+    c->childIndex_ = rb->triggerCompound_->getNumChildShapes() - 1;
+    c->triggerChild_ = true;
+    rb->triggerParts_.push_back(c);
+    RefreshTriggerBits(rb);
+    if (fresh) {
+        world.addCollisionObject(rb->triggerObject_, -1, -1);
+    } else {
+        world.updateSingleAabb(rb->triggerObject_);
+    }
+    btVector3 mn, mx;
+    c->shape_->getAabb(rb->triggerObject_->getWorldTransform() * Bt(c->relativePose_), mn, mx);
+    WakeAroundBox(mn, mx);
+}
+
+void PhysicsWorld::Impl::RemoveTriggerChild(Rigidbody* rb, Collider* c) {
+    btCollisionObject* object = rb->triggerObject_;
+    btCompoundShape* compound = rb->triggerCompound_;
+    const int i = c->childIndex_;
+    auto& list = rb->triggerParts_;
+    c->childIndex_ = -1;
+    c->triggerChild_ = false;
+    if (!object || i < 0 || i >= static_cast<int>(list.size()) || list[static_cast<size_t>(i)] != c) return;
+    btVector3 mn, mx;
+    compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i), mn, mx);
+    WakeAroundBox(mn, mx);
+    DropPairsOf(object);
+    // Bullet moves the last child into the freed slot; the list follows.
+    compound->removeChildShapeByIndex(i);
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->childIndex_ = i;
+    list.pop_back();
+    if (list.empty()) {
+        world.removeCollisionObject(object);
+        delete object;
+        delete compound;
+        rb->triggerObject_ = nullptr;
+        rb->triggerCompound_ = nullptr;
+        return;
+    }
+    compound->recalculateLocalAabb();
+    RefreshTriggerBits(rb);
+    world.updateSingleAabb(object);
+}
+
+void PhysicsWorld::Impl::RefreshTriggerBits(Rigidbody* rb) {
+    uint32_t bits = 0;
+    for (const Collider* c : rb->triggerParts_) bits |= LayerBit(c);
+    rb->triggerTag_.layerBits = bits;
 }
 
 void PhysicsWorld::Impl::RefreshLayerBits(Rigidbody* rb) {
@@ -655,6 +738,13 @@ void PhysicsWorld::Impl::DropPairsOf(btCollisionObject* object) {
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
     if (!object || !object->getCollisionShape() || bodies.empty()) return;
+    btVector3 mn, mx;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
+    WakeAroundBox(mn, mx);
+}
+
+void PhysicsWorld::Impl::WakeAroundBox(btVector3 mn, btVector3 mx) {
+    if (bodies.empty()) return;
     struct Waker final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -662,8 +752,6 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
             return true;
         }
     } waker;
-    btVector3 mn, mx;
-    object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
     const btVector3 pad(kCollisionContactOffset, kCollisionContactOffset, kCollisionContactOffset);
     mn -= pad;
     mx += pad;
@@ -718,44 +806,66 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
         rehome.push_back(c);
         return;
     }
-    if (t->lossyScale() != c->shapeScale_) {
-        rebuild.push_back(c);
-        return;
-    }
+    const Vector3 scale = t->lossyScale();
     const Pose pose = ShapeWorldPose(c);
-    c->syncedVersion_ = t->changeVersion();
     if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
+        c->syncedVersion_ = t->changeVersion();
         WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
         return;
     }
     // Bodies resting on or inside a static collider that moves wake up, at both places.
     WakeAround(c->object_);
-    c->object_->setWorldTransform(Bt(pose));
+    if (scale != c->shapeScale_) {
+        // A resized collider keeps its Bullet object and broadphase entry when its shape can be
+        // resized in place: taking it out and in again makes the broadphase pair its box anew with
+        // everything under it, which for the zone's wall is the whole island, every frame.
+        if (!c->RescaleShape(c->shape_, scale)) {
+            rebuild.push_back(c);
+            return;
+        }
+        c->shapeScale_ = scale;
+    }
+    c->syncedVersion_ = t->changeVersion();
+    c->object_->setWorldTransform(Bt(ShapeWorldPose(c)));
     world.updateSingleAabb(c->object_);
     WakeAround(c->object_);
 }
 
-void PhysicsWorld::Impl::SyncTriggerPart(Collider* c, Rigidbody* rb, std::vector<Collider*>& rehome,
-                                         std::vector<Collider*>& rebuild) {
-    Transform* t = c->transform();
-    if (t->changeVersion() == c->syncedVersion_) return;
-    if (!t->IsChildOf(rb->transform())) {
-        rehome.push_back(c);
-        return;
+void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome,
+                                          std::vector<Collider*>& rebuild) {
+    if (!rb->triggerObject_) return;
+    Transform* root = rb->transform();
+    bool moved = root->changeVersion() != rb->syncedVersion_;
+    bool reshaped = false;
+    for (Collider* c : rb->triggerParts_) {
+        Transform* t = c->transform();
+        if (t->changeVersion() == c->syncedVersion_) continue;
+        if (!t->IsChildOf(root)) {
+            rehome.push_back(c);
+            continue;
+        }
+        if (t->lossyScale() != c->shapeScale_) {
+            rebuild.push_back(c);
+            continue;
+        }
+        const Pose rel = ChildPose(rb, c);
+        c->syncedVersion_ = t->changeVersion();
+        moved = true;
+        if (!rel.position.IsFinite() || !rel.rotation.IsFinite()) {
+            WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
+            continue;
+        }
+        if (SamePose(rel, c->relativePose_)) continue;
+        c->relativePose_ = rel;
+        rb->triggerCompound_->updateChildTransform(c->childIndex_, Bt(rel), false);
+        reshaped = true;
     }
-    if (t->lossyScale() != c->shapeScale_) {
-        rebuild.push_back(c);
-        return;
-    }
-    const Pose pose = ShapeWorldPose(c);
-    c->syncedVersion_ = t->changeVersion();
-    if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) {
-        WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
-        return;
-    }
-    c->object_->setWorldTransform(Bt(pose));
-    world.updateSingleAabb(c->object_);
-    c->relativePose_ = ChildPose(rb, c);
+    if (!moved) return;
+    const Pose pose{root->position(), root->rotation()};
+    if (!pose.position.IsFinite() || !pose.rotation.IsFinite()) return;  // the body's own sync warns
+    if (reshaped) rb->triggerCompound_->recalculateLocalAabb();
+    rb->triggerObject_->setWorldTransform(Bt(pose));
+    world.updateSingleAabb(rb->triggerObject_);
 }
 
 void PhysicsWorld::Impl::Sync() {
@@ -781,8 +891,7 @@ void PhysicsWorld::Impl::Sync() {
         moved.clear();
     }
     // Trigger parts of bodies follow their transforms too.
-    for (Rigidbody* rb : bodies)
-        for (Collider* c : rb->triggerParts_) SyncTriggerPart(c, rb, rehome, rebuild);
+    for (Rigidbody* rb : bodies) SyncTriggerParts(rb, rehome, rebuild);
 
     for (Rigidbody* rb : bodies) {
         Transform* t = rb->transform();
@@ -926,10 +1035,9 @@ void PhysicsWorld::Impl::WriteBack() {
         rb->transform()->SetPositionAndRotation(p, q);
         written[i] = 1;
         // Trigger parts move with the body now, so queries until the next step see them in place.
-        const btTransform bodyToRoot = body->getWorldTransform() * Bt(Pose{-rb->com_, Quaternion::identity()});
-        for (Collider* part : rb->triggerParts_) {
-            part->object_->setWorldTransform(bodyToRoot * Bt(part->relativePose_));
-            world.updateSingleAabb(part->object_);
+        if (btCollisionObject* triggers = rb->triggerObject_) {
+            triggers->setWorldTransform(body->getWorldTransform() * Bt(Pose{-rb->com_, Quaternion::identity()}));
+            world.updateSingleAabb(triggers);
         }
     }
     for (size_t i = 0; i < writeOrder.size(); ++i)
@@ -1091,15 +1199,9 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool sideA) {
             if (!b || b->destroyRequested() || !other) continue;
             if (e.trigger) {
                 switch (e.kind) {
-                    case EventKind::Enter:
-                        b->OnTriggerEnter(other);
-                        break;
-                    case EventKind::Stay:
-                        b->OnTriggerStay(other);
-                        break;
-                    case EventKind::Exit:
-                        b->OnTriggerExit(other);
-                        break;
+                    case EventKind::Enter: b->OnTriggerEnter(other); break;
+                    case EventKind::Stay: b->OnTriggerStay(other); break;
+                    case EventKind::Exit: b->OnTriggerExit(other); break;
                 }
                 continue;
             }
@@ -1123,15 +1225,9 @@ void PhysicsWorld::Impl::Deliver(const Event& e, bool sideA) {
                 }
             }
             switch (e.kind) {
-                case EventKind::Enter:
-                    b->OnCollisionEnter(collision);
-                    break;
-                case EventKind::Stay:
-                    b->OnCollisionStay(collision);
-                    break;
-                case EventKind::Exit:
-                    b->OnCollisionExit(collision);
-                    break;
+                case EventKind::Enter: b->OnCollisionEnter(collision); break;
+                case EventKind::Stay: b->OnCollisionStay(collision); break;
+                case EventKind::Exit: b->OnCollisionExit(collision); break;
             }
         }
     }
@@ -1207,6 +1303,9 @@ void PhysicsWorld::ColliderLayerChanged(Collider* c) {
     if (c->object_) {
         c->tag_.layerBits = LayerBit(c);
         m.DropPairsOf(c->object_);
+    } else if (Rigidbody* rb = c->owner_; rb && c->triggerChild_) {
+        m.RefreshTriggerBits(rb);
+        m.DropPairsOf(rb->triggerObject_);
     } else if (Rigidbody* rb = c->owner_; rb && c->childIndex_ >= 0) {
         m.RefreshLayerBits(rb);
         m.DropPairsOf(rb->body_);
@@ -1251,6 +1350,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     m.bodyGoing = rb;
     for (Collider* c : parts) m.Detach(c);
     m.bodyGoing = nullptr;
+    if (rb->triggerObject_) {
+        m.world.removeCollisionObject(rb->triggerObject_);
+        delete rb->triggerObject_;
+        delete rb->triggerCompound_;
+        rb->triggerObject_ = nullptr;
+        rb->triggerCompound_ = nullptr;
+    }
 
     rb->storedVelocity_ = V3(rb->body_->getLinearVelocity());
     rb->storedAngularVelocity_ = V3(rb->body_->getAngularVelocity());
@@ -1337,7 +1443,8 @@ void PhysicsWorld::FixedStep(float dt) {
         } else {
             if (body->getActivationState() == ISLAND_SLEEPING) continue;
             const float still = kParkedSpeed * kParkedSpeed;
-            const bool resting = body->getLinearVelocity().length2() < still && body->getAngularVelocity().length2() < still;
+            const bool resting =
+                body->getLinearVelocity().length2() < still && body->getAngularVelocity().length2() < still;
             rb->vehicleRestTime_ = resting ? rb->vehicleRestTime_ + dt : 0.0f;
             if (rb->vehicleRestTime_ >= kParkedAfter) {
                 body->setLinearVelocity(btVector3(0, 0, 0));

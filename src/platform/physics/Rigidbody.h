@@ -16,6 +16,7 @@ class btRigidBody;
 class btCompoundShape;
 class btMotionState;
 class btActionInterface;
+class btCollisionObject;
 
 enum class ForceMode {
     Force,           ///< N, applied over the next step (mass matters)
@@ -167,7 +168,10 @@ private:
     btActionInterface* vehicle_ = nullptr;
     PhysicsObjectTag tag_;
     std::vector<Collider*> colliders_;     // compound children, index = child index
-    std::vector<Collider*> triggerParts_;  // trigger colliders moving with the body
+    std::vector<Collider*> triggerParts_;  // trigger colliders moving with the body, index = child index
+    btCompoundShape* triggerCompound_ = nullptr;  // the trigger parts as one shape (null without any)
+    btCollisionObject* triggerObject_ = nullptr;  // its Bullet object, placed at the body's root
+    PhysicsObjectTag triggerTag_;                 // for triggerObject_
     std::vector<WheelCollider*> wheels_;
     std::vector<Collider*> shapelessParts_;  // attached colliders with nothing to collide with
     Vector3 stepStartVelocity_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/render/ShaderSources.h"
@@ -41,8 +42,8 @@ GpuDevice* GpuDevice::current() { return gCurrent; }
 bool GpuDevice::Init() {
     const std::string h = shaders::Header(es_);
     using namespace shaders;
-    const bool ok = standard_.Build("standard", h, kStandardVertex, kStandardFragment) &&
-                    dissolve_.Build("dissolve", h + kDissolveDefine, kStandardVertex, kStandardFragment) &&
+    // The two most used surface variants are built now: a broken program fails here, not mid-game.
+    const bool ok = standard(kLit | kOpaque | (1u << kFogShift)) != nullptr && standard(kLit | kFlat | kOpaque) != nullptr &&
                     water_.Build("water", h, kStandardVertex, kWaterFragment) &&
                     outline_.Build("outline", h, kOutlineVertex, kOutlineFragment) &&
                     sky_.Build("sky", h, kSkyVertex, kSkyFragment) &&
@@ -54,6 +55,35 @@ bool GpuDevice::Init() {
     if (!ok) return false;
     gCurrent = this;
     return true;
+}
+
+ShaderProgram* GpuDevice::standard(unsigned features) {
+    auto it = standard_.find(features);
+    if (it != standard_.end()) return it->second.get();
+    std::string defines = shaders::Header(es_);
+    std::string name = "standard";
+    const struct {
+        unsigned bit;
+        const char* define;
+    } kDefines[] = {{kTextured, "GAME_TEXTURED"}, {kLit, "GAME_LIT"},           {kFlat, "GAME_FLAT"},
+                    {kPointLights, "GAME_POINT_LIGHTS"}, {kAdditive, "GAME_ADDITIVE"}, {kOpaque, "GAME_OPAQUE"},
+                    {kDissolve, "GAME_DISSOLVE"}};
+    for (const auto& d : kDefines)
+        if (features & d.bit) {
+            defines += std::string("#define ") + d.define + " 1\n";
+            name += std::string(" ") + d.define;
+        }
+    const unsigned fog = (features >> kFogShift) & 3u;
+    defines += "#define GAME_FOG_MODE " + std::to_string(fog) + "\n";
+    name += " fog " + std::to_string(fog);
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->Build(name, defines, shaders::kStandardVertex, shaders::kStandardFragment)) {
+        Debug::LogError("GpuDevice: the surface program '", name, "' did not build; its surfaces are not drawn");
+        program.reset();
+    }
+    ShaderProgram* result = program.get();
+    standard_.emplace(features, std::move(program));
+    return result;
 }
 
 void GpuDevice::DrawFullscreen() {
@@ -101,7 +131,7 @@ int GpuDevice::DrawSprites(const SpriteBatch& batch) {
     return calls;
 }
 
-void GpuDevice::Present(int width, int height) {
+void GpuDevice::PresentDirect(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -109,6 +139,10 @@ void GpuDevice::Present(int width, int height) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void GpuDevice::Present(int width, int height) {
+    PresentDirect(width, height);
     if (!targets_.ready()) return;
     copy_.Use();
     glUniform1i(copy_.Uniform("u_src"), 0);

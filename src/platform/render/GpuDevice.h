@@ -3,6 +3,7 @@
 // copies, the off-screen surfaces, 2D quad drawing and the draw counters. Exists only while the
 // windowed loop runs; headless runs never make one.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/FrameTargets.h"
@@ -27,9 +28,20 @@ public:
 
     GpuResources& resources() { return resources_; }
     FrameTargets& targets() { return targets_; }
-    ShaderProgram& standard() { return standard_; }
-    /// The standard program that also cuts away dissolving fragments (slower: no early depth test).
-    ShaderProgram& dissolve() { return dissolve_; }
+    /// Features of the standard surface program; a variant is built for each set in use.
+    enum SurfaceFeature : unsigned {
+        kTextured = 1u << 0,
+        kLit = 1u << 1,
+        kFlat = 1u << 2,  // faceted normals (with kLit)
+        kPointLights = 1u << 3,  // with kLit
+        kAdditive = 1u << 4,
+        kOpaque = 1u << 5,
+        kDissolve = 1u << 6,  // cuts dissolving fragments away (slower: no early depth test)
+        kFogShift = 8,  // fog mode 0 (none) .. 3 in the two bits from here
+    };
+    /// The standard program with exactly these features, built on first use; null (logged once)
+    /// when the driver refuses it.
+    ShaderProgram* standard(unsigned features);
     ShaderProgram& water() { return water_; }
     /// Flat-coloured outline hulls.
     ShaderProgram& outline() { return outline_; }
@@ -45,6 +57,9 @@ public:
     int DrawSprites(const SpriteBatch& batch);
     /// Shows the current off-screen colour buffer in the window's framebuffer.
     void Present(int width, int height);
+    /// Leaves the window's framebuffer bound in the state Present leaves, when the picture is
+    /// already there.
+    void PresentDirect(int width, int height);
     /// The window framebuffer's pixels, RGBA8 rows from the top (opaque).
     bool ReadFrame(int width, int height, std::vector<uint8_t>& rgba);
 
@@ -63,7 +78,8 @@ private:
     bool es_;
     GpuResources resources_;
     FrameTargets targets_;
-    ShaderProgram standard_, dissolve_, water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_;
+    std::unordered_map<unsigned, std::unique_ptr<ShaderProgram>> standard_;
+    ShaderProgram water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;
     unsigned spriteBuffer_ = 0;

@@ -37,9 +37,9 @@ void PostEffects::BlurredCopy(float threshold, int into, int spare) {
     device_.DrawFullscreen();
 }
 
-void PostEffects::Apply(const PostProcess& s, const CameraView& view) {
+bool PostEffects::Apply(const PostProcess& s, const CameraView& view, bool toWindow) {
     FrameTargets& t = device_.targets();
-    if (!t.ready() || !s.HasEffect()) return;
+    if (!t.ready() || !s.HasEffect()) return false;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -53,7 +53,8 @@ void PostEffects::Apply(const PostProcess& s, const CameraView& view) {
 
     ShaderProgram& c = device_.composite();
     c.Use();
-    glBindFramebuffer(GL_FRAMEBUFFER, t.otherColorFramebuffer());
+    // Straight into the window saves copying the whole picture once more.
+    glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : t.otherColorFramebuffer());
     glViewport(0, 0, t.width(), t.height());
     glUniform1i(c.Uniform("u_scene"), 0);
     glUniform1i(c.Uniform("u_bloom"), 1);
@@ -88,8 +89,11 @@ void PostEffects::Apply(const PostProcess& s, const CameraView& view) {
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-    t.Swap();
-    glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFramebuffer());
+    if (!toWindow) {
+        t.Swap();
+        glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFramebuffer());
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    return true;
 }

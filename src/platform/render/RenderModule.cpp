@@ -40,19 +40,26 @@ void RenderModule::Render() {
     }
     Engine& engine = Engine::Current();
     const float time = Time::time();
+    bool presented = false;
     for (Camera* camera : cameras) {
         const CameraView view = CameraView::From(*camera);
         list_.Clear();
         for (Scene* s : engine.loadedScenes())
             if (RenderWorld* world = s->FindSystem<RenderWorld>()) world->Collect(view, list_);
         scene_.Draw(view, *camera, list_, time);
-        if (PostProcess* pp = camera->GetComponent<PostProcess>(); pp && pp->isActiveAndEnabled()) post_.Apply(*pp, view);
+        // The last camera's effects write the window directly (no copy of the picture after them).
+        const bool last = camera == cameras.back();
+        bool applied = false;
+        if (PostProcess* pp = camera->GetComponent<PostProcess>(); pp && pp->isActiveAndEnabled())
+            applied = post_.Apply(*pp, view, last);
+        presented = last && applied;
         ++stats.cameras;
         stats.visibleRenderers += list_.counts.visible;
         stats.culledRenderers += list_.counts.culledByLayer + list_.counts.culledByDistance + list_.counts.culledByLod +
                                  list_.counts.culledByFrustum;
     }
-    device_.Present(w, h);
+    if (presented) device_.PresentDirect(w, h);
+    else device_.Present(w, h);
 
     Graphics::RunUiPasses(w, h);
     Overlay::Run(overlay_, w, h);

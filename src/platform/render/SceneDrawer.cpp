@@ -136,14 +136,33 @@ void SceneDrawer::SetMaterialState(const Material& m) {
     }
 }
 
+ShaderProgram* SceneDrawer::Program(ShaderProgram* p, const CameraView& view) {
+    if (!p) return nullptr;
+    if (std::find(prepared_.begin(), prepared_.end(), p) == prepared_.end()) {
+        SetFrameUniforms(*p, view, *lighting_);
+        prepared_.push_back(p);
+    }
+    return p;
+}
+
+ShaderProgram* SceneDrawer::StandardFor(const Material& m, const CameraView& view) {
+    unsigned f = 0;
+    if (m.mainTexture) f |= GpuDevice::kTextured;
+    if (m.lit()) {
+        f |= GpuDevice::kLit;
+        if (m.flatShading) f |= GpuDevice::kFlat;
+        if (lighting_->pointCount > 0) f |= GpuDevice::kPointLights;
+    }
+    if (m.mode == MaterialMode::Additive) f |= GpuDevice::kAdditive;
+    if (!m.transparent()) f |= GpuDevice::kOpaque;
+    if (m.GetFloat("_DissolveAmount") > 0.0f) f |= GpuDevice::kDissolve;
+    if (m.receiveFog && RenderSettings::fog) f |= (1u + static_cast<unsigned>(RenderSettings::fogMode)) << GpuDevice::kFogShift;
+    return Program(device_.standard(f), view);
+}
+
 void SceneDrawer::SetStandardMaterial(ShaderProgram& p, const Material& m) {
     if (int loc = p.Uniform("u_color"); loc >= 0) glUniform4f(loc, m.color.r, m.color.g, m.color.b, m.color.a);
     Rgb(p.Uniform("u_emission"), m.emission);
-    Int(p.Uniform("u_lit"), m.lit() ? 1 : 0);
-    Int(p.Uniform("u_flat"), m.flatShading ? 1 : 0);
-    Int(p.Uniform("u_fog"), m.receiveFog ? 1 : 0);
-    Int(p.Uniform("u_additive"), m.mode == MaterialMode::Additive ? 1 : 0);
-    Int(p.Uniform("u_opaque"), m.transparent() ? 0 : 1);
     if (int loc = p.Uniform("u_uvTransform"); loc >= 0)
         glUniform4f(loc, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
     Float(p.Uniform("u_dissolve"), Mathf::Clamp(m.GetFloat("_DissolveAmount"), 0.0f, 1.01f));
@@ -203,21 +222,23 @@ void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t fi
         while (j < items.size() && items[j]->mesh == item->mesh && items[j]->material == item->material) ++j;
         const Material& m = *item->material;
         const bool isWater = m.shader == ShaderKind::Water;
-        ShaderProgram& wanted = isWater                                ? device_.water()
-                                : m.GetFloat("_DissolveAmount") > 0.0f ? device_.dissolve()
-                                                                       : device_.standard();
         if (isWater && !depthCopied && m.GetFloat("_Quality", 1.0f) >= 2.0f && device_.targets().ready()) {
             device_.targets().CopyDepth();
             depthCopied = true;
         }
-        if (program != &wanted || bound != &m) {
-            if (program != &wanted) {
-                wanted.Use();
-                program = &wanted;
+        if (bound != &m) {
+            ShaderProgram* wanted = isWater ? Program(&device_.water(), view) : StandardFor(m, view);
+            if (!wanted) {
+                i = j;
+                continue;
+            }
+            if (program != wanted) {
+                wanted->Use();
+                program = wanted;
             }
             SetMaterialState(m);
-            if (isWater) SetWaterMaterial(wanted, m, view, time, depthCopied);
-            else SetStandardMaterial(wanted, m);
+            if (isWater) SetWaterMaterial(*wanted, m, view, time, depthCopied);
+            else SetStandardMaterial(*wanted, m);
             bound = &m;
         }
         if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*item->mesh)) {
@@ -295,13 +316,15 @@ void SceneDrawer::DrawOutlines(const CameraView& view, float time, bool& depthCo
     }
 }
 
-void SceneDrawer::DrawLines(const CameraView& view, const Lighting& light) {
+void SceneDrawer::DrawLines(const CameraView& view) {
     const auto& lines = DebugDraw::lines();
     if (!DebugDraw::visible || lines.empty()) return;
-    ShaderProgram& p = device_.standard();
-    SetFrameUniforms(p, view, light);
     Material plain(Color::white(), MaterialMode::Unlit);
     plain.receiveFog = false;
+    ShaderProgram* program = StandardFor(plain, view);
+    if (!program) return;
+    ShaderProgram& p = *program;
+    p.Use();
     SetStandardMaterial(p, plain);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -449,9 +472,9 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
             ++k;
         }
     device_.resources().UploadInstances(matrices_);
-    SetFrameUniforms(device_.standard(), view, light);
-    SetFrameUniforms(device_.dissolve(), view, light);
-    SetFrameUniforms(device_.water(), view, light);
+    // Each program gets this frame's uniforms when it is first used.
+    prepared_.clear();
+    lighting_ = &light;
 
     bool depthCopied = false;
     DrawItems(opaque_, 0, view, time, depthCopied);
@@ -463,6 +486,7 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawLines(view, light);
+    DrawLines(view);
+    lighting_ = nullptr;
     glDisable(GL_SCISSOR_TEST);
 }

@@ -30,7 +30,11 @@ private:
     void SetWaterMaterial(ShaderProgram& program, const Material& material, const CameraView& view, float time,
                           bool depthReadable);
     void DrawSky(const CameraView& view, const Lighting& light);
-    void DrawLines(const CameraView& view, const Lighting& light);
+    void DrawLines(const CameraView& view);
+    /// The program, with this frame's uniforms set the first time it is asked for.
+    ShaderProgram* Program(ShaderProgram* program, const CameraView& view);
+    /// The standard program variant with just the features the material uses this frame.
+    ShaderProgram* StandardFor(const Material& material, const CameraView& view);
     /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
     void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
     void DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view, float time,
@@ -48,6 +52,8 @@ private:
     std::vector<Batch> batches_;
     std::vector<const DrawItem*> transparent_;
     std::vector<float> matrices_;
+    std::vector<ShaderProgram*> prepared_;
+    const Lighting* lighting_ = nullptr;
     std::vector<std::pair<size_t, const class Outline*>> outlined_;
     std::vector<size_t> redraw_;
     std::vector<const DrawItem*> one_;

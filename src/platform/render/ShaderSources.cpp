@@ -11,7 +11,7 @@ std::string Header(bool es) {
 
 // Fog and sky pieces shared by the scene programs.
 #define COMMON_SCENE                                                                                   \
-    "uniform int u_fogMode;\n"                                                                         \
+    "#ifdef GAME_FOG_MODE\n#define FOG_MODE GAME_FOG_MODE\n#else\nuniform int u_fogMode;\n#define FOG_MODE u_fogMode\n#endif\n" \
     "uniform vec3 u_fogParams;\n"                                                                      \
     "uniform vec3 u_fogColor;\n"                                                                       \
     "uniform vec3 u_skyTop;\n"                                                                         \
@@ -22,9 +22,9 @@ std::string Header(bool es) {
     "uniform float u_sunCos;\n"                                                                        \
     GLSL(                                                                                              \
     float FogFactor(float d) {                                                                         \
-        if (u_fogMode == 1) return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0); \
-        if (u_fogMode == 2) return clamp(exp(-u_fogParams.z * d), 0.0, 1.0);                           \
-        if (u_fogMode == 3) { float x = u_fogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }       \
+        if (FOG_MODE == 1) return clamp((u_fogParams.y - d) / max(u_fogParams.y - u_fogParams.x, 1e-4), 0.0, 1.0); \
+        if (FOG_MODE == 2) return clamp(exp(-u_fogParams.z * d), 0.0, 1.0);                           \
+        if (FOG_MODE == 3) { float x = u_fogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }       \
         return 1.0;                                                                                    \
     }                                                                                                  \
     vec3 SkyColor(vec3 dir) {                                                                          \
@@ -33,7 +33,7 @@ std::string Header(bool es) {
                           : mix(u_skyHorizon, u_skyGround, pow(clamp(-y, 0.0, 1.0), 0.4));             \
         float s = dot(dir, u_sunDir);                                                                  \
         c += u_sunColor * (smoothstep(u_sunCos, mix(u_sunCos, 1.0, 0.35), s) + 0.2 * pow(max(s, 0.0), 48.0)); \
-        if (u_fogMode != 0) c = mix(u_fogColor, c, smoothstep(0.0, 0.22, abs(y)));                     \
+        if (FOG_MODE != 0) c = mix(u_fogColor, c, smoothstep(0.0, 0.22, abs(y)));                     \
         return c;                                                                                      \
     })
 
@@ -95,8 +95,11 @@ const char* const kOutlineFragment = GLSL(
     uniform vec4 u_color;
     void main() { o_color = u_color; });
 
-// Cutting fragments away keeps the GPU from testing depth before shading, so only the variant built
-// with GAME_DISSOLVE (for dissolving materials) has it.
+// The standard surface program is built in variants: each material and frame picks the one with
+// exactly the features it uses (GAME_TEXTURED, GAME_LIT, GAME_FLAT, GAME_POINT_LIGHTS, GAME_FOG_MODE,
+// GAME_ADDITIVE, GAME_OPAQUE, GAME_DISSOLVE), so that no pixel pays for what it does not use: a
+// software rasteriser runs every uniform branch and loop for every pixel. Cutting fragments away
+// keeps the GPU from testing depth before shading, so only the dissolving variant has it.
 const char* const kStandardFragment = COMMON_SCENE GLSL(
     in vec3 v_world;
     in vec3 v_normal;
@@ -107,11 +110,6 @@ const char* const kStandardFragment = COMMON_SCENE GLSL(
     uniform sampler2D u_texture;
     uniform vec4 u_color;
     uniform vec3 u_emission;
-    uniform int u_lit;
-    uniform int u_flat;
-    uniform int u_fog;
-    uniform int u_additive;
-    uniform int u_opaque;
     uniform vec3 u_cameraPos;
     uniform vec3 u_lightDir;
     uniform vec3 u_lightColor;
@@ -122,8 +120,8 @@ const char* const kStandardFragment = COMMON_SCENE GLSL(
     uniform float u_dissolve;
     uniform float u_dissolveEdge;
     uniform float u_dissolveScale;
-    uniform vec3 u_dissolveColor;
-
+    uniform vec3 u_dissolveColor;)
+    "#ifdef GAME_DISSOLVE\n" GLSL(
     float Hash(vec3 p) {
         p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
         p *= 17.0;
@@ -137,10 +135,14 @@ const char* const kStandardFragment = COMMON_SCENE GLSL(
                        mix(Hash(i + vec3(0.0, 1.0, 0.0)), Hash(i + vec3(1.0, 1.0, 0.0)), f.x), f.y),
                    mix(mix(Hash(i + vec3(0.0, 0.0, 1.0)), Hash(i + vec3(1.0, 0.0, 1.0)), f.x),
                        mix(Hash(i + vec3(0.0, 1.0, 1.0)), Hash(i + vec3(1.0, 1.0, 1.0)), f.x), f.y), f.z);
-    }
-
-    void main() {
-        vec4 base = u_color * v_color * texture(u_texture, v_uv);
+    })
+    "#endif\n" GLSL(
+    void main() {)
+    "#ifdef GAME_TEXTURED\n" GLSL(
+        vec4 base = u_color * v_color * texture(u_texture, v_uv);)
+    "#else\n" GLSL(
+        vec4 base = u_color * v_color;)
+    "#endif\n" GLSL(
         vec3 glow = u_emission;)
     "#ifdef GAME_DISSOLVE\n" GLSL(
         if (u_dissolve > 0.0) {
@@ -151,32 +153,42 @@ const char* const kStandardFragment = COMMON_SCENE GLSL(
         })
     "#endif\n" GLSL(
         vec3 rgb = base.rgb;
-        vec3 toCam = u_cameraPos - v_world;
-        if (u_lit == 1) {
-            vec3 n;
-            if (u_flat == 1) {
-                n = normalize(cross(dFdx(v_world), dFdy(v_world)));
-                if (dot(n, toCam) < 0.0) n = -n;
-            } else {
-                n = normalize(v_normal);
-                if (!gl_FrontFacing) n = -n;
-            }
-            vec3 light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
-            for (int i = 0; i < 4; ++i) {
-                if (i >= u_pointCount) break;
-                vec3 d = u_pointPos[i].xyz - v_world;
-                float dist = length(d);
-                float att = clamp(1.0 - dist / u_pointPos[i].w, 0.0, 1.0);
-                light += u_pointColor[i] * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
-            }
-            rgb *= light;
-        }
-        rgb += glow;
-        if (u_fog == 1) {
-            float f = FogFactor(length(toCam));
-            rgb = u_additive == 1 ? rgb * f : mix(u_fogColor, rgb, f);
-        }
-        o_color = vec4(rgb, u_opaque == 1 ? 1.0 : base.a);
+        vec3 toCam = u_cameraPos - v_world;)
+    "#ifdef GAME_LIT\n" GLSL(
+        vec3 n;)
+    "#ifdef GAME_FLAT\n" GLSL(
+        n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+        if (dot(n, toCam) < 0.0) n = -n;)
+    "#else\n" GLSL(
+        n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;)
+    "#endif\n" GLSL(
+        vec3 light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);)
+    "#ifdef GAME_POINT_LIGHTS\n" GLSL(
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_pointCount) break;
+            vec3 d = u_pointPos[i].xyz - v_world;
+            float dist = length(d);
+            float att = clamp(1.0 - dist / u_pointPos[i].w, 0.0, 1.0);
+            light += u_pointColor[i] * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
+        })
+    "#endif\n" GLSL(
+        rgb *= light;)
+    "#endif\n" GLSL(
+        rgb += glow;)
+    "#if GAME_FOG_MODE != 0\n" GLSL(
+        float f = FogFactor(length(toCam));)
+    "#ifdef GAME_ADDITIVE\n" GLSL(
+        rgb = rgb * f;)
+    "#else\n" GLSL(
+        rgb = mix(u_fogColor, rgb, f);)
+    "#endif\n"
+    "#endif\n"
+    "#ifdef GAME_OPAQUE\n" GLSL(
+        o_color = vec4(rgb, 1.0);)
+    "#else\n" GLSL(
+        o_color = vec4(rgb, base.a);)
+    "#endif\n" GLSL(
     });
 
 const char* const kWaterFragment = COMMON_SCENE GLSL(
@@ -378,7 +390,8 @@ const char* const kSpriteFragment = GLSL(
     in vec4 v_color;
     layout(location = 0) out vec4 o_color;
     uniform sampler2D u_texture;
-    void main() { o_color = v_color * texture(u_texture, v_uv); });
+    // Plain-colour quads carry texture coordinates far below zero (SpriteBatch::kPlainUv).
+    void main() { o_color = v_uv.x < -2.0 ? v_color : v_color * texture(u_texture, v_uv); });
 
 #undef COMMON_SCENE
 #undef GLSL

@@ -6,11 +6,9 @@
 namespace shaders {
 /// "#version ..." and default precisions for a core (false) or ES (true) context.
 std::string Header(bool es);
-/// Added after the header for the dissolving variant of the standard program.
-constexpr const char* kDissolveDefine = "#define GAME_DISSOLVE 1\n";
 
 extern const char* const kStandardVertex;
-/// With GAME_DISSOLVE defined it also cuts dissolving surfaces away.
+/// Built with the GAME_* feature defines of GpuDevice::standard (GAME_FOG_MODE always defined).
 extern const char* const kStandardFragment;
 extern const char* const kWaterFragment;
 extern const char* const kOutlineVertex;

@@ -29,18 +29,30 @@ void SpriteBatch::Push(const Vector2 c[4], const Rect& uv, const Texture* textur
     }
     for (int i = 0; i < 4; ++i)
         if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y)) return;
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().clipped != clipped_ ||
-        (clipped_ && (runs_.back().clip.x != clip_.x || runs_.back().clip.y != clip_.y ||
-                      runs_.back().clip.width != clip_.width || runs_.back().clip.height != clip_.height))) {
+    // A plain-colour quad needs no texture of its own (the program skips sampling for it), so it
+    // joins whatever run it follows, and a textured quad may take over a run of plain ones: panels
+    // behind text and icons then cost no extra draw calls.
+    const bool sameClip = !runs_.empty() && runs_.back().clipped == clipped_ &&
+                          (!clipped_ || (runs_.back().clip.x == clip_.x && runs_.back().clip.y == clip_.y &&
+                                         runs_.back().clip.width == clip_.width &&
+                                         runs_.back().clip.height == clip_.height));
+    const bool joins = sameClip && (texture == nullptr || runs_.back().texture == texture || runs_.back().texture == nullptr);
+    if (!joins) {
         Run run;
         run.texture = texture;
         run.firstVertex = static_cast<uint32_t>(vertices_.size());
         run.clipped = clipped_;
         run.clip = clip_;
         runs_.push_back(run);
+    } else if (texture) {
+        runs_.back().texture = texture;
     }
     const uint8_t r = color.byte(0), g = color.byte(1), b = color.byte(2), a = color.byte(3);
-    const Vector2 t[4] = {{uv.x, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}};
+    const Rect shown = texture ? uv : Rect(kPlainUv, kPlainUv, 0.0f, 0.0f);
+    const Vector2 t[4] = {{shown.x, shown.y},
+                          {shown.x, shown.y + shown.height},
+                          {shown.x + shown.width, shown.y + shown.height},
+                          {shown.x + shown.width, shown.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({c[i].x, c[i].y, t[i].x, t[i].y, r, g, b, a});
     runs_.back().vertexCount += 6;
 }

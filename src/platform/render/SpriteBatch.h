@@ -18,9 +18,11 @@ public:
         float u, v;  // texture coordinates (v = 0 at the picture's bottom)
         uint8_t r, g, b, a;
     };
-    /// Consecutive quads sharing a texture and clip rectangle: one draw call.
+    /// Texture coordinates of plain-colour quads: the program shows their colour without sampling.
+    static constexpr float kPlainUv = -4.0f;
+    /// Consecutive quads sharing a texture (or plain colour) and clip rectangle: one draw call.
     struct Run {
-        const Texture* texture = nullptr;  // null: plain colour
+        const Texture* texture = nullptr;  // null: only plain-colour quads
         uint32_t firstVertex = 0;
         uint32_t vertexCount = 0;
         bool clipped = false;

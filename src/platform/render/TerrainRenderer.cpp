@@ -15,7 +15,18 @@ constexpr int kMaxChunkCells = 128;
 constexpr float kSkirtShare = 0.6f;  // skirt depth per coarse cell length
 }  // namespace
 
-TerrainRenderer::TerrainRenderer() { sharedMaterial = std::make_shared<Material>(); }
+TerrainRenderer::TerrainRenderer() {
+    sharedMaterial = std::make_shared<Material>();
+    for (Merged& m : merged_) m.mesh = std::make_shared<Mesh>("Terrain");
+}
+
+void TerrainRenderer::ClearMerged() {
+    drawn_.clear();
+    for (Merged& m : merged_) {
+        m.levels.clear();
+        m.mesh->Clear();
+    }
+}
 
 void TerrainRenderer::SetHeights(int samplesX, int samplesZ, float cellSize, std::vector<float> heights) {
     if (samplesX < 2 || samplesZ < 2 || samplesX > kMaxSamples || samplesZ > kMaxSamples || !(cellSize > 0.0f) ||
@@ -25,6 +36,7 @@ void TerrainRenderer::SetHeights(int samplesX, int samplesZ, float cellSize, std
         samplesX_ = samplesZ_ = 0;
         heights_.clear();
         chunks_.clear();
+        ClearMerged();
         return;
     }
     for (float& h : heights)
@@ -47,6 +59,7 @@ Color TerrainRenderer::ColorFor(float height, float steepness) const {
 
 void TerrainRenderer::Build() {
     chunks_.clear();
+    ClearMerged();
     const int cells = std::clamp(chunkCells, kMinChunkCells, kMaxChunkCells);
     const int cellsX = samplesX_ - 1, cellsZ = samplesZ_ - 1;
     float lo = heights_[0], hi = heights_[0];
@@ -165,13 +178,64 @@ Bounds TerrainRenderer::bounds() const {
 
 void TerrainRenderer::Submit(const CameraView& view, DrawList& out) {
     const Matrix4x4 m = transform()->localToWorldMatrix();
-    const Material* material = DrawMaterial();
-    for (const Chunk& chunk : chunks_) {
-        const Bounds b = MeshRenderer::TransformBounds(chunk.level[0]->bounds(), m);
+    drawn_.assign(chunks_.size(), -1);
+    order_.clear();
+    float nearest = -1.0f;
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        const Bounds b = MeshRenderer::TransformBounds(chunks_[i].level[0]->bounds(), m);
         if (!view.frustum.Intersects(b)) continue;
         const float distance = std::sqrt(b.SqrDistance(view.position));
         if (distance > view.farClip + b.extents.magnitude()) continue;
-        const Mesh* mesh = chunk.level[LevelFor(distance)].get();
-        out.Add(mesh, material, m, Vector3::Distance(b.center, view.position), this);
+        drawn_[i] = LevelFor(distance);
+        const float centre = Vector3::Distance(b.center, view.position);
+        order_.emplace_back(centre, i);
+        if (nearest < 0.0f || centre < nearest) nearest = centre;
     }
+    if (order_.empty()) return;
+    // One draw for the whole ground: a merged mesh changes only when a chunk comes into or out of
+    // view or changes level, not every frame.
+    ++submits_;
+    int slot = merged_[0].levels == drawn_ ? 0 : merged_[1].levels == drawn_ ? 1 : -1;
+    if (slot < 0) {
+        slot = merged_[0].used <= merged_[1].used ? 0 : 1;
+        merged_[slot].levels = drawn_;
+        Merge(*merged_[slot].mesh, order_);
+    }
+    merged_[slot].used = submits_;
+    last_ = slot;
+    out.Add(merged_[slot].mesh.get(), DrawMaterial(), m, nearest, this);
+}
+
+void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_t>>& order) const {
+    std::vector<std::pair<float, size_t>> sorted = order;
+    std::sort(sorted.begin(), sorted.end());  // nearest first: hidden ground fails the depth test
+    size_t vertices = 0, indices = 0;
+    for (const auto& [d, i] : sorted) {
+        const Mesh& c = *chunks_[i].level[drawn_[i]];
+        vertices += c.vertices().size();
+        indices += c.triangles().size();
+    }
+    auto& v = into.EditVertices();
+    auto& n = into.EditNormals();
+    auto& col = into.EditColors();
+    auto& t = into.EditTriangles();
+    into.EditUV().clear();
+    v.clear();
+    n.clear();
+    col.clear();
+    t.clear();
+    v.reserve(vertices);
+    n.reserve(vertices);
+    col.reserve(vertices);
+    t.reserve(indices);
+    for (const auto& [d, i] : sorted) {
+        const Mesh& c = *chunks_[i].level[drawn_[i]];
+        const auto base = static_cast<uint32_t>(v.size());
+        v.insert(v.end(), c.vertices().begin(), c.vertices().end());
+        n.insert(n.end(), c.normals().begin(), c.normals().end());
+        col.insert(col.end(), c.colors().begin(), c.colors().end());
+        for (uint32_t index : c.triangles()) t.push_back(base + index);
+    }
+    into.RecalculateBounds();
+    into.MarkModified();
 }

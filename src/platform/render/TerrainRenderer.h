@@ -1,6 +1,7 @@
 #pragma once
 // TerrainRenderer: low-poly ground from a grid of heights, split into chunks that are culled one by
 // one and drawn coarser with distance; faceted, coloured by height and slope (sand, grass, rock).
+// The chunks a camera sees are drawn as one mesh, rebuilt only when that set or a level changes.
 #include <functional>
 #include <vector>
 
@@ -38,8 +39,14 @@ public:
     float cellSize() const { return cellSize_; }
     /// The full-detail chunk meshes.
     std::vector<MeshPtr> chunks() const;
+    /// One chunk's mesh at a detail level (0 full .. 3 coarsest).
+    const Mesh& chunkAt(size_t chunk, int level) const { return *chunks_[chunk].level[level]; }
     /// Detail level (0 full .. 3 coarsest) a chunk at this distance is drawn with.
     int LevelFor(float distance) const;
+    /// Per chunk (in chunks() order), the level the last Submit drew it with; -1 when culled.
+    const std::vector<int>& drawnLevels() const { return drawn_; }
+    /// The mesh the last Submit drew: the drawn chunks at their levels, nearest first.
+    const Mesh& drawnMesh() const { return *merged_[last_].mesh; }
 
     Bounds bounds() const override;
     bool HasContent() const override { return !chunks_.empty(); }
@@ -49,7 +56,9 @@ private:
     Color ColorFor(float height, float steepness) const;
     float HeightAt(int x, int z) const { return heights_[static_cast<size_t>(z) * samplesX_ + x]; }
     void Build();
+    void ClearMerged();
     MeshPtr BuildChunk(int cx, int cz, int ex, int ez, int step) const;
+    void Merge(Mesh& into, const std::vector<std::pair<float, size_t>>& order) const;
 
     static constexpr int kLevels = 4;
     struct Chunk {
@@ -62,4 +71,15 @@ private:
     std::vector<float> heights_;
     std::vector<Chunk> chunks_;
     Bounds localBounds_;
+    // Two merged meshes, so that two cameras (the sight's near one) do not rebuild each other's.
+    struct Merged {
+        std::vector<int> levels;
+        MeshPtr mesh;
+        uint64_t used = 0;
+    };
+    Merged merged_[2];
+    int last_ = 0;
+    uint64_t submits_ = 0;
+    std::vector<int> drawn_;
+    std::vector<std::pair<float, size_t>> order_;
 };

@@ -5,6 +5,7 @@
 
 namespace {
 constexpr size_t kSdkKeyLength = 60;
+constexpr const char* kWallPlacement = "offerwall";
 }  // namespace
 
 LocalOfferwallService::LocalOfferwallService(Engine& engine, const OfferwallSettings& settings)
@@ -39,7 +40,7 @@ void LocalOfferwallService::RequestContent(const PlacementPtr& placement) {
             Notify([&](OfferwallListener& l) { l.onRequestFailure(placement, connected_ ? "request refused" : "not connected"); });
             return;
         }
-        placement->contentAvailable = !settings_.noContent;
+        placement->contentAvailable = !settings_.noContent && (placement->name == kWallPlacement || settings_.messageContent);
         Notify([&](OfferwallListener& l) { l.onRequestSuccess(placement); });
         Notify([&](OfferwallListener& l) { l.onContentReady(placement); });
     });
@@ -57,6 +58,7 @@ void LocalOfferwallService::ShowContent(const PlacementPtr& placement) {
 }
 
 void LocalOfferwallService::CompleteActionRequest(int requestId) {
+    ++completed_;
     Debug::Log("offerwall: action request ", requestId, " completed");
 }
 
@@ -100,4 +102,26 @@ void LocalOfferwallService::AwardCurrency(int amount) {
         Notify([b](OfferwallListener& l) { l.onAwardCurrencyResponse(kCurrencyName, b); });
         Notify([amount](OfferwallListener& l) { l.onEarnedCurrency(kCurrencyName, amount); });
     });
+}
+
+void LocalOfferwallService::ClickOffer(const PlacementPtr& placement) {
+    Later([this, placement] { Notify([&](OfferwallListener& l) { l.onClick(placement); }); });
+}
+
+void LocalOfferwallService::RequestReward(const PlacementPtr& placement, const std::string& itemId, int quantity) {
+    const int id = nextRequest_++;
+    Later([this, placement, id, itemId, quantity] {
+        Notify([&](OfferwallListener& l) { l.onRewardRequest(placement, id, itemId, quantity); });
+    });
+}
+
+void LocalOfferwallService::RequestPurchase(const PlacementPtr& placement, const std::string& productId) {
+    const int id = nextRequest_++;
+    Later([this, placement, id, productId] {
+        Notify([&](OfferwallListener& l) { l.onPurchaseRequest(placement, id, productId); });
+    });
+}
+
+void LocalOfferwallService::Dismiss(const PlacementPtr& placement) {
+    Later([this, placement] { Notify([&](OfferwallListener& l) { l.onContentDismiss(placement); }); });
 }

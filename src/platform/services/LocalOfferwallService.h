@@ -25,11 +25,19 @@ public:
     void CompleteOffer(int amount);
     /// Currency awarded by the service directly (raises the earned-currency event).
     void AwardCurrency(int amount);
+    /// What the wall's buttons raise: an offer tapped, an offer that asks the game for an item
+    /// (reward request) or for a purchase, and the wall closed by the player.
+    void ClickOffer(const PlacementPtr& placement);
+    void RequestReward(const PlacementPtr& placement, const std::string& itemId, int quantity);
+    void RequestPurchase(const PlacementPtr& placement, const std::string& productId);
+    void Dismiss(const PlacementPtr& placement);
 
     OfferwallSettings& settings() { return settings_; }
     int balance() const { return balance_; }
     int spent() const { return spent_; }
     int alertsShown() const { return alerts_; }
+    /// Action requests the game has marked completed.
+    int completedRequests() const { return completed_; }
     static constexpr const char* kCurrencyName = "Gems";
 
 private:
@@ -40,5 +48,6 @@ private:
     int balance_ = 0;
     int spent_ = 0;
     int alerts_ = 0;
+    int completed_ = 0;
     int nextRequest_ = 1;
 };

@@ -14,7 +14,11 @@ constexpr int kSortOrder = 940;
 const Color kBackdrop(0.05f, 0.08f, 0.12f, 0.97f);
 const Color kOffer(0.2f, 0.55f, 0.3f, 1.0f);
 const Color kCloseColor(0.85f, 0.3f, 0.2f, 1.0f);
-const char* const kOffers[] = {"Reach level 5 in Tower Climb", "Answer a short survey", "Watch a trailer"};
+constexpr int kOfferCount = 4;
+const char* const kOffers[kOfferCount] = {"Reach level 5 in Tower Climb", "Answer a short survey",
+                                          "Watch a trailer for a bonus item", "Try the starter pack"};
+const char* const kRewardItem = "trailer_bonus";
+const char* const kProduct = "starter_pack";
 
 Text* Label(Transform* parent, const std::string& text, Vector2 size, int fontSize) {
     GameObject* go = GameObject::Create("Text", parent);
@@ -51,17 +55,28 @@ GameObject* OfferwallScreen::Open(LocalOfferwallService* service, const Placemen
     Label(title->transform(), name == "offerwall" ? "FREE DIAMONDS - complete an offer" : "News", {900, 70}, 40);
     Ref<OfferwallScreen> ref(screen);
     const int value = service->settings().offerValue;
-    for (int i = 0; i < 3; ++i) {
+    // Each offer is tapped (clicked event) and then does what its kind does: the first two pay
+    // into the balance, the third asks the game for an item, the fourth for a purchase.
+    for (int i = 0; i < kOfferCount; ++i) {
         GameObject* offer = GameObject::Create("Offer" + std::to_string(i), panel->transform());
         offer->SetLayer(kUiLayer);
-        RectTransform::Ensure(offer)->Place({0.5f, 0.68f - 0.16f * static_cast<float>(i)}, {900, 90});
+        RectTransform::Ensure(offer)->Place({0.5f, 0.7f - 0.13f * static_cast<float>(i)}, {900, 76});
         offer->AddComponent<Image>()->color = kOffer;
-        offer->AddComponent<Button>()->AddListener([ref, value] {
+        offer->AddComponent<Button>()->AddListener([ref, value, i] {
             if (!ref || !ref->service_) return;
-            ref->service_->CompleteOffer(value);
-            Debug::Log("offerwall: offer completed, +", value);
+            LocalOfferwallService* s = ref->service_;
+            s->ClickOffer(ref->placement_);
+            if (i == 2) {
+                s->RequestReward(ref->placement_, kRewardItem, 1);
+            } else if (i == 3) {
+                s->RequestPurchase(ref->placement_, kProduct);
+            } else {
+                s->CompleteOffer(value);
+                Debug::Log("offerwall: offer completed, +", value);
+            }
         });
-        Label(offer->transform(), std::string(kOffers[i]) + "   +" + std::to_string(value), {880, 90}, 30);
+        const std::string reward = i < 2 ? "   +" + std::to_string(value) : "";
+        Label(offer->transform(), std::string(kOffers[i]) + reward, {880, 76}, 28);
     }
     GameObject* close = GameObject::Create("OfferwallClose", panel->transform());
     close->SetLayer(kUiLayer);
@@ -77,6 +92,7 @@ GameObject* OfferwallScreen::Open(LocalOfferwallService* service, const Placemen
 void OfferwallScreen::Close() {
     if (closed_) return;
     closed_ = true;
+    if (service_) service_->Dismiss(placement_);
     Object::Destroy(gameObject());
 }
 

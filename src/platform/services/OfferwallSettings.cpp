@@ -23,6 +23,7 @@ OfferwallSettings OfferwallSettings::FromJson(const JsonValue& o) {
     s.failConnect = o.GetBool("failConnect", s.failConnect);
     s.failRequest = o.GetBool("failRequest", s.failRequest);
     s.noContent = o.GetBool("noContent", s.noContent);
+    s.messageContent = o.GetBool("messageContent", s.messageContent);
     return s;
 }
 

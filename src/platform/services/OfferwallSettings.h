@@ -17,6 +17,9 @@ struct OfferwallSettings {
     bool failRequest = false;
     /// Requests succeed but bring no content.
     bool noContent = false;
+    /// Placements other than the wall ("offerwall") have content too: a news page that opens
+    /// over the menu as soon as it arrives. Off unless asked for.
+    bool messageContent = false;
 
     static OfferwallSettings FromJson(const JsonValue& object);
     static OfferwallSettings Load(const std::string& settingsFile);

@@ -184,6 +184,67 @@ TEST_F(CallbackTest, ChildColliderCallbacksReachTheChildAndTheBodyRoot) {
     EXPECT_EQ(sorted, (Log{"hand:TriggerEnter:zone", "root:TriggerEnter:zone"}));
 }
 
+// A body with several trigger parts on animated children (a bot's hit spheres): each part reports
+// its own contacts and is hit by rays as itself, also after parts come and go and bones move.
+TEST_F(CallbackTest, TriggerPartsOfOneBodyReportAndAreHitEachAsThemselves) {
+    GameObject* post = Box("post", {0, 0, 0}, {1, 4, 1});
+    GameObject* root = GameObject::Create("root");
+    root->transform()->SetPosition({0, 0, -5});
+    Body(root)->SetIsKinematic(true);
+    std::vector<GameObject*> parts;
+    for (int k = 0; k < 3; ++k) {
+        GameObject* part = GameObject::Create("part" + std::to_string(k), root->transform());
+        part->transform()->SetLocalPosition({2.0f * (k - 1), 0, 0});
+        auto* sphere = part->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.3f);
+        sphere->SetIsTrigger(true);
+        part->AddComponent<ContactLog>(&log);
+        parts.push_back(part);
+    }
+    post->AddComponent<ContactLog>(&log);
+    auto hitBy = [](const Vector3& from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vector3::down(), hit, 20.0f) ? hit.collider->name() : std::string("-");
+    };
+    Step();
+    EXPECT_TRUE(log.empty());
+
+    // The body moves so that the middle part stands in the post.
+    root->transform()->SetPosition({0, 0, 0});
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"part1:TriggerEnter:post", "post:TriggerEnter:part1"}));
+    EXPECT_EQ(hitBy({2, 10, 0}), "part2");
+    log.clear();
+
+    // The first part goes (the last takes its place inside the body), then a bone moves the last
+    // one into the post too.
+    Object::Destroy(parts[0]);
+    Step();
+    EXPECT_EQ(Count(log, "part1:TriggerStay:post"), 1);
+    EXPECT_EQ(hitBy({-2, 10, 0}), "-") << "the removed part is gone from queries";
+    EXPECT_EQ(hitBy({2, 10, 0}), "part2");
+    log.clear();
+    parts[2]->transform()->SetLocalPosition({0, 0.8f, 0});
+    Step();
+    EXPECT_EQ(Count(log, "part2:TriggerEnter:post"), 1);
+    EXPECT_EQ(Count(log, "part1:TriggerStay:post"), 1);
+    EXPECT_EQ(hitBy({2, 10, 0}), "-");
+    log.clear();
+
+    // Disabled, a part leaves with its exit; the body moving away ends the rest.
+    parts[1]->GetComponent<SphereCollider>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(Count(log, "part1:TriggerExit:post"), 1);
+    EXPECT_EQ(Count(log, "part2:TriggerStay:post"), 1);
+    log.clear();
+    root->transform()->SetPosition({0, 0, 5});
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"part2:TriggerExit:post", "post:TriggerExit:part2"}));
+    EXPECT_EQ(hitBy({0, 10, 5}), "part2");
+}
+
 TEST_F(CallbackTest, UnloadingTheSceneSendsNoExits) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);

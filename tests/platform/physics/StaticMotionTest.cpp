@@ -1,5 +1,8 @@
 // Static colliders that move after the world settled: the world hears of the move from the
 // transform (its own or an ancestor's) and is up to date at the next step.
+#include <algorithm>
+#include <cmath>
+
 #include "PhysicsTestSupport.h"
 
 namespace phystest {
@@ -24,8 +27,16 @@ TEST_F(StaticMotionTest, MovedStaticColliderIsFoundWhereItWentAndNotWhereItWas) 
         Vector3 expected;  // the box's centre afterwards
     };
     const Case cases[] = {
-        {"own position", [](Transform*, Transform*, Transform* b) { b->SetPosition({30, 0, 0}); }, {30, 0, 0}},
-        {"parent moves", [](Transform*, Transform* p, Transform*) { p->Translate({0, 0, 40}); }, {0, 0, 40}},
+        {"own position",
+         [](Transform*, Transform*, Transform* b) {
+             b->SetPosition({30, 0, 0});
+         },
+         {30, 0, 0}},
+        {"parent moves",
+         [](Transform*, Transform* p, Transform*) {
+             p->Translate({0, 0, 40});
+         },
+         {0, 0, 40}},
         {"grandparent turns",
          [](Transform* g, Transform*, Transform*) { g->RotateAround(Vector3(10, 0, 0), Vector3::up(), 180); },
          {20, 0, 0}},
@@ -106,6 +117,63 @@ TEST_F(StaticMotionTest, ColliderMovedThenGoneOrJoiningABodyBeforeTheStep) {
     disabled->GetComponent<BoxCollider>()->SetEnabled(true);
     Step();
     EXPECT_TRUE(HitsAt({10, 0, 5}, "disabled")) << "re-enabled where it was moved to";
+}
+
+// A ring wall of `segments` quads around the y axis: radius 0.5 and height 1 before scaling.
+MeshCollider* RingWall(int segments) {
+    std::vector<Vector3> verts;
+    std::vector<int> idx;
+    for (int k = 0; k < segments; ++k) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(k) / static_cast<float>(segments);
+        verts.push_back({0.5f * std::cos(a), 0, 0.5f * std::sin(a)});
+        verts.push_back({0.5f * std::cos(a), 1, 0.5f * std::sin(a)});
+    }
+    for (int k = 0; k < segments; ++k) {
+        const int a = 2 * k, b = 2 * ((k + 1) % segments);
+        idx.insert(idx.end(), {a, b, a + 1, b, b + 1, a + 1});
+    }
+    auto* c = GameObject::Create("wall")->AddComponent<MeshCollider>();
+    c->SetMesh(std::move(verts), std::move(idx));
+    return c;
+}
+
+TEST_F(StaticMotionTest, ShrinkingMeshWallIsHitAtItsNewSizeAndItsTriggerContactCarriesOn) {
+    constexpr int kSegments = 32;
+    constexpr float kHeight = 10.0f;
+    Scenery();
+    MeshCollider* wall = RingWall(kSegments);
+    wall->SetIsTrigger(true);
+    Transform* t = wall->transform();
+    t->SetLocalScale({40, kHeight, 40});
+
+    // A kinematic ball the wall sweeps past on its way in.
+    std::vector<std::string> log;
+    GameObject* ball = Sphere("ball", {8, 5, 0}, 0.5f);
+    Body(ball, 1.0f, false)->SetIsKinematic(true);
+    ball->AddComponent<ContactLog>(&log);
+    const int collidersBefore = World().colliderCount();
+    Step(5);
+
+    // Towards the middle of a segment, where the wall is nearest to the centre.
+    const float half = Mathf::PI / kSegments;
+    const Vector3 dir(std::cos(half), 0, std::sin(half));
+    for (float d = 40.0f; d >= 4.0f; d -= 0.25f) {
+        t->SetLocalScale({d, kHeight, d});
+        Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, dir, hit, 100.0f)) << "diameter " << d;
+        EXPECT_NEAR(hit.distance, 0.5f * d * std::cos(half), 1e-3f) << "diameter " << d;
+        EXPECT_EQ(wall->builtScale(), Vector3(d, kHeight, d));
+    }
+    EXPECT_EQ(World().colliderCount(), collidersBefore);
+
+    // One overlap from the wall reaching the ball to the wall having passed it.
+    const auto first = std::find(log.begin(), log.end(), "ball:TriggerEnter:wall");
+    ASSERT_NE(first, log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ball:TriggerEnter:wall"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ball:TriggerExit:wall"), 1);
+    EXPECT_EQ(log.back(), "ball:TriggerExit:wall");
+    EXPECT_GT(std::count(log.begin(), log.end(), "ball:TriggerStay:wall"), 0);
 }
 
 }  // namespace

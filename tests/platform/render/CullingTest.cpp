@@ -192,18 +192,54 @@ TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
     for (Level c : {Level{0, 0}, Level{159, 0}, Level{160, 1}, Level{400, 2}, Level{721, 3}, Level{5000, 3}})
         EXPECT_EQ(terrain->LevelFor(c.distance), c.level) << c.distance;
 
-    // From a corner the near chunk is drawn in full, the far corner's with far fewer triangles (plus skirts).
+    // From a corner the near chunk is drawn in full and the far corner's coarsest, all of it as one
+    // mesh of exactly the drawn chunks at their levels, nearest first.
     Camera* cam = MakeCamera({10, 50, 10});
     cam->transform()->LookAt(Vector3(600, 0, 600));
     cam->farClipPlane = 3000.0f;
     DrawList list;
     terrain->Submit(CameraView::From(*cam), list);
-    ASSERT_FALSE(list.items().empty());
-    int fewest = 1 << 30, most = 0;
-    for (const DrawItem& item : list.items()) {
-        fewest = std::min(fewest, item.mesh->triangleCount());
-        most = std::max(most, item.mesh->triangleCount());
-    }
-    EXPECT_EQ(most, terrain->chunks()[0]->triangleCount());
-    EXPECT_LT(fewest * 4, most);
+    ASSERT_EQ(list.items().size(), 1u);
+    const Mesh* merged = list.items()[0].mesh;
+    const std::vector<int> fromCorner = terrain->drawnLevels();
+    ASSERT_EQ(fromCorner.size(), 16u);
+    EXPECT_EQ(fromCorner[0], 0);
+    EXPECT_EQ(fromCorner[15], 3);
+    int triangles = 0;
+    for (size_t i = 0; i < fromCorner.size(); ++i)
+        if (fromCorner[i] >= 0) triangles += terrain->chunkAt(i, fromCorner[i]).triangleCount();
+    EXPECT_EQ(merged->triangleCount(), triangles);
+    EXPECT_TRUE(merged->Validate());
+    const Mesh& nearChunk = terrain->chunkAt(0, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(merged->vertices()[merged->triangles()[k]], nearChunk.vertices()[nearChunk.triangles()[k]]);
+    EXPECT_LT(terrain->chunkAt(15, 3).triangleCount() * 4, nearChunk.triangleCount());
+
+    // From the middle looking along +x the chunks behind are left out. Switching between the two
+    // cameras every frame (the sight's near camera does) rebuilds neither merged mesh.
+    Camera* middle = MakeCamera({512, 50, 512});
+    middle->transform()->LookAt(Vector3(1024, 0, 512));
+    middle->farClipPlane = 3000.0f;
+    list.Clear();
+    terrain->Submit(CameraView::From(*middle), list);
+    ASSERT_EQ(list.items().size(), 1u);
+    const Mesh* mergedMiddle = list.items()[0].mesh;
+    EXPECT_EQ(terrain->drawnLevels()[0], -1) << "the chunk at the origin is behind";
+    EXPECT_GE(terrain->drawnLevels()[3], 0);
+    const uint32_t versions[2] = {merged->version(), mergedMiddle->version()};
+    for (int frame = 0; frame < 3; ++frame)
+        for (Camera* c : {cam, middle}) {
+            list.Clear();
+            terrain->Submit(CameraView::From(*c), list);
+            ASSERT_EQ(list.items().size(), 1u);
+            EXPECT_EQ(list.items()[0].mesh, c == cam ? merged : mergedMiddle);
+        }
+    EXPECT_EQ(merged->version(), versions[0]);
+    EXPECT_EQ(mergedMiddle->version(), versions[1]);
+
+    // Looking away from the whole ground draws nothing.
+    Camera* away = MakeCamera({-100, 50, -100});
+    away->transform()->LookAt(Vector3(-600, 50, -600));
+    list.Clear();
+    terrain->Submit(CameraView::From(*away), list);
+    EXPECT_TRUE(list.items().empty());
 }

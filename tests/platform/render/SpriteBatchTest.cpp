@@ -67,6 +67,40 @@ public:
     }
 };
 
+TEST(SpriteBatchTest, PlainColourQuadsJoinTheTexturedRunsAroundThem) {
+    // A panel behind text, a glyph, another panel, another glyph: one run of the atlas. A new
+    // texture or a new clip still starts a run, and plain quads carry no texture coordinates.
+    TexturePtr atlas = Texture::Solid(4, 4, Color::white());
+    TexturePtr icon = Texture::Solid(2, 2, Color::red());
+    SpriteBatch batch;
+    batch.Begin(800, 600);
+    batch.Quad({0, 0, 50, 20}, {0, 0, 1, 1}, nullptr, Color::black());
+    batch.Quad({2, 2, 8, 8}, {0, 0, 0.5f, 0.5f}, atlas.get(), Color::white());
+    batch.Quad({0, 30, 50, 20}, {0, 0, 1, 1}, nullptr, Color::gray());
+    batch.Quad({2, 32, 8, 8}, {0.5f, 0.5f, 0.5f, 0.5f}, atlas.get(), Color::white());
+    batch.Quad({60, 0, 8, 8}, {0, 0, 1, 1}, icon.get(), Color::white());
+    batch.Quad({60, 10, 8, 8}, {0, 0, 1, 1}, nullptr, Color::white());
+    batch.SetClip({0, 0, 10, 10});
+    batch.Quad({0, 0, 5, 5}, {0, 0, 1, 1}, nullptr, Color::white());
+    batch.ClearClip();
+
+    ASSERT_EQ(batch.runs().size(), 3u);
+    EXPECT_EQ(batch.runs()[0].texture, atlas.get());
+    EXPECT_EQ(batch.runs()[0].vertexCount, 24u);
+    EXPECT_EQ(batch.runs()[1].texture, icon.get());
+    EXPECT_EQ(batch.runs()[1].vertexCount, 12u);
+    EXPECT_TRUE(batch.runs()[2].clipped);
+    EXPECT_EQ(batch.runs()[2].texture, nullptr);
+    for (int quad : {0, 2, 5, 6})
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(batch.vertices()[quad * 6 + i].u, SpriteBatch::kPlainUv) << quad;
+            EXPECT_EQ(batch.vertices()[quad * 6 + i].v, SpriteBatch::kPlainUv) << quad;
+        }
+    // Textured quads keep theirs.
+    EXPECT_FLOAT_EQ(batch.vertices()[3 * 6].u, 0.5f);
+    batch.End();
+}
+
 TEST_F(RenderTest, OverlayHooksDrawOnlyDuringTheOverlayPass) {
     GameObject::Create("Hud")->AddComponent<Crosshair>();
     engine.RunFrame(0.01);  // Start runs; hooks only run for started behaviours
