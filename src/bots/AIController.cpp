@@ -669,6 +669,12 @@ void AIController::OnTriggerEnter(Collider* CC) {
     if (noHelmet && other->CompareTag("Helmet")) currentItem = other;
 }
 
+// Only weapons, bags and helmets are noticed.
+bool AIController::HearsTriggerWith(const Collider* other) const {
+    const GameObject* go = other->gameObject();
+    return go->CompareTag("Weapon") || go->CompareTag("Bagpack") || go->CompareTag("Helmet");
+}
+
 void AIController::StartWeaponSearch() { StartCoroutine(FindWeapon()); }
 
 Routine AIController::FindWeapon() {

@@ -219,6 +219,7 @@ public:
     void DropWeapon();
     InteractiveWeapon* getWeapon() const { return wepaon.get(); }
     void OnTriggerEnter(Collider* CC) override;
+    bool HearsTriggerWith(const Collider* other) const override;
     /// Wears the noticed bag or helmet (`currentItem`) and removes the pickup.
     void TakeBag();
     void TakeHelmet();

@@ -50,6 +50,9 @@ public:
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
+    /// Whether trigger calls about `other` can matter to this behaviour. Saying no for a static
+    /// collider lets the physics skip testing it against trigger parts of this object's body.
+    virtual bool HearsTriggerWith(const Collider* /*other*/) const { return true; }
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}

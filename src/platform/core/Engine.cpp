@@ -419,6 +419,7 @@ void Engine::MoveTree(GameObject* root, Scene* to) {
         to->objects_.push_back(std::move(owned));
         for (const auto& c : go->components()) c->OnSceneChanged();
     }
+    listings_.InvalidateAll();
 }
 
 void Engine::MoveToPersistent(GameObject* go) {
@@ -581,6 +582,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
     }
     // Every doomed object is marked above: the flag spares a hash look-up for each of the scene's
     // thousands of other objects on every destroy.
+    for (GameObject* go : doomed) listings_.ObjectLeaving(go);
     for (Scene* scene : scenes)
         std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& p) {
             return p->destroyRequested_ && isDoomed.count(p.get()) > 0;
@@ -598,6 +600,7 @@ void Engine::DestroyComponent(Component* c) {
         if (!guard) return;
         Forget(b);
     }
+    listings_.ComponentChanged(c);
     auto& comps = go->components_;
     std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -624,6 +627,7 @@ void Engine::UnloadScene(Scene* scene) {
         go->transform()->children_.clear();
         go->transform()->parent_ = nullptr;
     }
+    listings_.InvalidateAll();
     scene->objects_.clear();
     for (SceneSystem* sys : scene->orderedSystems_) sys->OnUnload();
     scene->orderedSystems_.clear();
@@ -663,6 +667,7 @@ void Engine::ActivateBuiltScene(std::unique_ptr<Scene> scene) {
     if (active_) UnloadScene(active_.get());
     active_ = std::move(scene);
     activeScene_ = active_.get();
+    listings_.InvalidateAll();
     // Remaining load steps run now (synchronous loads run all of them here).
     building_ = activeScene_;
     while (activeScene_->nextLoadStep_ < activeScene_->loadSteps_.size())

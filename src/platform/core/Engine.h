@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/FrameStats.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectListings.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -71,6 +73,9 @@ public:
     void SetTiming(bool on) { timing_ = on; }
     bool timing() const { return timing_; }
     const FrameStats& frameStats() const { return frameStats_; }
+
+    /// Lists of loaded objects by component type and by tag, for the Find... lookups.
+    ObjectListings& listings() { return listings_; }
 
     // ---- scenes ----
     Scene* activeScene() const { return activeScene_; }
@@ -180,6 +185,7 @@ private:
     bool quitRequested_ = false;
     bool shutDown_ = false;
     std::map<int, SceneEntry> registry_;
+    ObjectListings listings_;  // before the scenes, so it outlives them
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     Scene* activeScene_ = nullptr;
@@ -242,23 +248,33 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
     if (--phaseDepth_[p] == 0 && phaseDirty_[p]) CompactPhase(phase);
 }
 
+namespace detail {
+template <class T>
+void* AsComponentOf(Component* c) {
+    return dynamic_cast<T*>(c);
+}
+template <class T>
+const std::vector<ObjectListings::Entry>& ComponentsOfType() {
+    Engine& engine = Engine::Current();
+    return engine.listings().Holding(typeid(T), &AsComponentOf<T>, engine.loadedScenes());
+}
+inline bool Findable(const ObjectListings::Entry& e, bool includeInactive) {
+    return !e.object->destroyRequested() && (includeInactive || e.object->activeInHierarchy()) &&
+           !e.component->destroyRequested();
+}
+}  // namespace detail
+
 template <class T>
 T* Object::FindObjectOfType(bool includeInactive) {
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (const auto& go : s->objects()) {
-            if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) return t;
-        }
+    for (const ObjectListings::Entry& e : detail::ComponentsOfType<T>())
+        if (detail::Findable(e, includeInactive)) return static_cast<T*>(e.typed);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (const auto& go : s->objects()) {
-            if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (T* t : go->GetComponents<T>()) out.push_back(t);
-        }
+    for (const ObjectListings::Entry& e : detail::ComponentsOfType<T>())
+        if (detail::Findable(e, includeInactive)) out.push_back(static_cast<T*>(e.typed));
     return out;
 }

@@ -39,18 +39,24 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (const auto& go : s->objects())
-            if (!go->destroyRequested() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+    Engine& engine = Engine::Current();
+    for (GameObject* go : engine.listings().Tagged(std::string(tag), engine.loadedScenes()))
+        if (!go->destroyRequested() && go->activeInHierarchy()) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (const auto& go : s->objects())
-            if (!go->destroyRequested() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+    Engine& engine = Engine::Current();
+    for (GameObject* go : engine.listings().Tagged(std::string(tag), engine.loadedScenes()))
+        if (!go->destroyRequested() && go->activeInHierarchy()) out.push_back(go);
     return out;
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    if (Engine* engine = Engine::TryCurrent()) engine->listings().TagChanged(tag_, tag);
+    tag_ = std::move(tag);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -75,6 +81,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
     c->transform_ = transform_;
     if (Behaviour* b = c->AsBehaviour()) b->hooks_ = hooks;
     components_.push_back(std::move(component));
+    Engine::Current().listings().ComponentChanged(c);
     Engine::Current().OnComponentAdded(this, c);
     return c;
 }

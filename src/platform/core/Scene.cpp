@@ -27,6 +27,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     transform->transform_ = transform.get();
     raw->components_.push_back(std::move(transform));
     objects_.push_back(std::move(go));
+    engine.listings().ObjectJoined(raw);
     if (parent) {
         raw->transform_->SetParent(parent, false);
     } else if (!raw->constructing_) {

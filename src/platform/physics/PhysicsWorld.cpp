@@ -71,6 +71,31 @@ std::vector<PhysicsWorld*>& LiveWorlds() {
 
 // ---- Bullet hooks shared by every world ----
 
+constexpr uint32_t kTriggerHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
+
+// Whether some behaviour of `go` (in any state: it may wake up mid-overlap) takes trigger calls
+// about `other`.
+bool MayHearTrigger(const GameObject* go, const Collider* other) {
+    for (const auto& comp : go->components())
+        if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(kTriggerHooks) && b->HearsTriggerWith(other))
+            return true;
+    return false;
+}
+
+// A body's trigger parts overlapping a static solid collider only ever make trigger calls, to the
+// behaviours of the parts' objects, of the body's object and of the static collider's object. When
+// none of them takes such calls about the other side, the overlap need not be worked out at all:
+// this keeps a character's hit spheres off the terrain and the scenery in the narrowphase.
+bool TriggerPartsHeard(const Rigidbody* body, const std::vector<Collider*>& parts, const Collider* solid) {
+    if (MayHearTrigger(body->gameObject(), solid)) return true;
+    for (const Collider* part : parts) {
+        if (!part) continue;
+        if (MayHearTrigger(solid->gameObject(), part)) return true;
+        if (part->gameObject() != body->gameObject() && MayHearTrigger(part->gameObject(), solid)) return true;
+    }
+    return false;
+}
+
 // Layer filter between one child of a compound and the other side's shape.
 bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* ca = static_cast<const Collider*>(a->getUserPointer());
@@ -130,8 +155,16 @@ public:
         const PhysicsObjectTag* ta = TagOf(a);
         const PhysicsObjectTag* tb = TagOf(b);
         if (!ta || !tb) return true;
-        return LayersCollide(ta->layerBits, tb->layerBits);
+        if (!LayersCollide(ta->layerBits, tb->layerBits)) return false;
+        // A body's trigger parts (no collider of their own) against a static solid collider.
+        const PhysicsObjectTag* parts = ta->trigger && ta->body && !ta->collider ? ta : tb;
+        const PhysicsObjectTag* other = parts == ta ? tb : ta;
+        if (!parts->trigger || !parts->body || parts->collider || !other->collider || other->body || other->trigger)
+            return true;
+        return !partsOf || partsOf(parts->body, other->collider);
     }
+    /// Whether anybody hears the trigger parts of a body overlap a static solid collider.
+    bool (*partsOf)(const Rigidbody* body, const Collider* solid) = nullptr;
 };
 
 // Motion state of kinematic bodies: holds the pose Bullet moves the body to in the next step.
@@ -248,6 +281,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         gravity = Physics::gravity();
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.partsOf = [](const Rigidbody* body, const Collider* solid) {
+            return TriggerPartsHeard(body, body->triggerParts_, solid);
+        };
     }
 
     // One contact point as the pair's `a` side sees it.

@@ -141,4 +141,71 @@ TEST_F(FindTest, BroadcastCallsEveryMatchingComponentBelow) {
     EXPECT_EQ(hiddenBoss->hits, 10);
 }
 
+// What the lookups must return: every loaded object walked in order, active scene first.
+template <class T>
+std::vector<T*> WalkForType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (const auto& go : s->objects()) {
+            if (go->destroyRequested() || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (T* t : go->GetComponents<T>()) out.push_back(t);
+        }
+    return out;
+}
+
+std::vector<GameObject*> WalkForTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (const auto& go : s->objects())
+            if (!go->destroyRequested() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+    return out;
+}
+
+TEST_F(FindTest, LookupsFollowEveryChangeToTheObjects) {
+    SceneManager::RegisterScene(7, "Next", [](Scene& s) {
+        GameObject* go = s.CreateGameObject("nextRoot");
+        go->AddComponent<Health>();
+        go->SetTag("Enemy");
+    });
+    auto frame = [this] { engine.RunFrame(1.0 / 60.0); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"a component added", [&] { body->AddComponent<BossHealth>(); }},
+        {"a component destroyed", [&] { Object::Destroy(handHealth); frame(); }},
+        {"an object destroyed", [&] { Object::Destroy(enemy); frame(); }},
+        {"a tag set", [&] { player->SetTag("Enemy"); }},
+        {"a tag taken back", [&] { player->SetTag("Untagged"); }},
+        {"a prefab instantiated", [&] {
+             Object::Instantiate(Prefab::Make("Guard", [](GameObject& root) {
+                 root.SetTag("Enemy");
+                 root.AddComponent<Health>();
+             }));
+         }},
+        {"an object made", [&] { GameObject::Create("late")->AddComponent<Health>(); }},
+        {"an object reactivated", [&] { sleeper->SetActive(true); }},
+        {"a tree moved to the persistent scene", [&] { Object::DontDestroyOnLoad(player); }},
+        {"another scene loaded", [&] { engine.LoadSceneNow(7); }},
+        {"a persistent object destroyed", [&] { Object::Destroy(player); frame(); }},
+    };
+    for (const Step& step : steps) {
+        // Ask before and after each change, so a list kept from before the change would show.
+        (void)Object::FindObjectsOfType<Health>(true);
+        (void)Object::FindObjectOfType<BossHealth>();
+        (void)GameObject::FindGameObjectsWithTag("Enemy");
+        step.change();
+        EXPECT_EQ(Object::FindObjectsOfType<Health>(true), WalkForType<Health>(true)) << step.what;
+        EXPECT_EQ(Object::FindObjectsOfType<BossHealth>(), WalkForType<BossHealth>(false)) << step.what;
+        const std::vector<BossHealth*> bosses = WalkForType<BossHealth>(false);
+        EXPECT_EQ(Object::FindObjectOfType<BossHealth>(), bosses.empty() ? nullptr : bosses.front()) << step.what;
+        EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), WalkForTag("Enemy")) << step.what;
+        const std::vector<GameObject*> untagged = WalkForTag("Untagged");
+        EXPECT_EQ(GameObject::FindWithTag("Untagged"), untagged.empty() ? nullptr : untagged.front()) << step.what;
+    }
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 3u) << "the sleeper, the guard and the new scene's root";
+}
+
 }  // namespace

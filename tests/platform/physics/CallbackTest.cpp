@@ -245,6 +245,52 @@ TEST_F(CallbackTest, TriggerPartsOfOneBodyReportAndAreHitEachAsThemselves) {
     EXPECT_EQ(hitBy({0, 10, 5}), "part2");
 }
 
+// Takes trigger calls only about objects tagged "Loot" (a bot noticing pickups with its parts).
+class LootLog : public ContactLog {
+public:
+    using ContactLog::ContactLog;
+    bool HearsTriggerWith(const Collider* other) const override { return other->CompareTag("Loot"); }
+};
+
+// Trigger parts of a body against static solids: an overlap is reported while anybody on either
+// side takes calls about it, and left unworked when nobody does.
+TEST_F(CallbackTest, TriggerPartsSkipStaticSolidsThatNobodyHears) {
+    GameObject* rock = Box("rock", {-2, 0, 0}, Vector3::one());
+    GameObject* crate = Box("crate", {0, 0, 0}, Vector3::one());
+    crate->SetTag("Loot");
+    GameObject* sign = Box("sign", {2, 0, 0}, Vector3::one());
+    sign->AddComponent<ContactLog>(&log);
+    GameObject* root = GameObject::Create("root");
+    root->transform()->SetPosition({0, 0, -5});
+    Body(root)->SetIsKinematic(true);
+    root->AddComponent<LootLog>(&log);
+    for (int k = 0; k < 3; ++k) {
+        GameObject* part = GameObject::Create("part" + std::to_string(k), root->transform());
+        part->transform()->SetLocalPosition({2.0f * (k - 1), 0, 0});
+        auto* sphere = part->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.3f);
+        sphere->SetIsTrigger(true);
+    }
+    root->transform()->SetPosition({0, 0, 0});
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"root:TriggerEnter:crate", "root:TriggerEnter:sign", "sign:TriggerEnter:part2"}))
+        << "the sign's own listener hears its overlap, so the body's root is told of it too";
+    log.clear();
+
+    // Tagged as loot, the rock is heard from the next step on; untagged again, it goes quiet.
+    rock->SetTag("Loot");
+    Step();
+    EXPECT_EQ(Count(log, "root:TriggerEnter:rock"), 1);
+    EXPECT_EQ(Count(log, "root:TriggerStay:crate"), 1);
+    log.clear();
+    rock->SetTag("Untagged");
+    crate->SetTag("Untagged");
+    sign->GetComponent<ContactLog>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(Count(log, "root:TriggerStay:sign"), 1) << "a disabled listener may wake up: still heard";
+}
+
 TEST_F(CallbackTest, UnloadingTheSceneSendsNoExits) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
