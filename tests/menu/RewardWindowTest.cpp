@@ -327,24 +327,8 @@ TEST_F(RewardWindowTest, HouseAdvertWheelSpinAndCrateOpeningAsAPlayer) {
                  << R"("},"adMediation":{"loadSeconds":0.5,"videoSeconds":2,"interstitialSeconds":1}})";
     }
     std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--scene", "1", "--seed", "5"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions& o) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        content::RegisterScenes(o);
-        // A returning player who has rated: no first-start notice or rate request over the tour.
-        PlayerPrefs::SetInt("InitValuesA", 1);
-        PlayerPrefs::SetInt("Rate", 1);
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::BuildMenuScene(scene);
-            scene.CreateGameObject("Tour")->AddComponent<Tour>();
-        });
-    });
+    const int code =
+        windowgame::PlayMenu(args, [](Scene& scene) { scene.CreateGameObject("Tour")->AddComponent<Tour>(); });
     ASSERT_EQ(code, 0);
     if (!gTour.finished && Application::NoDisplay()) GTEST_SKIP() << "no display";
     ASSERT_TRUE(gTour.finished) << "the tour did not run to its end";
