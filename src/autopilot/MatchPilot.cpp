@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bots/AIController.h"
+#include "combat/InteractiveWeapon.h"
 #include "loot/PickableItem.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMesh.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -44,8 +46,8 @@ constexpr float kMeleeRange = 6.0f;        // metres within which it fights with
 constexpr float kLootPatience = 20.0f;     // seconds it walks to one item (in all) before giving up on it
 constexpr float kOtherFloorNear = 4.0f;    // metres (flat) within which an item...
 constexpr float kOtherFloorHeight = 2.2f;  // ... this far above or below lies on another floor
-constexpr int kKitsWanted = 4;             // aid kits it collects before it passes them by
-constexpr int kRoundsWanted = 120;         // rounds it collects before it passes ammunition by
+constexpr int kKitsWanted = 3;             // aid kits it collects before it passes them by
+constexpr int kRoundsWanted = 90;          // rounds it collects before it passes ammunition by
 constexpr float kZoneLeave = 0.55f;        // walks to the next circle when farther out than this share of its radius
 constexpr float kZoneArrive = 0.35f;       // ... until within this share
 constexpr float kWallMargin = 5.0f;        // metres inside the red wall it keeps to
@@ -53,6 +55,10 @@ constexpr float kLootInZone = 0.8f;        // items farther out than this share 
 constexpr float kRoamShare = 0.3f;         // roams within this share of the next circle's radius
 constexpr float kGroundProbe = 3.0f;       // metres below the feet within which it stands on the ground
 constexpr float kEyeHeight = 1.5f;
+constexpr float kFootProbeLift = 0.8f;     // the ground probe starts this far above the feet...
+constexpr float kFootProbeRadius = 0.3f;   // ... as a ball this wide
+constexpr float kRestTolerance = 0.05f;    // metres up or down that still count as standing...
+constexpr float kRestFor = 1.5f;           // ... for this long
 constexpr float kTurnDegreesForFullAxis = 20.0f;
 constexpr float kStuckAfter = 2.5f;        // seconds without moving half a metre while walking
 constexpr float kUnstickFor = 1.5f;
@@ -60,9 +66,13 @@ constexpr float kJumpDelayMin = 1.0f;      // seconds after the jump prompt show
 constexpr float kJumpDelaySpread = 10.0f;  // ... plus up to this many, drawn per match
 constexpr float kOpenHeight = 180.0f;      // metres above the ground at which it opens the parachute
 constexpr float kDropLootRange = 600.0f;   // metres within which it picks a landing spot by a gun
+constexpr float kPressEvery = 0.25f;       // seconds between trigger presses with a gun that is not automatic
+constexpr int kPressFrames = 2;            // frames each press lasts
+constexpr float kFireLogGap = 1.0f;        // seconds without a shot before "fires at" is logged again
+constexpr float kAtFeet = 3.0f;            // metres within which lying items show in the pickup list
 constexpr float kPickupEvery = 0.4f;       // seconds between taps on the pickup list
-constexpr float kHealBelow = 80.0f;        // health at or under which the aid kit works
-constexpr float kHealCalm = 1.5f;          // seconds without an enemy in sight before it heals
+constexpr float kHealBelow = 55.0f;        // health under which it uses an aid kit (the kit works at 80 or less)
+constexpr float kHealCalm = 3.0f;          // seconds without an enemy in sight before it heals
 constexpr float kHealStand = 3.5f;         // seconds it stands still while the kit works
 constexpr float kHealEvery = 4.0f;         // seconds between presses of the aid-kit control
 constexpr float kStatusEvery = 5.0f;       // seconds between debug lines of where it is and how it fares
@@ -146,6 +156,7 @@ void MatchPilot::LookUp() {
         enemyTracked_ = nullptr;
         healUntil_ = -1.0f;
         searchUntil_ = -1.0f;
+        wearsHelmet_ = wearsBag_ = false;
     }
     scene_ = scene;
     lookedUpAt_ = now;
@@ -163,7 +174,7 @@ void MatchPilot::LookUp() {
             if (go->name() == "PickViewRoot") pickLists_.emplace_back(go.get());
             if (go->name() == "BulletCount") roundTexts_.emplace_back(go.get());
             if (go->name() == "HealthText" && go->transform()->parent() &&
-                go->transform()->parent()->gameObject()->name() == "AidButton")
+                go->transform()->parent()->gameObject()->name() == "Aidkit")
                 kitText_ = go.get();
         }
     GameObject* bar = FindEvenHidden("HealthBar");
@@ -235,7 +246,7 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
     return best;
 }
 
-bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
+bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range, bool walking) {
     const float now = Time::time();
     if (now - lootAt_ >= kLootEvery) {
         lootAt_ = now;
@@ -269,7 +280,8 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
         for (PickableItem* item : Object::FindObjectsOfType<PickableItem>()) {
             if (!item->enabled()) continue;  // already in a bag
             using T = PickableItem::ItemType;
-            const bool wanted = item->itemT == T::Helmet || item->itemT == T::Bag ||
+            // One helmet and one bag are enough: it sees itself wearing them.
+            const bool wanted = (item->itemT == T::Helmet && !wearsHelmet_) || (item->itemT == T::Bag && !wearsBag_) ||
                                 (item->itemT == T::Aidkit && wantKits) || (item->itemT == T::Ammo && wantRounds);
             if (wanted && lying(item->gameObject())) loot_.emplace_back(item->gameObject());
         }
@@ -297,12 +309,13 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range) {
     if (!found) return false;
     // Each item gets so much walking in all; one on another floor right above or below is not
     // reached by walking at it.
-    if (found == lootTarget_.get()) lootSpent_ += Mathf::Max(now - lootCheckedAt_, 0.0f);
-    else lootSpent_ = 0.0f;
+    // (Gliding there in the air counts for nothing.)
+    if (found != lootTarget_.get() || !walking) lootSpent_ = 0.0f;
+    else lootSpent_ += Mathf::Max(now - lootCheckedAt_, 0.0f);
     lootTarget_ = found;
     lootCheckedAt_ = now;
     const Vector3 p = found->transform()->position();
-    const bool otherFloor = Flat(p, me) < kOtherFloorNear && Mathf::Abs(p.y - me.y) > kOtherFloorHeight;
+    const bool otherFloor = walking && Flat(p, me) < kOtherFloorNear && Mathf::Abs(p.y - me.y) > kOtherFloorHeight;
     if (lootSpent_ > kLootPatience || otherFloor) {
         givenUp_.emplace_back(found);
         lootTarget_ = nullptr;
@@ -322,6 +335,15 @@ void MatchPilot::Look(const Vector3& from, const Vector3& target, bool pitch) {
     const float want = Mathf::Atan2(d.y, Vector2(d.x, d.z).magnitude()) * Mathf::Rad2Deg;
     const float have = std::asin(Mathf::Clamp(fwd.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     input_.SetAxis("Mouse Y", Mathf::Clamp((want - have) / kTurnDegreesForFullAxis, -1.0f, 1.0f), 1);
+}
+
+bool MatchPilot::HoldsAutomatic() const {
+    // The gun in its hands: the one weapon under it that is shown.
+    const GameObject* player = player_.get();
+    if (!player) return false;
+    for (const InteractiveWeapon* w : player->GetComponentsInChildren<InteractiveWeapon>())
+        if (w->gameObject()->activeInHierarchy()) return w->mode == InteractiveWeapon::WeaponMode::AUTO;
+    return false;
 }
 
 bool MatchPilot::CrosshairOn(const Transform* enemy) const {
@@ -437,18 +459,38 @@ Vector3 MatchPilot::Waypoint(const Vector3& me, const Vector3& to, float now) {
 }
 
 bool MatchPilot::TapPickup() {
+    // It takes what it wants of what lies at its feet: the rows showing those items' pictures (a
+    // bag fills up with what it does not need).
+    const Vector3 me = player_ ? player_->transform()->position() : Vector3::zero();
+    std::vector<std::pair<SpritePtr, GameObject*>> wanted;
+    for (const auto& ref : loot_) {
+        GameObject* go = ref.get();
+        if (!go || !go->activeInHierarchy() || Vector3::Distance(go->transform()->position(), me) > kAtFeet) continue;
+        if (const auto* item = go->GetComponent<PickableItem>(); item && item->icon) wanted.emplace_back(item->icon, go);
+        else if (const auto* gun = go->GetComponent<InteractiveWeapon>(); gun && gun->icon) wanted.emplace_back(gun->icon, go);
+    }
+    if (wanted.empty()) return false;
     for (const auto& ref : pickLists_) {
         GameObject* list = ref.get();
         if (!list || !list->activeInHierarchy()) continue;
         for (Transform* child : list->transform()->children()) {
             Button* b = child->gameObject()->activeInHierarchy() ? child->gameObject()->GetComponentInChildren<Button>() : nullptr;
             if (!b || !b->IsInteractable()) continue;
+            const auto* shown = b->GetComponent<Image>();
+            GameObject* target = nullptr;
+            for (const auto& [picture, go] : wanted)
+                if (shown && shown->sprite == picture) target = go;
+            if (!target) continue;
             auto* rt = b->GetComponent<RectTransform>();
             if (!rt) continue;
             const Vector2 point = rt->screenRect().center();
             GameObject* hit = EventSystem::RaycastAt(point);
             if (!hit || !(hit == b->gameObject() || hit->transform()->IsChildOf(b->transform()))) continue;
-            Debug::Log("autopilot: takes an item");
+            Debug::Log("autopilot: takes an item (", target->name(), ")");
+            if (const auto* item = target->GetComponent<PickableItem>()) {
+                if (item->itemT == PickableItem::ItemType::Helmet) wearsHelmet_ = true;
+                if (item->itemT == PickableItem::ItemType::Bag) wearsBag_ = true;
+            }
             EventSystem::Tap(point);
             return true;
         }
@@ -480,9 +522,22 @@ void MatchPilot::Fight(const Vector3& me, float now) {
     const float allowed = Mathf::Atan2(kBodyHalfWidth, Mathf::Max(toAim.magnitude(), 1.0f)) * Mathf::Rad2Deg;
     const bool onTarget = offAngle < allowed || (lead.magnitude() < 0.3f && CrosshairOn(enemy_.get()));
     const bool fire = onTarget && dist < kFireRange;
-    if (fire && !input_.IsHolding("Fire1")) Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
-    if (fire) input_.Hold("Fire1");
-    else input_.Release("Fire1");
+    if (fire && !input_.IsHolding("Fire1") && now - firedAt_ > kFireLogGap)
+        Debug::Log("autopilot: fires at ", enemy_->gameObject()->name(), armed_ ? "" : " (bare hands)");
+    // An automatic gun fires while the trigger is held; any other wants a press per shot (or burst).
+    if (fire && HoldsAutomatic()) {
+        input_.Hold("Fire1");
+        firedAt_ = now;
+    } else if (fire) {
+        if (input_.IsHolding("Fire1")) {
+            input_.Release("Fire1");
+        } else if (now - firedAt_ >= kPressEvery) {
+            input_.Press("Fire1", kPressFrames);
+            firedAt_ = now;
+        }
+    } else {
+        input_.Release("Fire1");
+    }
     input_.Release("Sprint");
     // Closes in on far targets, steps back from close ones, and keeps side-stepping at random so
     // that aimed shots fly past.
@@ -512,7 +567,16 @@ void MatchPilot::Update() {
         armed_ = false;
         Debug::Log("autopilot: out of rounds");
     }
-    const bool grounded = Physics::Raycast(me + Vector3(0, 0.5f, 0), Vector3(0, -1, 0), kGroundProbe + 0.5f);
+    // On its feet: ground under the body (a ball as wide as it, so that a rock's edge or a branch
+    // it stands on counts), or no longer sinking once out of the aircraft.
+    RaycastHit under;
+    bool grounded = Physics::SphereCast(me + Vector3(0, kFootProbeLift, 0), kFootProbeRadius, Vector3(0, -1, 0), under,
+                                        kGroundProbe + kFootProbeLift);
+    if (std::fabs(me.y - restY_) > kRestTolerance) {
+        restY_ = me.y;
+        restSince_ = now;
+    }
+    if (jumpAt_ > 1e8f && now - restSince_ > kRestFor) grounded = true;
     if (!grounded) {
         // In the aircraft it jumps a little while after the jump prompt shows; in the air it opens
         // the parachute as soon as the prompt offers it.
@@ -536,7 +600,7 @@ void MatchPilot::Update() {
         // Out of the aircraft it glides towards the nearest gun it can make out.
         Vector3 at;
         const bool out = jumpAt_ > 1e8f;
-        if (out && NearestLoot(me, at, kDropLootRange) && Flat(me, at) > 5.0f) {
+        if (out && NearestLoot(me, at, kDropLootRange, false) && Flat(me, at) > 5.0f) {
             Look(me, Vector3(at.x, me.y, at.z), false);
             input_.SetAxis("Vertical", 1.0f);
         } else {
@@ -563,7 +627,7 @@ void MatchPilot::Update() {
         Debug::LogDebug("autopilot: at ", static_cast<int>(me.x), ", ", static_cast<int>(me.y), ", ", static_cast<int>(me.z),
                         " goal ", static_cast<int>(goal_), " to ", static_cast<int>(target_.x), ", ", static_cast<int>(target_.z),
                         " health ", static_cast<int>(health), " rounds ", RoundsShown(), " kits ", KitsShown(),
-                        armed_ ? " armed" : " unarmed");
+                        armed_ ? " armed" : " unarmed", " item ", lootTarget_ ? lootTarget_->name() : std::string("-"));
     }
 
     if (goal_ == Goal::Fight && enemy_) {

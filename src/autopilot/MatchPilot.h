@@ -29,10 +29,13 @@ private:
     /// The nearest lying item worth taking (a gun while unarmed or short of rounds, ammunition, aid
     /// kits while it carries few, helmets, bags) it has not given up on, or false. Items outside the
     /// next safe circle are left alone once it is armed.
-    bool NearestLoot(const Vector3& me, Vector3& at, float range);
+    /// Time spent walking to one item counts only when `walking`.
+    bool NearestLoot(const Vector3& me, Vector3& at, float range, bool walking = true);
     /// Steers the fight: leads the target with the look control, fires while the crosshair is on it,
     /// strafes and keeps its distance.
     void Fight(const Vector3& me, float now);
+    /// Whether the gun in its hands fires while the trigger is held.
+    bool HoldsAutomatic() const;
     /// Whether the crosshair (the middle of the view) lies on the character `enemy`.
     bool CrosshairOn(const Transform* enemy) const;
     /// Rounds left in every gun slot, as the slots' counts show them; -1 when no slot shows one.
@@ -43,7 +46,8 @@ private:
     void Look(const Vector3& from, const Vector3& target, bool pitch);
     /// The next turn of the walkable way from `me` to `to` (planned again now and then), or `to`.
     Vector3 Waypoint(const Vector3& me, const Vector3& to, float now);
-    /// Taps the first item button of the pickup list, as a finger would; false when there is none.
+    /// Taps the pickup list's button showing the picture of the item it went for, as a finger
+    /// would; false when there is none.
     bool TapPickup();
     uint32_t NextRandom();
 
@@ -96,6 +100,11 @@ private:
     float routedAt_ = -100.0f;
     float searchedAt_ = -100.0f;            // when it last turned round to find who hurt it
     float searchUntil_ = -1.0f;
+    float firedAt_ = -100.0f;               // when it last pulled the trigger
+    bool wearsHelmet_ = false;              // it put on a helmet this match
+    bool wearsBag_ = false;
+    float restY_ = 0.0f;                    // height it has kept since restSince_
+    float restSince_ = 0.0f;
     std::vector<Ref<GameObject>> roundTexts_;  // the gun slots' round counts
     Ref<GameObject> kitText_;               // the kit button's count
     uint32_t random_ = 0x2545F491u;

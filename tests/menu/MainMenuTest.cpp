@@ -11,6 +11,9 @@
 #include "platform/input/Controls.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "profile/SavePlayerData.h"
 #include "support/TempDir.h"
 
@@ -58,6 +61,32 @@ TEST(MainMenuRulesTest, ThresholdsAndTheModeToSceneTable) {
     for (auto [rank, need] : thresholds) EXPECT_EQ(SavePlayerData::LevelUpFor(rank), need) << rank;
     const std::pair<int, int> modes[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 2}, {-1, 2}, {99, 2}};
     for (auto [mode, scene] : modes) EXPECT_EQ(MainMenuV8::SceneForMode(mode), scene) << mode;
+}
+
+// Every button of the main screen lies on the screen and clear of every other, whatever its shape.
+TEST_F(MainMenuTest, MainScreenButtonsStayOnScreenAndApartOnEveryShape) {
+    MainMenuV8* menu = OpenMenu(2, 0);
+    ASSERT_NE(menu->Main, nullptr);
+    engine.RunFrames(2, kDt);
+    for (auto [w, h] : {std::pair{1280, 720}, {1024, 768}, {800, 600}, {1920, 1080}, {2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        engine.RunFrame(kDt);
+        std::vector<std::pair<std::string, Rect>> buttons;
+        for (Button* b : menu->Main->GetComponentsInChildren<Button>())
+            buttons.emplace_back(b->gameObject()->name(), b->GetComponent<RectTransform>()->screenRect());
+        EXPECT_GE(buttons.size(), 12u);
+        for (size_t a = 0; a < buttons.size(); ++a) {
+            const Rect& r = buttons[a].second;
+            EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= w + 0.5f && r.yMax() <= h + 0.5f)
+                << buttons[a].first << " leaves the screen";
+            for (size_t b = a + 1; b < buttons.size(); ++b)
+                EXPECT_FALSE(r.Overlaps(buttons[b].second))
+                    << buttons[a].first << " " << r.x << "," << r.y << " " << r.width << "x" << r.height << " overlaps "
+                    << buttons[b].first << " " << buttons[b].second.x << "," << buttons[b].second.y;
+        }
+    }
+    Screen::SetSize(1280, 720);
 }
 
 TEST_F(MainMenuTest, PromotionAtExactlyTheThresholdOnceEveryCheck) {

@@ -26,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/TempDir.h"
+#include "support/WindowGame.h"
 
 namespace {
 
@@ -158,24 +159,9 @@ TEST(MenuWindowTest, EveryLanguageShowsItsOwnTextAndEveryScreenOpensAndCloses) {
     gTour = TourLog{};
     gTour.folder = keep ? keep : dir.path();
     std::filesystem::create_directories(gTour.folder);
-    // A returning player who has rated: no first-start notice or rate request over the tour.
     std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--scene", "1"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions& o) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Controls::Install();
-        EventSystem::Install();
-        content::RegisterScenes(o);
-        PlayerPrefs::SetInt("InitValuesA", 1);
-        PlayerPrefs::SetInt("Rate", 1);
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::BuildMenuScene(scene);
-            scene.CreateGameObject("Tour")->AddComponent<Tour>();
-        });
-    });
+    const int code =
+        windowgame::PlayMenu(args, [](Scene& scene) { scene.CreateGameObject("Tour")->AddComponent<Tour>(); });
     ASSERT_EQ(code, 0);
     if (!gTour.finished && Application::NoDisplay()) GTEST_SKIP() << "no display";
     ASSERT_TRUE(gTour.finished) << "the tour did not run to its end";

@@ -90,6 +90,7 @@ struct TourLog {
     bool openingViewShown = false;
     int rewardTiles = 0;
     int grantedOwned = 0;
+    int numberedItems = 0;  // item tiles (not gold or diamond packs) that show a number
     int ownedAfterOpening = -1;
 };
 TourLog gTour;
@@ -261,9 +262,17 @@ private:
         Add("crate items", [] { return Shown("MenuCanvas/CratePanel/CrateRewards/Box/Collect") != nullptr; }, [this] {
             auto* crates = Object::FindObjectOfType<LootCrateManager>();
             gTour.rewardTiles = GameObject::Find("MenuCanvas/CratePanel/CrateRewards/Box/Items")->transform()->childCount();
-            for (const Ref<StoreItem>& item : crates->lastDraw()) {
+            Transform* items = GameObject::Find("MenuCanvas/CratePanel/CrateRewards/Box/Items")->transform();
+            const std::vector<Ref<StoreItem>>& draw = crates->lastDraw();
+            for (size_t i = 0; i < draw.size(); ++i) {
+                const StoreItem* item = draw[i].get();
                 const bool pack = item->type == StoreItemType::Gold || item->type == StoreItemType::Diamond;
                 if (pack || PlayerPrefs::GetInt(item->OwnKey()) == 1) ++gTour.grantedOwned;
+                ItemUiSample* tile = nullptr;
+                if (i < static_cast<size_t>(items->childCount()))
+                    tile = items->GetChild(static_cast<int>(i))->GetComponent<ItemUiSample>();
+                if (!pack && tile && tile->priceText && tile->priceText->gameObject()->activeInHierarchy())
+                    ++gTour.numberedItems;
             }
             gTour.ownedAfterOpening = crates->loot1[0];
             Shot("crate_items");
@@ -318,24 +327,8 @@ TEST_F(RewardWindowTest, HouseAdvertWheelSpinAndCrateOpeningAsAPlayer) {
                  << R"("},"adMediation":{"loadSeconds":0.5,"videoSeconds":2,"interstitialSeconds":1}})";
     }
     std::vector<std::string> args = {"game", "--data-dir", dir.path(), "--scene", "1", "--seed", "5"};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    Application::SetOptionsForTest(LaunchOptions{});
-    const int code = Application::Main(static_cast<int>(argv.size()), argv.data(), [](Engine&, const LaunchOptions& o) {
-        Graphics::InstallWindowedLoop();
-        Graphics::SetVSync(false);
-        Graphics::SetTargetFrameRate(60);
-        Controls::Install();
-        EventSystem::Install();
-        content::RegisterScenes(o);
-        // A returning player who has rated: no first-start notice or rate request over the tour.
-        PlayerPrefs::SetInt("InitValuesA", 1);
-        PlayerPrefs::SetInt("Rate", 1);
-        SceneManager::RegisterScene(1, "Menu", [](Scene& scene) {
-            content::BuildMenuScene(scene);
-            scene.CreateGameObject("Tour")->AddComponent<Tour>();
-        });
-    });
+    const int code =
+        windowgame::PlayMenu(args, [](Scene& scene) { scene.CreateGameObject("Tour")->AddComponent<Tour>(); });
     ASSERT_EQ(code, 0);
     if (!gTour.finished && Application::NoDisplay()) GTEST_SKIP() << "no display";
     ASSERT_TRUE(gTour.finished) << "the tour did not run to its end";
@@ -374,6 +367,7 @@ TEST_F(RewardWindowTest, HouseAdvertWheelSpinAndCrateOpeningAsAPlayer) {
     EXPECT_TRUE(gTour.openingViewShown);
     EXPECT_GE(gTour.rewardTiles, 1);
     EXPECT_EQ(gTour.grantedOwned, gTour.rewardTiles);
+    EXPECT_EQ(gTour.numberedItems, 0) << "an outfit or skin tile shows a number";
     EXPECT_EQ(gTour.ownedAfterOpening, gTour.cratesAfter);
 }
 

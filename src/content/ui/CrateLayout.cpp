@@ -37,8 +37,6 @@ constexpr int kFreeGoldCooldown = 30;  // minutes between them
 const Color kBack(0.04f, 0.06f, 0.1f, 0.96f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kValor(0.6f, 1.0f, 0.55f, 1.0f);
-const Color kTileBack(0.16f, 0.2f, 0.28f, 1.0f);
-const Color kSideButton(0.2f, 0.3f, 0.45f, 1.0f);
 
 /// One crate kind of the shop: what it gives and how it is sold.
 struct CrateKind {
@@ -93,41 +91,16 @@ SpritePtr ValorCoinPicture() {
     return sprite;
 }
 
-/// Shop and inventory tile: the store tile's parts, in the shop with a price icon left of the price.
+/// Shop and inventory tile: the store tile, larger, in the shop with a price icon left of the price.
 PrefabRef MakeCrateTile(bool priceIcon) {
     return Prefab::Make(priceIcon ? "ShopCrateTile" : "CrateTile", [priceIcon](GameObject& root) {
-        root.SetLayer(kUiLayer);
-        RectTransform::Ensure(&root)->sizeDelta = {kCrateTile, kCrateTile};
-        auto* ui = root.AddComponent<ItemUiSample>();
-        GameObject* frame = Child(root.transform(), "SFrame");
-        RectTransform::Ensure(frame)->Stretch(-4.0f);
-        frame->AddComponent<Image>()->color = MenuColors::Frame();
-        frame->SetActive(false);
-        ui->SFrame = frame;
-        GameObject* button = Child(root.transform(), "button");
-        RectTransform::Ensure(button)->Stretch();
-        button->AddComponent<Image>()->color = kTileBack;
-        ui->button = button->AddComponent<Button>();
-        GameObject* icon = Child(button->transform(), "icomn");
-        RectTransform::Ensure(icon)->Place({0.5f, 0.5f}, {kCrateTile - 30, kCrateTile - kPriceHeight - 20},
-                                           {0, kPriceHeight * 0.5f});
-        ui->icomn = icon->AddComponent<Image>();
-        ui->icomn->preserveAspect = true;
-        ui->icomn->raycastTarget = false;
-        if (priceIcon) {
-            GameObject* coin = Child(button->transform(), "priceIcon");
-            RectTransform::Ensure(coin)->Place({0.0f, 0.0f}, {24, 24}, {14, 6}, {0.0f, 0.0f});
-            ui->priceIcon = coin->AddComponent<Image>();
-            ui->priceIcon->sprite = ValorCoinPicture();
-            ui->priceIcon->raycastTarget = false;
-        }
-        GameObject* price = Child(button->transform(), "priceText");
-        RectTransform::Ensure(price)->Place({0.5f, 0.0f}, {kCrateTile - 20, kPriceHeight}, {10, kPriceHeight * 0.5f + 2});
-        Text* t = price->AddComponent<Text>();
-        t->fontSize = 24;
-        t->alignment = TextAnchor::MiddleCenter;
-        t->raycastTarget = false;
-        ui->priceText = t;
+        TileStyle style;
+        style.size = kCrateTile;
+        style.priceHeight = kPriceHeight;
+        style.iconMargin = 30.0f;
+        style.priceFont = 24;
+        if (priceIcon) style.priceIcon = ValorCoinPicture();
+        BuildTile(root, style);
     });
 }
 const PrefabRef& ShopTileTemplate() {
@@ -149,14 +122,6 @@ Transform* TileGrid(Transform* parent, const std::string& name, float x, float t
     layout->spacing = {kTileGap, kTileGap};
     layout->columns = columns;
     return grid->transform();
-}
-
-Button* SideButton(Transform* parent, const std::string& name, const std::string& key, std::function<void()> onClick,
-                   Vector2 anchor, Vector2 size, Vector2 pos) {
-    Button* b = MakeLocalizedButton(parent, name, key, std::move(onClick), anchor, size, pos);
-    b->GetComponent<Image>()->color = kSideButton;
-    if (Text* t = b->GetComponentInChildren<Text>(true)) t->color = Color::white();
-    return b;
 }
 
 /// The view shown while a crate opens: turning rays behind the crate, which breathes.
@@ -349,7 +314,7 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
                                        {0.5f, 1.0f});
     view->AddComponent<StoreGrid>()->cell = {kStoreTileSize, kStoreTileSize};
     auto* give = managerGo->AddComponent<GiveReward>();
-    give->UiSample = StoreTileTemplate();
+    give->UiSample = RewardTileTemplate();
     give->View = view;
     give->obj = rewards;
     Ref<GiveReward> giveRef(give);
@@ -367,7 +332,7 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
     crates->CrateScene = BuildOpeningView(p);
 
     Ref<GameObject> panelRef(panel), mainRef(menu.Main);
-    Button* free = SideButton(m, "FreeRewardButton", "FREE REWARD", nullptr, {0.0f, 0.0f}, {240, 64}, {40, 40});
+    Button* free = MakeSideButton(m, "FreeRewardButton", "FREE REWARD", nullptr, {0.0f, 0.0f}, {240, 64}, {40, 40});
     Ref<GameObject> freeRef(free->gameObject());
     free->AddListener([giveRef, freeRef] {
         if (giveRef) giveRef->GiveFreeReward(kFreeRewardDays);
@@ -376,7 +341,7 @@ LootCrateManager* BuildCrateLayout(Scene& scene, MainMenuV8& menu) {
     free->gameObject()->SetActive(PlayerPrefs::GetInt(give->id) != 1);
     Ref<BuyCrate> shopRef(shop);
     Ref<GameObject> openingRef(crates->CrateScene);
-    Button* back = SideButton(p, "CrateBack", "BACK", [panelRef, mainRef, shopRef, openingRef] {
+    Button* back = MakeSideButton(p, "CrateBack", "BACK", [panelRef, mainRef, shopRef, openingRef] {
         if (openingRef && openingRef->activeSelf()) return;  // the crate being opened is shown to its end
         if (shopRef) shopRef->Close();
         if (panelRef) panelRef->SetActive(false);

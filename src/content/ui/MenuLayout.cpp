@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/text/Json.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 
 namespace content {
@@ -33,7 +34,6 @@ const Color kShade(0.04f, 0.06f, 0.1f, 0.55f);
 const Color kStrip(0.04f, 0.06f, 0.1f, 0.85f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kDiamond(0.45f, 0.85f, 1.0f, 1.0f);
-const Color kSideButton(0.2f, 0.3f, 0.45f, 1.0f);
 
 GameObject* Child(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::Create(name, parent);
@@ -93,6 +93,9 @@ void UnavailableEntry(Transform* parent, const std::string& name, const std::str
 
 MainMenuV8* BuildMenuLayout(Scene& scene) {
     GameObject* canvas = MakeCanvas(scene, "MenuCanvas");
+    // The whole reference area stays on screen whatever its shape, as on the match HUD: the mode
+    // row is nearly as wide as the reference screen.
+    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::MatchMode::Expand;
     Transform* root = canvas->transform();
     // The 3D scenery shows through, dimmed; a darker shade on the left keeps the side column readable.
     MakePanel(root, "Dim", true, 0.0f, Color(0.02f, 0.04f, 0.08f, 0.3f))->GetComponent<Image>()->raycastTarget = false;
@@ -176,14 +179,14 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
     Button* settingsButton = MakeLocalizedButton(m, "SettingsButton", "SETTINGS", [ref] {
         if (ref) ref->OnClickSetting();
     }, {0.0f, 0.0f}, {kSideWidth, 56}, {kSideX, 400});
-    settingsButton->GetComponent<Image>()->color = kSideButton;
+    settingsButton->GetComponent<Image>()->color = MenuColors::Side();
     if (Text* t = settingsButton->GetComponentInChildren<Text>(true)) t->color = Color::white();
     UnavailableEntry(m, "StoreButton", "Store", {0.0f, 0.0f}, {kSideX, 300});
     UnavailableEntry(m, "CratesButton", "CRATES", {0.0f, 0.0f}, {kSideX, 200});
     Button* language = MakeLocalizedButton(m, "LanguageButton", "LANGUAGE", [ref] {
         if (ref) ref->SetEnableObject(2);
     }, {0.0f, 0.0f}, {kSideWidth, 56}, {kSideX, 100});
-    language->GetComponent<Image>()->color = kSideButton;
+    language->GetComponent<Image>()->color = MenuColors::Side();
     if (Text* t = language->GetComponentInChildren<Text>(true)) t->color = Color::white();
     Button* quit = MakeLocalizedButton(m, "QuitButton", "QUIT", [ref] {
         if (ref) ref->exit();
@@ -217,7 +220,7 @@ MainMenuV8* BuildMenuLayout(Scene& scene) {
         const float y = 125.0f - static_cast<float>(i / 2) * 78.0f;
         Button* b = MakeButton(BoxOf(langPanel), "Lang" + languages[i], kOwnNames[i], nullptr, {0.5f, 0.5f},
                                {270, 60}, {x, y});
-        b->GetComponent<Image>()->color = kSideButton;
+        b->GetComponent<Image>()->color = MenuColors::Side();
         if (Text* t = b->GetComponentInChildren<Text>(true)) t->color = Color::white();
         b->gameObject()->AddComponent<FlagSelectLanguage>()->language = languages[i];
         // The menu's choice is kept for the next start, as the settings' list keeps it.

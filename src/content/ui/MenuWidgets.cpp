@@ -35,6 +35,14 @@ Button* MakeLocalizedButton(Transform* parent, const std::string& name, const st
     return b;
 }
 
+Button* MakeSideButton(Transform* parent, const std::string& name, const std::string& key, std::function<void()> onClick,
+                       Vector2 anchor, Vector2 size, Vector2 position) {
+    Button* b = MakeLocalizedButton(parent, name, key, std::move(onClick), anchor, size, position);
+    b->GetComponent<Image>()->color = MenuColors::Side();
+    if (Text* t = b->GetComponentInChildren<Text>(true)) t->color = Color::white();
+    return b;
+}
+
 Text* MakeLocalizedText(Transform* parent, const std::string& name, const std::string& key, Vector2 anchor,
                         Vector2 size, Vector2 position, int fontSize) {
     Text* t = MakeText(parent, name, key, anchor, size, position, fontSize);

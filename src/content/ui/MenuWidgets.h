@@ -22,6 +22,8 @@ struct MenuColors {
     static Color Frame() { return Color(0.95f, 0.62f, 0.1f, 1.0f); }
     static Color Tab() { return Color(0.2f, 0.26f, 0.36f, 1.0f); }
     static Color Disabled() { return Color(0.35f, 0.35f, 0.38f, 0.8f); }
+    /// The quieter buttons: the side column, BACK.
+    static Color Side() { return Color(0.2f, 0.3f, 0.45f, 1.0f); }
 };
 
 /// Gives a label a TranslatedText with this key (and the key as its text until a table loads).
@@ -29,6 +31,9 @@ void Localize(Text* label, const std::string& key);
 /// A button whose caption is the text of a language key.
 Button* MakeLocalizedButton(Transform* parent, const std::string& name, const std::string& key,
                             std::function<void()> onClick, Vector2 anchor, Vector2 size, Vector2 position = {0, 0});
+/// A localized button in the quieter side colour with a white caption (the side column, BACK).
+Button* MakeSideButton(Transform* parent, const std::string& name, const std::string& key, std::function<void()> onClick,
+                       Vector2 anchor, Vector2 size, Vector2 position = {0, 0});
 /// A label showing the text of a language key.
 Text* MakeLocalizedText(Transform* parent, const std::string& name, const std::string& key, Vector2 anchor,
                         Vector2 size, Vector2 position = {0, 0}, int fontSize = 28);

@@ -18,7 +18,7 @@ TapJoyManager* BuildOfferwallButton(Scene& scene, MainMenuV8& menu) {
     Transform* parent = menu.Main ? menu.Main->transform() : menu.transform();
     Button* button = MakeLocalizedButton(parent, "FreeDiamondsButton", "FREE DIAMONDS", [ref] {
         if (ref) ref->ReqOfferwall();
-    }, {1.0f, 0.0f}, {180, 56}, {-95, 260});
+    }, {1.0f, 1.0f}, {180, 56}, {-95, -120});
     button->GetComponent<Image>()->color = kDiamond;
     if (Text* caption = button->GetComponentInChildren<Text>(true)) caption->fontSize = kCaptionSize;
     button->interactable = false;  // until the service is connected and the player signed in

@@ -28,7 +28,6 @@ const Color kBack(0.04f, 0.06f, 0.1f, 0.96f);
 const Color kGold(1.0f, 0.82f, 0.25f, 1.0f);
 const Color kDiamond(0.45f, 0.85f, 1.0f, 1.0f);
 const Color kRim(0.95f, 0.75f, 0.2f, 1.0f);
-const Color kSideButton(0.2f, 0.3f, 0.45f, 1.0f);
 
 enum class Prize { Gold, Diamonds, Crate };
 
@@ -96,13 +95,6 @@ SpritePtr HandlePicture() {
     return p.ToSprite("wheel_handle");
 }
 
-Button* SideButton(Transform* parent, const std::string& name, const std::string& key, std::function<void()> onClick,
-                   Vector2 anchor, Vector2 size, Vector2 pos) {
-    Button* b = MakeLocalizedButton(parent, name, key, std::move(onClick), anchor, size, pos);
-    b->GetComponent<Image>()->color = kSideButton;
-    if (Text* t = b->GetComponentInChildren<Text>(true)) t->color = Color::white();
-    return b;
-}
 }  // namespace
 
 SpritePtr WheelPicture(const std::vector<Color>& colors, int size) {
@@ -247,7 +239,7 @@ SpinWheelManager* BuildWheelLayout(Scene& scene, MainMenuV8& menu) {
     gate->loadingScreen = loading;
 
     Ref<GameObject> panelRef(panel), mainRef(menu.Main);
-    Button* back = SideButton(p, "WheelBack", "BACK", [panelRef, mainRef, wheelRef] {
+    Button* back = MakeSideButton(p, "WheelBack", "BACK", [panelRef, mainRef, wheelRef] {
         if (wheelRef && wheelRef->IsWheelSpinning()) return;  // the prize is paid when the wheel stops
         if (panelRef) panelRef->SetActive(false);
         if (mainRef) mainRef->SetActive(true);
@@ -258,7 +250,7 @@ SpinWheelManager* BuildWheelLayout(Scene& scene, MainMenuV8& menu) {
         Button* open = MakeLocalizedButton(menu.Main->transform(), "WheelButton", "WHEEL", [panelRef, mainRef] {
             if (panelRef) panelRef->SetActive(true);
             if (mainRef) mainRef->SetActive(false);
-        }, {1.0f, 0.0f}, {180, 56}, {-95, 190});
+        }, {1.0f, 1.0f}, {180, 56}, {-95, -190});
         open->GetComponent<Image>()->color = kGold;
         panel->transform()->SetSiblingIndex(menu.Main->transform()->GetSiblingIndex() + 1);
     }

@@ -51,7 +51,8 @@ bool GpuDevice::Init() {
                     downsample_.Build("downsample", h, kFullscreenVertex, kDownsampleFragment) &&
                     blur_.Build("blur", h, kFullscreenVertex, kBlurFragment) &&
                     composite_.Build("composite", h, kFullscreenVertex, kCompositeFragment) &&
-                    sprite_.Build("sprite", h, kSpriteVertex, kSpriteFragment);
+                    sprite_.Build("sprite", h, kSpriteVertex, kSpriteFragment) &&
+                    plainSprite_.Build("plain sprite", h, kSpriteVertex, kPlainSpriteFragment);
     if (!ok) return false;
     gCurrent = this;
     return true;
@@ -100,10 +101,13 @@ int GpuDevice::DrawSprites(const SpriteBatch& batch) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, batch.width(), batch.height());
-    sprite_.Use();
-    glUniform2f(sprite_.Uniform("u_invSize"), 1.0f / static_cast<float>(batch.width()),
-                1.0f / static_cast<float>(batch.height()));
-    glUniform1i(sprite_.Uniform("u_texture"), 0);
+    for (ShaderProgram* p : {&sprite_, &plainSprite_}) {
+        p->Use();
+        glUniform2f(p->Uniform("u_invSize"), 1.0f / static_cast<float>(batch.width()),
+                    1.0f / static_cast<float>(batch.height()));
+        glUniform1i(p->Uniform("u_texture"), 0);
+    }
+    const ShaderProgram* used = &plainSprite_;
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(SpriteBatch::Vertex)),
@@ -120,7 +124,13 @@ int GpuDevice::DrawSprites(const SpriteBatch& batch) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, resources_.Texture(run.texture));
+        // Runs of plain colour only sample nothing.
+        const ShaderProgram* wanted = run.texture ? &sprite_ : &plainSprite_;
+        if (wanted != used) {
+            wanted->Use();
+            used = wanted;
+        }
+        if (run.texture) glBindTexture(GL_TEXTURE_2D, resources_.Texture(run.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertexCount));
         CountDraw(run.vertexCount / 3);
         ++calls;

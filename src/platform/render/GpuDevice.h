@@ -79,7 +79,7 @@ private:
     GpuResources resources_;
     FrameTargets targets_;
     std::unordered_map<unsigned, std::unique_ptr<ShaderProgram>> standard_;
-    ShaderProgram water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_;
+    ShaderProgram water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_, plainSprite_;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;
     unsigned spriteBuffer_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/SmallMeshBatch.h"
 
 namespace {
 constexpr int kMaxPointLights = 4;
@@ -212,14 +213,27 @@ void SceneDrawer::DrawSky(const CameraView& view, const Lighting& light) {
 }
 
 void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view,
-                            float time, bool& depthCopied) {
+                            float time, bool& depthCopied, bool mergeSmall) {
     const Material* bound = nullptr;
     ShaderProgram* program = nullptr;
+    auto runEnd = [&items](size_t from) {
+        size_t to = from + 1;
+        while (to < items.size() && items[to]->mesh == items[from]->mesh && items[to]->material == items[from]->material) ++to;
+        return to;
+    };
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem* item = items[i];
-        size_t j = i + 1;
-        while (j < items.size() && items[j]->mesh == item->mesh && items[j]->material == item->material) ++j;
+        size_t j = runEnd(i);
+        // Small meshes of one material that do not repeat join into one mesh and one draw.
+        size_t merged = i;
+        if (mergeSmall && j == i + 1 && SmallMeshBatch::Mergeable(*item)) {
+            merged = j;
+            while (merged < items.size() && items[merged]->material == item->material &&
+                   SmallMeshBatch::Mergeable(*items[merged]) && runEnd(merged) == merged + 1)
+                ++merged;
+            if (merged - i < 2) merged = i;
+        }
         const Material& m = *item->material;
         const bool isWater = m.shader == ShaderKind::Water;
         if (isWater && !depthCopied && m.GetFloat("_Quality", 1.0f) >= 2.0f && device_.targets().ready()) {
@@ -240,6 +254,18 @@ void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t fi
             if (isWater) SetWaterMaterial(*wanted, m, view, time, depthCopied);
             else SetStandardMaterial(*wanted, m);
             bound = &m;
+        }
+        if (merged > i) {
+            if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>("SmallMeshBatch"));
+            Mesh& mesh = *merged_[mergedUsed_++];
+            SmallMeshBatch::Build(items, i, merged, mesh);
+            if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(mesh)) {
+                device_.resources().PointInstances(identityMatrix_);
+                glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                device_.CountDraw(buffers->indexCount / 3);
+            }
+            i = merged;
+            continue;
         }
         if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*item->mesh)) {
             device_.resources().PointInstances(firstMatrix + i);
@@ -464,20 +490,24 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
         if (qa != qb) return qa < qb;
         return a->distance > b->distance;
     });
-    matrices_.resize((opaque_.size() + transparent_.size()) * 16);
+    // One matrix per item, then the identity for meshes already in world space.
+    matrices_.resize((opaque_.size() + transparent_.size() + 1) * 16);
     size_t k = 0;
     for (const auto* group : {&opaque_, &transparent_})
         for (const DrawItem* item : *group) {
             std::memcpy(&matrices_[k * 16], item->model.m, sizeof(float) * 16);
             ++k;
         }
+    identityMatrix_ = k;
+    std::memcpy(&matrices_[k * 16], Matrix4x4::identity().m, sizeof(float) * 16);
+    mergedUsed_ = 0;
     device_.resources().UploadInstances(matrices_);
     // Each program gets this frame's uniforms when it is first used.
     prepared_.clear();
     lighting_ = &light;
 
     bool depthCopied = false;
-    DrawItems(opaque_, 0, view, time, depthCopied);
+    DrawItems(opaque_, 0, view, time, depthCopied, true);
     glBindVertexArray(0);
     DrawOutlines(view, time, depthCopied);
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(view, light);

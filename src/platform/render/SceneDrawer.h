@@ -1,6 +1,7 @@
 #pragma once
 // SceneDrawer: draws one camera's draw list into the frame target: clear, opaque items in instanced
 // batches near to far, the sky behind them, water, transparent items far to near, debug lines.
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 class Camera;
 class GpuDevice;
 class Material;
+class Mesh;
 class ShaderProgram;
 
 class SceneDrawer {
@@ -37,8 +39,9 @@ private:
     ShaderProgram* StandardFor(const Material& material, const CameraView& view);
     /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
     void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
+    /// `mergeSmall`: small single meshes of one material draw as one merged mesh (opaque pass).
     void DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view, float time,
-                   bool& depthCopied);
+                   bool& depthCopied, bool mergeSmall = false);
 
     GpuDevice& device_;
     struct Batch {
@@ -53,6 +56,9 @@ private:
     std::vector<const DrawItem*> transparent_;
     std::vector<float> matrices_;
     std::vector<ShaderProgram*> prepared_;
+    std::vector<std::unique_ptr<Mesh>> merged_;  // this frame's small-mesh batches (reused)
+    size_t mergedUsed_ = 0;
+    size_t identityMatrix_ = 0;
     const Lighting* lighting_ = nullptr;
     std::vector<std::pair<size_t, const class Outline*>> outlined_;
     std::vector<size_t> redraw_;

@@ -260,25 +260,24 @@ const char* const kWaterFragment = COMMON_SCENE GLSL(
         o_color = vec4(water, alpha);
     });
 
+// The view ray of each corner is worked out once per vertex: it varies linearly across the screen,
+// so the interpolated ray is the pixel's (normalised per pixel).
 const char* const kSkyVertex = GLSL(
-    out vec2 v_ndc;
+    out vec3 v_ray;
+    uniform mat4 u_invViewProj;
     void main() {
         vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-        v_ndc = p * 2.0 - 1.0;
-        gl_Position = vec4(v_ndc, 1.0, 1.0);
+        vec2 ndc = p * 2.0 - 1.0;
+        vec4 far = u_invViewProj * vec4(ndc, 1.0, 1.0);
+        vec4 near = u_invViewProj * vec4(ndc, -1.0, 1.0);
+        v_ray = far.xyz / far.w - near.xyz / near.w;
+        gl_Position = vec4(ndc, 1.0, 1.0);
     });
 
 const char* const kSkyFragment = COMMON_SCENE GLSL(
-    in vec2 v_ndc;
+    in vec3 v_ray;
     layout(location = 0) out vec4 o_color;
-    uniform mat4 u_invViewProj;
-    uniform vec3 u_cameraPos;
-    void main() {
-        vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-        vec4 near = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-        vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
-        o_color = vec4(SkyColor(dir), 1.0);
-    });
+    void main() { o_color = vec4(SkyColor(normalize(v_ray)), 1.0); });
 
 const char* const kFullscreenVertex = GLSL(
     out vec2 v_uv;
@@ -292,7 +291,7 @@ const char* const kCopyFragment = GLSL(
     in vec2 v_uv;
     layout(location = 0) out vec4 o_color;
     uniform sampler2D u_src;
-    void main() { o_color = vec4(texture(u_src, v_uv).rgb, 1.0); });
+    void main() { o_color = vec4(texelFetch(u_src, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); });
 
 const char* const kDownsampleFragment = GLSL(
     in vec2 v_uv;
@@ -348,14 +347,16 @@ const char* const kCompositeFragment = GLSL(
         return 2.0 * u_nearFar.x * u_nearFar.y / (u_nearFar.y + u_nearFar.x - z * (u_nearFar.y - u_nearFar.x));
     }
     void main() {
-        vec3 c = texture(u_scene, v_uv).rgb;
+        // The scene and its depth are read pixel for pixel; the quarter-size blurs are filtered.
+        ivec2 pixel = ivec2(gl_FragCoord.xy);
+        vec3 c = texelFetch(u_scene, pixel, 0).rgb;
         vec2 q = (v_uv - u_rect.xy) / u_rect.zw;
         if (q.x < 0.0 || q.y < 0.0 || q.x > 1.0 || q.y > 1.0) {
             o_color = vec4(c, 1.0);
             return;
         }
         if (u_dofOn == 1) {
-            float d = LinearDepth(texture(u_depth, v_uv).r);
+            float d = LinearDepth(texelFetch(u_depth, pixel, 0).r);
             float coc = clamp(abs(d - u_dof.x) / max(u_dof.y, 1e-3), 0.0, 1.0) * u_dof.z;
             c = mix(c, texture(u_blur, v_uv).rgb, coc);
         }
@@ -392,6 +393,12 @@ const char* const kSpriteFragment = GLSL(
     uniform sampler2D u_texture;
     // Plain-colour quads carry texture coordinates far below zero (SpriteBatch::kPlainUv).
     void main() { o_color = v_uv.x < -2.0 ? v_color : v_color * texture(u_texture, v_uv); });
+
+const char* const kPlainSpriteFragment = GLSL(
+    in vec2 v_uv;
+    in vec4 v_color;
+    layout(location = 0) out vec4 o_color;
+    void main() { o_color = v_color; });
 
 #undef COMMON_SCENE
 #undef GLSL

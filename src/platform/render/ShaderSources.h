@@ -22,4 +22,6 @@ extern const char* const kBlurFragment;
 extern const char* const kCompositeFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+/// Sprites of plain colour only (no texture sampled).
+extern const char* const kPlainSpriteFragment;
 }  // namespace shaders

@@ -20,6 +20,8 @@ public:
     };
     /// Texture coordinates of plain-colour quads: the program shows their colour without sampling.
     static constexpr float kPlainUv = -4.0f;
+    /// Plain-colour quads of at least this many square pixels do not join textured runs.
+    static constexpr float kLargePlainArea = 128.0f * 128.0f;
     /// Consecutive quads sharing a texture (or plain colour) and clip rectangle: one draw call.
     struct Run {
         const Texture* texture = nullptr;  // null: only plain-colour quads
@@ -60,6 +62,7 @@ private:
     int height_ = 0;
     bool begun_ = false;
     bool clipped_ = false;
+    bool lastRunHasLargePlain_ = false;
     Rect clip_;
     int lastDrawCalls_ = 0;
     bool warned_ = false;

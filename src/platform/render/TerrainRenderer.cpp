@@ -68,16 +68,21 @@ void TerrainRenderer::Build() {
         hi = Mathf::Max(hi, h);
     }
     localBounds_ = Bounds::FromMinMax({0, lo, 0}, {cellsX * cellSize_, hi, cellsZ * cellSize_});
+    chunksX_ = (cellsX + cells - 1) / cells;
     for (int cz = 0; cz < cellsZ; cz += cells)
         for (int cx = 0; cx < cellsX; cx += cells) {
             const int ex = std::min(cx + cells, cellsX), ez = std::min(cz + cells, cellsZ);
             Chunk chunk;
-            for (int level = 0; level < kLevels; ++level) chunk.level[level] = BuildChunk(cx, cz, ex, ez, 1 << level);
+            for (int level = 0; level < kLevels; ++level) {
+                chunk.level[level] = BuildChunk(cx, cz, ex, ez, 1 << level, -1);
+                if (level > 0)
+                    for (int edge = 0; edge < 4; ++edge) chunk.skirt[level][edge] = BuildChunk(cx, cz, ex, ez, 1 << level, edge);
+            }
             chunks_.push_back(std::move(chunk));
         }
 }
 
-MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step) const {
+MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, int skirtEdge) const {
     auto mesh = std::make_shared<Mesh>("TerrainChunk");
     auto& v = mesh->EditVertices();
     auto& n = mesh->EditNormals();
@@ -107,7 +112,7 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step) co
     xs.push_back(ex);
     for (int z = cz; z < ez; z += step) zs.push_back(z);
     zs.push_back(ez);
-    for (size_t j = 0; j + 1 < zs.size(); ++j)
+    for (size_t j = 0; skirtEdge < 0 && j + 1 < zs.size(); ++j)
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
             const Vector3 p00 = P(x0, z0), p10 = P(x1, z0), p01 = P(x0, z1), p11 = P(x1, z1);
@@ -120,8 +125,10 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step) co
                 tri(p10, p01, p11);
             }
         }
-    if (step > 1) {
-        // Skirts: walls hanging below the chunk's edges hide the cracks next to finer chunks.
+    if (step > 1 && skirtEdge >= 0) {
+        // Skirts: walls hanging below the chunk's edges hide the cracks next to finer chunks. One
+        // mesh per edge (0 near z, 1 far z, 2 near x, 3 far x): only edges next to a finer chunk
+        // or the ground's border are drawn.
         const float drop = cellSize_ * static_cast<float>(step) * kSkirtShare;
         const Color skirt = ColorFor(P((cx + ex) / 2, (cz + ez) / 2).y, 1.0f);
         auto wall = [&](const Vector3& a, const Vector3& b) {
@@ -132,12 +139,12 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step) co
             tri(b, a2, b2, &skirt);
         };
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            wall(P(xs[i], cz), P(xs[i + 1], cz));
-            wall(P(xs[i + 1], ez), P(xs[i], ez));
+            if (skirtEdge == 0) wall(P(xs[i], cz), P(xs[i + 1], cz));
+            if (skirtEdge == 1) wall(P(xs[i + 1], ez), P(xs[i], ez));
         }
         for (size_t j = 0; j + 1 < zs.size(); ++j) {
-            wall(P(cx, zs[j + 1]), P(cx, zs[j]));
-            wall(P(ex, zs[j]), P(ex, zs[j + 1]));
+            if (skirtEdge == 2) wall(P(cx, zs[j + 1]), P(cx, zs[j]));
+            if (skirtEdge == 3) wall(P(ex, zs[j]), P(ex, zs[j + 1]));
         }
     }
     mesh->RecalculateBounds();
@@ -210,10 +217,26 @@ void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_
     std::vector<std::pair<float, size_t>> sorted = order;
     std::sort(sorted.begin(), sorted.end());  // nearest first: hidden ground fails the depth test
     size_t vertices = 0, indices = 0;
+    std::vector<const Mesh*> parts;
     for (const auto& [d, i] : sorted) {
-        const Mesh& c = *chunks_[i].level[drawn_[i]];
-        vertices += c.vertices().size();
-        indices += c.triangles().size();
+        const int level = drawn_[i];
+        parts.push_back(chunks_[i].level[level].get());
+        if (level == 0) continue;
+        // Next to a chunk of the same or a coarser level the edges meet exactly; next to a finer
+        // one (or at the border) the skirt hides the gap. Chunks out of view need none.
+        const int col = static_cast<int>(i) % chunksX_, row = static_cast<int>(i) / chunksX_;
+        const int rows = static_cast<int>(chunks_.size()) / chunksX_;
+        const int neighbour[4][2] = {{col, row - 1}, {col, row + 1}, {col - 1, row}, {col + 1, row}};
+        for (int edge = 0; edge < 4; ++edge) {
+            const int nc = neighbour[edge][0], nr = neighbour[edge][1];
+            const bool border = nc < 0 || nr < 0 || nc >= chunksX_ || nr >= rows;
+            const int other = border ? -1 : drawn_[static_cast<size_t>(nr) * chunksX_ + nc];
+            if (border || (other >= 0 && other < level)) parts.push_back(chunks_[i].skirt[level][edge].get());
+        }
+    }
+    for (const Mesh* c : parts) {
+        vertices += c->vertices().size();
+        indices += c->triangles().size();
     }
     auto& v = into.EditVertices();
     auto& n = into.EditNormals();
@@ -228,8 +251,8 @@ void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_
     n.reserve(vertices);
     col.reserve(vertices);
     t.reserve(indices);
-    for (const auto& [d, i] : sorted) {
-        const Mesh& c = *chunks_[i].level[drawn_[i]];
+    for (const Mesh* part : parts) {
+        const Mesh& c = *part;
         const auto base = static_cast<uint32_t>(v.size());
         v.insert(v.end(), c.vertices().begin(), c.vertices().end());
         n.insert(n.end(), c.normals().begin(), c.normals().end());

@@ -39,8 +39,13 @@ public:
     float cellSize() const { return cellSize_; }
     /// The full-detail chunk meshes.
     std::vector<MeshPtr> chunks() const;
-    /// One chunk's mesh at a detail level (0 full .. 3 coarsest).
+    /// One chunk's surface at a detail level (0 full .. 3 coarsest), without its skirts.
     const Mesh& chunkAt(size_t chunk, int level) const { return *chunks_[chunk].level[level]; }
+    /// Triangles of the skirt below one edge (0 near z, 1 far z, 2 near x, 3 far x) of a chunk at
+    /// a coarse level (0 at level 0, which has none).
+    int skirtTriangles(size_t chunk, int level, int edge) const {
+        return level > 0 ? chunks_[chunk].skirt[level][edge]->triangleCount() : 0;
+    }
     /// Detail level (0 full .. 3 coarsest) a chunk at this distance is drawn with.
     int LevelFor(float distance) const;
     /// Per chunk (in chunks() order), the level the last Submit drew it with; -1 when culled.
@@ -57,12 +62,14 @@ private:
     float HeightAt(int x, int z) const { return heights_[static_cast<size_t>(z) * samplesX_ + x]; }
     void Build();
     void ClearMerged();
-    MeshPtr BuildChunk(int cx, int cz, int ex, int ez, int step) const;
+    /// The chunk's surface at this step (skirtEdge -1) or the skirt below one of its edges.
+    MeshPtr BuildChunk(int cx, int cz, int ex, int ez, int step, int skirtEdge) const;
     void Merge(Mesh& into, const std::vector<std::pair<float, size_t>>& order) const;
 
     static constexpr int kLevels = 4;
     struct Chunk {
         MeshPtr level[kLevels];
+        MeshPtr skirt[kLevels][4];  // coarse levels: below the near-z, far-z, near-x, far-x edge
     };
 
     int samplesX_ = 0;
@@ -70,6 +77,7 @@ private:
     float cellSize_ = 1.0f;
     std::vector<float> heights_;
     std::vector<Chunk> chunks_;
+    int chunksX_ = 1;
     Bounds localBounds_;
     // Two merged meshes, so that two cameras (the sight's near one) do not rebuild each other's.
     struct Merged {

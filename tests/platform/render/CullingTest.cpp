@@ -178,6 +178,44 @@ TEST_F(CullingTest, BoundsFollowTheTransformAndTheMesh) {
 
 }  // namespace
 
+TEST_F(CullingTest, TerrainSkirtsHangOnlyNextToFinerChunksAndAtTheBorder) {
+    // Two 256 m chunks side by side (chunk 0 at x 0..256, chunk 1 at 256..512).
+    const int nx = 65, nz = 33;
+    std::vector<float> heights(nx * nz);
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) heights[z * nx + x] = Mathf::Sin(x * 0.4f) * 3.0f + Mathf::Cos(z * 0.3f) * 2.0f;
+    auto* terrain = GameObject::Create("Ground")->AddComponent<TerrainRenderer>();
+    terrain->SetHeights(nx, nz, 8.0f, heights);
+    ASSERT_EQ(terrain->chunks().size(), 2u);
+    auto skirtsOf = [&](size_t chunk, int level, std::initializer_list<int> edges) {
+        int n = 0;
+        for (int e : edges) n += terrain->skirtTriangles(chunk, level, e);
+        return n;
+    };
+    auto submit = [&](const Vector3& from, const Vector3& at) {
+        Camera* cam = MakeCamera(from);
+        cam->transform()->LookAt(at);
+        cam->farClipPlane = 5000.0f;
+        DrawList list;
+        terrain->Submit(CameraView::From(*cam), list);
+        EXPECT_EQ(list.items().size(), 1u);
+        return list.items().empty() ? -1 : list.items()[0].mesh->triangleCount();
+    };
+
+    // Both at the same coarse level: their shared edge meets exactly, so only the border skirts.
+    const int same = submit({256, 500, -300}, {256, 0, 128});
+    ASSERT_EQ(terrain->drawnLevels(), (std::vector<int>{2, 2}));
+    EXPECT_EQ(same, terrain->chunkAt(0, 2).triangleCount() + terrain->chunkAt(1, 2).triangleCount() +
+                        skirtsOf(0, 2, {0, 1, 2}) + skirtsOf(1, 2, {0, 1, 3}));
+
+    // Standing on chunk 0 (full detail): chunk 1 hangs a skirt on the shared edge too.
+    const int mixed = submit({60, 20, 128}, {500, 0, 128});
+    ASSERT_EQ(terrain->drawnLevels(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(mixed, terrain->chunkAt(0, 0).triangleCount() + terrain->chunkAt(1, 1).triangleCount() +
+                         skirtsOf(1, 1, {0, 1, 2, 3}));
+    EXPECT_GT(terrain->skirtTriangles(1, 1, 2), 0);
+}
+
 TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
     // A 1 km ground of 8 m cells in 32-cell chunks (256 m), flat with one ridge.
     const int n = 129;
@@ -205,10 +243,14 @@ TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
     ASSERT_EQ(fromCorner.size(), 16u);
     EXPECT_EQ(fromCorner[0], 0);
     EXPECT_EQ(fromCorner[15], 3);
-    int triangles = 0;
+    int surfaces = 0, skirts = 0;
     for (size_t i = 0; i < fromCorner.size(); ++i)
-        if (fromCorner[i] >= 0) triangles += terrain->chunkAt(i, fromCorner[i]).triangleCount();
-    EXPECT_EQ(merged->triangleCount(), triangles);
+        if (fromCorner[i] >= 0) {
+            surfaces += terrain->chunkAt(i, fromCorner[i]).triangleCount();
+            for (int edge = 0; edge < 4; ++edge) skirts += terrain->skirtTriangles(i, fromCorner[i], edge);
+        }
+    EXPECT_GT(merged->triangleCount(), surfaces);
+    EXPECT_LT(merged->triangleCount(), surfaces + skirts) << "skirts only where they hide a gap";
     EXPECT_TRUE(merged->Validate());
     const Mesh& nearChunk = terrain->chunkAt(0, 0);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(merged->vertices()[merged->triangles()[k]], nearChunk.vertices()[nearChunk.triangles()[k]]);

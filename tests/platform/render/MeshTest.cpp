@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 #include "platform/render/Material.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SmallMeshBatch.h"
 #include "platform/render/Texture.h"
 #include "support/TempDir.h"
 
@@ -203,3 +204,43 @@ TEST_F(RenderTest, RendererMaterialIsItsOwnCopy) {
 }
 
 }  // namespace
+
+TEST(SmallMeshBatchTest, JoinedMeshesSitWhereTheirMatricesPutThemAndLightTheSame) {
+    // A stretched, turned cube and a moved sphere of one material become one world-space mesh.
+    MaterialPtr skin = std::make_shared<Material>(Color::white());
+    MeshPtr cube = MeshBuilder::Cube(Vector3::one(), Color::red());
+    MeshPtr sphere = MeshBuilder::Sphere(0.5f, 8, 4);
+    DrawItem a{cube.get(), skin.get(), Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 1, 1}), 0, nullptr};
+    DrawItem b{sphere.get(), skin.get(), Matrix4x4::Translate({-5, 0, 0}), 0, nullptr};
+    const std::vector<const DrawItem*> items{&a, &b};
+    ASSERT_TRUE(SmallMeshBatch::Mergeable(a));
+    ASSERT_TRUE(SmallMeshBatch::Mergeable(b));
+
+    Mesh joined;
+    SmallMeshBatch::Build(items, 0, 2, joined);
+    ASSERT_TRUE(joined.Validate());
+    ASSERT_EQ(joined.vertexCount(), cube->vertexCount() + sphere->vertexCount());
+    ASSERT_EQ(joined.triangleCount(), cube->triangleCount() + sphere->triangleCount());
+    for (int i = 0; i < cube->vertexCount(); ++i) {
+        EXPECT_LT(Vector3::Distance(joined.vertices()[i], a.model.MultiplyPoint3x4(cube->vertices()[i])), 1e-5f);
+        // The normal points the way the turned face does (the stretch along x does not tilt it).
+        const Vector3 turned = Quaternion::Euler(0, 90, 0) * cube->normals()[i];
+        EXPECT_GT(Vector3::Dot(joined.normals()[i].normalized(), turned), 0.999f) << i;
+        EXPECT_EQ(joined.colors()[i], Color::red());
+    }
+    const int first = cube->vertexCount();
+    EXPECT_EQ(joined.triangles()[cube->triangles().size()], sphere->triangles()[0] + first);
+    EXPECT_LT(Vector3::Distance(joined.vertices()[first], sphere->vertices()[0] + Vector3(-5, 0, 0)), 1e-5f);
+    EXPECT_EQ(joined.colors()[first], Color::white()) << "a mesh without colours is white";
+
+    // Big meshes, dissolving surfaces and water keep their own draws.
+    MeshPtr big = MeshBuilder::Sphere(0.5f, 32, 16);
+    ASSERT_GT(big->triangleCount(), SmallMeshBatch::kMaxTriangles);
+    MaterialPtr fading = std::make_shared<Material>(Color::white());
+    fading->SetFloat("_DissolveAmount", 0.3f);
+    MaterialPtr sea = std::make_shared<Material>(Color::blue());
+    sea->shader = ShaderKind::Water;
+    for (const DrawItem& item : {DrawItem{big.get(), skin.get(), {}, 0, nullptr}, DrawItem{cube.get(), fading.get(), {}, 0, nullptr},
+                                 DrawItem{cube.get(), sea.get(), {}, 0, nullptr}})
+        EXPECT_FALSE(SmallMeshBatch::Mergeable(item));
+}

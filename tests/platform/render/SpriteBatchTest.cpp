@@ -99,6 +99,20 @@ TEST(SpriteBatchTest, PlainColourQuadsJoinTheTexturedRunsAroundThem) {
     // Textured quads keep theirs.
     EXPECT_FLOAT_EQ(batch.vertices()[3 * 6].u, 0.5f);
     batch.End();
+
+    // A large panel keeps a run of its own (drawn without sampling), and text after it does not
+    // take that run over.
+    batch.Begin(800, 600);
+    batch.Quad({2, 2, 8, 8}, {0, 0, 0.5f, 0.5f}, atlas.get(), Color::white());
+    batch.Quad({0, 0, 300, 200}, {0, 0, 1, 1}, nullptr, Color::black());
+    batch.Quad({10, 10, 20, 4}, {0, 0, 1, 1}, nullptr, Color::white());
+    batch.Quad({12, 12, 8, 8}, {0, 0, 0.5f, 0.5f}, atlas.get(), Color::white());
+    ASSERT_EQ(batch.runs().size(), 3u);
+    EXPECT_EQ(batch.runs()[0].texture, atlas.get());
+    EXPECT_EQ(batch.runs()[1].texture, nullptr);
+    EXPECT_EQ(batch.runs()[1].vertexCount, 12u);
+    EXPECT_EQ(batch.runs()[2].texture, atlas.get());
+    batch.End();
 }
 
 TEST_F(RenderTest, OverlayHooksDrawOnlyDuringTheOverlayPass) {
