@@ -26,6 +26,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/WaterRenderer.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WindowGame.h"
 
@@ -41,25 +42,7 @@ constexpr float kMinDifference = 0.08f;  // mean colour change where the bot sta
 constexpr int kBox = 5;                   // half side of the compared square, pixels
 constexpr float kAside = 200.0f;          // pixels to the left: the same square without the bot
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
-    /// Mean absolute colour difference to `other` in a square of `half` pixels around a screen
-    /// point (origin lower left).
-    float Difference(const Picture& other, float sx, float sy, int half) const {
-        double sum = 0.0;
-        int n = 0;
-        for (int y = static_cast<int>(sy) - half; y <= static_cast<int>(sy) + half; ++y)
-            for (int x = static_cast<int>(sx) - half; x <= static_cast<int>(sx) + half; ++x) {
-                if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                const size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-                for (int c = 0; c < 3; ++c) sum += std::abs(rgba[i + c] - other.rgba[i + c]) / 255.0;
-                n += 3;
-            }
-        return n ? static_cast<float>(sum / n) : 0.0f;
-    }
-};
+using windowgame::Picture;
 
 /// One watched moment: the picture with the bot, the one without, and where the bot was on screen.
 struct Sighting {

@@ -30,23 +30,13 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WindowGame.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
-    /// Pixel at screen coordinates (origin lower left).
-    Color At(Vector2 p) const {
-        const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-        const int y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2]);
-    }
-};
+using windowgame::Picture;
 
 /// What the tour saw, for the checks after the window closed.
 struct TourLog {

@@ -23,33 +23,29 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WindowGame.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
-    /// Mean brightness of a screen rectangle (origin lower left), and how much it varies.
-    void Measure(const Rect& r, float& mean, float& spread) const {
-        float sum = 0.0f, lo = 3.0f, hi = 0.0f;
-        int n = 0;
-        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); y += 4)
-            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); x += 4) {
-                const int px = std::clamp(x, 0, width - 1), py = std::clamp(height - 1 - y, 0, height - 1);
-                const size_t i = (static_cast<size_t>(py) * width + px) * 4;
-                const float b = (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 255.0f;
-                sum += b;
-                lo = std::min(lo, b);
-                hi = std::max(hi, b);
-                ++n;
-            }
-        mean = n ? sum / n : 0.0f;
-        spread = hi - lo;
-    }
-};
+using windowgame::Picture;
+
+/// Mean brightness of a screen rectangle of `p` (origin lower left), and how much it varies.
+void Measure(const Picture& p, const Rect& r, float& mean, float& spread) {
+    float sum = 0.0f, lo = 3.0f, hi = 0.0f;
+    int n = 0;
+    for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); y += 4)
+        for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); x += 4) {
+            const float b = p.Brightness(x, y);
+            sum += b;
+            lo = std::min(lo, b);
+            hi = std::max(hi, b);
+            ++n;
+        }
+    mean = n ? sum / n : 0.0f;
+    spread = hi - lo;
+}
 
 struct RideLog {
     std::string folder;
@@ -170,14 +166,14 @@ TEST(MatchWindowTest, RideJumpFallAndPause) {
     for (size_t i = 0; i < pictures.size(); ++i) ASSERT_TRUE(pictures[i].Read(gRide.shots[i])) << gRide.shots[i];
     // The minimap draws its picture, circles and markers: not one flat colour.
     float mapMean = 0.0f, mapSpread = 0.0f;
-    pictures[0].Measure(gRide.minimap, mapMean, mapSpread);
+    Measure(pictures[0], gRide.minimap, mapMean, mapSpread);
     EXPECT_GT(mapSpread, 0.3f);
     // The pause panel darkens the view in the middle of the screen.
     const Rect middle(pictures[1].width * 0.3f, pictures[1].height * 0.05f, pictures[1].width * 0.4f,
                       pictures[1].height * 0.12f);
     float before = 0.0f, after = 0.0f, spread = 0.0f;
-    pictures[1].Measure(middle, before, spread);
-    pictures[2].Measure(middle, after, spread);
+    Measure(pictures[1], middle, before, spread);
+    Measure(pictures[2], middle, after, spread);
     EXPECT_LT(after, before * 0.6f) << before << " " << after;
 }
 

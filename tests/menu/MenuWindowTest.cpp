@@ -25,6 +25,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WindowGame.h"
 
@@ -32,25 +33,19 @@ namespace {
 
 constexpr int kSettleFrames = 20;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
-    /// Dark caption pixels in a screen rectangle (origin lower left), row by row: the shape of the text.
-    std::vector<int> InkRows(const Rect& r) const {
-        std::vector<int> rows;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
-            int n = 0;
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-                const int px = std::clamp(x, 0, width - 1), py = std::clamp(height - 1 - y, 0, height - 1);
-                const size_t i = (static_cast<size_t>(py) * width + px) * 4;
-                n += rgba[i] + rgba[i + 1] + rgba[i + 2] < 130;  // the caption is near black on orange
-            }
-            rows.push_back(n);
-        }
-        return rows;
+using windowgame::Picture;
+
+/// Dark caption pixels of `p` in a screen rectangle (origin lower left), row by row: the shape of the text.
+std::vector<int> InkRows(const Picture& p, const Rect& r) {
+    std::vector<int> rows;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+        int n = 0;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            n += p.Brightness(x, y) < 130.0f / 255.0f;  // the caption is near black on orange
+        rows.push_back(n);
     }
-};
+    return rows;
+}
 
 struct TourLog {
     std::string folder;
@@ -183,7 +178,7 @@ TEST(MenuWindowTest, EveryLanguageShowsItsOwnTextAndEveryScreenOpensAndCloses) {
     for (size_t i = 0; i < 4; ++i) {
         Picture p;
         ASSERT_TRUE(p.Read(gTour.shots[i])) << gTour.shots[i];
-        ink.push_back(p.InkRows(gTour.startButton));
+        ink.push_back(InkRows(p, gTour.startButton));
         int total = 0;
         for (int n : ink.back()) total += n;
         EXPECT_GT(total, 40) << gTour.shots[i] << ": no caption drawn";

@@ -25,6 +25,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/EventSystem.h"
+#include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WindowGame.h"
 
@@ -33,18 +34,7 @@ namespace {
 constexpr float kGround = 300.0f;
 const Vector3 kCarAt(0.0f, kGround + 0.6f, 20.0f);
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    bool Read(const std::string& path) { return Screenshot::ReadPng(path, width, height, rgba); }
-    /// Pixel at screen coordinates (origin lower left).
-    Color At(float sx, float sy) const {
-        const int x = std::clamp(static_cast<int>(sx), 0, width - 1);
-        const int y = std::clamp(height - 1 - static_cast<int>(sy), 0, height - 1);
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2]);
-    }
-};
+using windowgame::Picture;
 
 struct DriveLog {
     std::string folder;
