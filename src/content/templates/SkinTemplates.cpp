@@ -78,18 +78,7 @@ void Build(GameObject& root, int characterId, bool forMatch) {
 
     GameObject* items = GameObject::Create("StoreItems", root.transform());
     for (const StoreEntry& e : OutfitCatalogue(characterId)) {
-        GameObject* go = GameObject::Create(e.name, items->transform());
-        auto* item = go->AddComponent<StoreItem>();
-        item->type = e.type;
-        item->SaveID = e.saveId;
-        item->ID = e.id;
-        item->Price = e.price;
-        item->AD = e.ad;
-        item->UnlockLevel = e.unlockLevel;
-        item->isDefaultItem = e.isDefaultItem;
-        item->localItem = e.localItem;
-        item->GName = e.groupName;
-        item->UiSample = StoreTileTemplate();
+        StoreItem* item = MakeStoreItem(items->transform(), e);
         const auto& group = model->Group(GroupOf(e.type));
         if (e.piece >= 0 && e.piece < static_cast<int>(group.size())) {
             item->LinkedItem = group[static_cast<size_t>(e.piece)];

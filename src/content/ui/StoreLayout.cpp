@@ -128,19 +128,7 @@ GameObject* MakeSection(Transform* parent, const std::string& name, const std::v
 }
 
 StoreItem* AddItem(Transform* parent, const StoreEntry& e) {
-    GameObject* go = GameObject::Create(e.name, parent);
-    auto* item = go->AddComponent<StoreItem>();
-    item->type = e.type;
-    item->SaveID = e.saveId;
-    item->ID = e.id;
-    item->Price = e.price;
-    item->AD = e.ad;
-    item->UnlockLevel = e.unlockLevel;
-    item->isDefaultItem = e.isDefaultItem;
-    item->localItem = e.localItem;
-    item->GName = e.groupName;
-    item->catagery = IsWeaponSkin(e.type) ? ItemCatagery::Weapon : ItemCatagery::Item;
-    item->UiSample = StoreTileTemplate();
+    StoreItem* item = MakeStoreItem(parent, e);
     item->icon = StoreIcon(e);
     return item;
 }

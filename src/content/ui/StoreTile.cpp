@@ -1,6 +1,8 @@
 #include "content/ui/StoreTile.h"
 
+#include "content/tables/StoreCatalogue.h"
 #include "menu/ItemUiSample.h"
+#include "menu/StoreItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -99,6 +101,23 @@ const PrefabRef& RewardTileTemplate() {
         BuildTile(root, style);
     });
     return prefab;
+}
+
+StoreItem* MakeStoreItem(Transform* parent, const StoreEntry& e) {
+    GameObject* go = GameObject::Create(e.name, parent);
+    auto* item = go->AddComponent<StoreItem>();
+    item->type = e.type;
+    item->SaveID = e.saveId;
+    item->ID = e.id;
+    item->Price = e.price;
+    item->AD = e.ad;
+    item->UnlockLevel = e.unlockLevel;
+    item->isDefaultItem = e.isDefaultItem;
+    item->localItem = e.localItem;
+    item->GName = e.groupName;
+    item->catagery = IsWeaponSkin(e.type) ? ItemCatagery::Weapon : ItemCatagery::Item;
+    item->UiSample = StoreTileTemplate();
+    return item;
 }
 
 }  // namespace content

@@ -4,7 +4,10 @@
 #include "platform/core/Core.h"
 #include "platform/ui/Sprite.h"
 
+class StoreItem;
+
 namespace content {
+struct StoreEntry;
 /// Tile size in reference pixels.
 constexpr float kStoreTileSize = 118.0f;
 /// How a tile is laid out: the store's by default; the crate screens use larger ones.
@@ -20,6 +23,9 @@ struct TileStyle {
 void BuildTile(GameObject& root, const TileStyle& style);
 /// The tile template.
 const PrefabRef& StoreTileTemplate();
+/// A store item under `parent` made from a catalogue entry, showing itself on the store tile; its
+/// icon is left to the caller (outfit pieces paint theirs in the piece's colour).
+StoreItem* MakeStoreItem(Transform* parent, const StoreEntry& e);
 /// The same tile for reward lists: its price text starts hidden, so only gold and diamond
 /// rewards show their amount (an outfit or a skin has no number worth reading).
 const PrefabRef& RewardTileTemplate();
