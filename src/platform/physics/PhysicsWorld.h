@@ -60,6 +60,8 @@ public:
     int bodyCount() const;
     /// Colliders registered (body parts, static ones and wheels).
     int colliderCount() const;
+    /// Contact manifolds Bullet keeps now: the pairs of shapes its narrowphase works on each step.
+    int contactManifoldCount() const;
 
     // ---- used by the physics components ----
     void AddCollider(Collider* collider);
