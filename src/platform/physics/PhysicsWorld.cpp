@@ -30,6 +30,8 @@ constexpr float kTriggerContactOffset = 0.0f;
 // After this many static colliders were added, the broadphase trees are rebuilt once they settled.
 constexpr int kStaticAddsBeforeOptimize = 64;
 constexpr int kStepsBeforeOptimize = 3;
+// Share (percent) of the settled broadphase tree's leaves re-inserted each step, on top of one.
+constexpr int kSettledTreeUpdatesPercent = 0;
 // Static colliders wider than this (metres) are kept out of the broadphase tree of settled static
 // objects, where their huge boxes would make every query walk deep: terrain, big meshes.
 constexpr float kLargeStaticExtent = 100.0f;
@@ -314,6 +316,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         world.setGravity(Bt(Physics::gravity()));
         gravity = Physics::gravity();
         world.setForceUpdateAllAabbs(false);
+        // The settled (static) tree is rebuilt whole once static colliders were added (see
+        // kStaticAddsBeforeOptimize); Bullet's default re-inserts a hundredth of its leaves every
+        // step besides, which for the island's thousands of standing objects was steady work for
+        // nothing. One leaf a step, as for the moving tree.
+        broadphase.m_fupdates = kSettledTreeUpdatesPercent;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
     }
@@ -405,6 +412,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void Sync();
     void SyncVehicle(Rigidbody* rb, float dt);
     void WriteBack();
+    void MoveRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation);
     void CollectContacts();
     void EndPairsOf(Collider* c, bool deliver);
     void Emit(EventKind kind, const PairRecord& pair, const Collider* silent = nullptr);
@@ -1131,6 +1139,28 @@ void PhysicsWorld::Impl::SyncVehicle(Rigidbody* rb, float dt) {
     }
 }
 
+// Moving a body's root leaves its parts where they sit on it: parts that were in sync before stay in
+// sync (their versions moved only with the root's), so the next sync skips them.
+void PhysicsWorld::Impl::MoveRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation) {
+    auto& kept = scratchKept;
+    kept.clear();
+    for (const Collider* c : rb->colliders_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
+    for (const Collider* c : rb->triggerParts_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
+    Transform* t = rb->transform();
+    if (position && rotation) {
+        t->SetPositionAndRotation(*position, *rotation);
+    } else if (position) {
+        t->SetPosition(*position);
+    } else if (rotation) {
+        t->SetRotation(*rotation);
+    }
+    size_t k = 0;
+    for (Collider* c : rb->colliders_)
+        if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
+    for (Collider* c : rb->triggerParts_)
+        if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
+}
+
 void PhysicsWorld::Impl::WriteBack() {
     if (writeOrderDirty) {
         writeOrder = bodies;
@@ -1153,18 +1183,7 @@ void PhysicsWorld::Impl::WriteBack() {
                                  "' left the finite world; it is not written back");
             continue;
         }
-        // Moving the root leaves its parts where they sit on it: parts that were in sync before stay
-        // in sync (their versions moved only with the root's), so the next sync skips them.
-        auto& kept = scratchKept;
-        kept.clear();
-        for (Collider* c : rb->colliders_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
-        for (Collider* c : rb->triggerParts_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
-        rb->transform()->SetPositionAndRotation(p, q);
-        size_t k = 0;
-        for (Collider* c : rb->colliders_)
-            if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
-        for (Collider* c : rb->triggerParts_)
-            if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
+        MoveRoot(rb, &p, &q);
         written[i] = 1;
         // Trigger parts move with the body now, so queries until the next step see them in place.
         if (btCollisionObject* triggers = rb->triggerObject_) {
@@ -1405,6 +1424,12 @@ int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->members
 int PhysicsWorld::contactManifoldCount() const { return impl_->dispatcher.getNumManifolds(); }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+void PhysicsWorld::MoveBodyRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation) {
+    if (!rb || rb->world_ != this) return;
+    impl_->MoveRoot(rb, position, rotation);
+    impl_->Sync();
+}
 
 void PhysicsWorld::AddCollider(Collider* c) {
     if (!c || c->world_) return;
