@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WarningLimiter.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WorldQueries.h"
@@ -424,6 +425,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // ---- who hears trigger calls (Bullet's pair filter asks every pair, every step) ----
     static bool PartsHeard(const Rigidbody* body, bool triggerParts, const Collider* other);
+    /// Bullet's filter for one child of a body's compound against another shape.
+    static bool CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b);
+    static bool ChildAboveTerrain(const Collider* child, const btCollisionShape* field);
     template <class Part>
     static bool HooksTriggers(const Part* part);
 
@@ -468,13 +472,68 @@ bool PhysicsWorld::Impl::PartsHeard(const Rigidbody* body, bool triggerParts, co
     const GameObject* bodyObject = body->gameObject();
     if (HooksTriggers(body) && MayHearTrigger(bodyObject, other)) return true;
     const bool otherHooks = HooksTriggers(other);
-    for (const Collider* part : triggerParts ? body->triggerParts_ : body->colliders_) {
+    const std::vector<Collider*>& parts = triggerParts ? body->triggerParts_ : body->colliders_;
+    // Whether any part's own object (other than the body's) takes trigger calls: asked once per
+    // step for the body, so the common case (no behaviour on either side) skips the parts.
+    const int kind = triggerParts ? 1 : 0;
+    if (body->partHookStamp_[kind] != gHearingStep) {
+        body->partHookStamp_[kind] = gHearingStep;
+        body->partObjectsHook_[kind] = false;
+        for (const Collider* part : parts)
+            if (part && part->gameObject() != bodyObject && HooksTriggers(part)) {
+                body->partObjectsHook_[kind] = true;
+                break;
+            }
+    }
+    if (!otherHooks && !body->partObjectsHook_[kind]) return false;
+    for (const Collider* part : parts) {
         if (!part) continue;
         if (otherHooks && MayHearTrigger(other->gameObject(), part)) return true;
         if (part->gameObject() != bodyObject && HooksTriggers(part) && MayHearTrigger(part->gameObject(), other))
             return true;
     }
     return false;
+}
+
+// A child of a body's compound against the terrain: Bullet walks the terrain's triangles under the
+// child's box every step, for every limb of every character. A child whose box is clear above every
+// sample around it (by more than the terrain's margin and Bullet's contact breaking distance) meets
+// no triangle there, so the walk is skipped: Bullet has already refreshed the child's old contact
+// points by then, and the walk would add none.
+constexpr float kTerrainClearance = 0.05f;  // metres, on top of the margins, for float noise
+
+bool PhysicsWorld::Impl::ChildAboveTerrain(const Collider* child, const btCollisionShape* field) {
+    const auto* terrain = static_cast<const TerrainCollider*>(field->getUserPointer());
+    const Rigidbody* rb = child ? child->owner_ : nullptr;
+    if (!terrain || !terrain->object_ || !rb || child->childIndex_ < 0) return false;
+    const btCollisionObject* object = child->triggerChild_ ? rb->triggerObject_ : rb->body_;
+    const btCompoundShape* compound = child->triggerChild_ ? rb->triggerCompound_ : rb->compound_;
+    if (!object || !compound || child->childIndex_ >= compound->getNumChildShapes() ||
+        compound->getChildShape(child->childIndex_) != child->shape_)
+        return false;
+    // The grid stands upright (terrain keeps to the world axes); anything else is left to Bullet.
+    const btTransform& at = terrain->object_->getWorldTransform();
+    if (at.getBasis() != btMatrix3x3::getIdentity()) return false;
+    btVector3 mn, mx;
+    child->shape_->getAabb(object->getWorldTransform() * compound->getChildTransform(child->childIndex_), mn, mx);
+    const Vector3 scale = terrain->builtScale();
+    const Vector3 cell(terrain->cellSize() * std::fabs(scale.x), std::fabs(scale.y),
+                       terrain->cellSize() * std::fabs(scale.z));
+    if (!(cell.x > 0.0f) || !(cell.z > 0.0f)) return false;
+    const Vector3 origin = V3(at.getOrigin()) - terrain->ShapeOffset(scale).position;  // sample (0, 0) at height 0
+    const float top = terrain->MaxHeightAround((mn.x() - origin.x) / cell.x, (mn.z() - origin.z) / cell.z,
+                                               (mx.x() - origin.x) / cell.x, (mx.z() - origin.z) / cell.z);
+    const float clearance = field->getMargin() + gContactBreakingThreshold + kTerrainClearance;
+    return mn.y() > origin.y + top * cell.y + clearance;
+}
+
+bool PhysicsWorld::Impl::CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b) {
+    if (!ChildShapesCollide(a, b)) return false;
+    if (a->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && b->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return !ChildAboveTerrain(static_cast<const Collider*>(b->getUserPointer()), a);
+    if (b->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && a->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return !ChildAboveTerrain(static_cast<const Collider*>(a->getUserPointer()), b);
+    return true;
 }
 
 Pose PhysicsWorld::Impl::ShapeWorldPose(const Collider* c) const {
@@ -1400,7 +1459,8 @@ void PhysicsWorld::Impl::Dispatch() {
 // ---- PhysicsWorld ----------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    static const bool hooks = (InstallBulletHooks(), true);
+    static const bool hooks =
+        (InstallBulletHooks(), gCompoundChildShapePairCallback = &Impl::CompoundChildCollides, true);
     (void)hooks;
     impl_ = std::make_unique<Impl>(*this);
     LiveWorlds().push_back(this);

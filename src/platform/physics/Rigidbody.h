@@ -178,8 +178,10 @@ private:
     uint32_t syncedVersion_ = 0;
     int listIndex_ = -1;
     int depth_ = 0;
-    float dampingStep_ = -1.0f;                 // dt the Bullet damping was computed for
-    float vehicleRestTime_ = 0.0f;              // a car: seconds it has stood still without engine torque
-    mutable uint64_t hookStamp_ = 0;            // physics step the next flag was worked out for
-    mutable bool objectHooksTriggers_ = false;  // some behaviour of the object takes trigger calls
+    float dampingStep_ = -1.0f;                   // dt the Bullet damping was computed for
+    float vehicleRestTime_ = 0.0f;                // a car: seconds it has stood still without engine torque
+    mutable uint64_t hookStamp_ = 0;              // physics step the next flag was worked out for
+    mutable bool objectHooksTriggers_ = false;    // some behaviour of the object takes trigger calls
+    mutable uint64_t partHookStamp_[2] = {0, 0};  // the same for the parts' objects: solid, trigger
+    mutable bool partObjectsHook_[2] = {false, false};
 };

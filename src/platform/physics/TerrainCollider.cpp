@@ -151,6 +151,26 @@ void TerrainCollider::BuildChunkRanges() {
         }
 }
 
+float TerrainCollider::MaxHeightAround(float gx0, float gz0, float gx1, float gz1) const {
+    if (width_ < 2 || depth_ < 2 || chunkMax_.empty()) return -Mathf::Infinity;
+    if (!(gx0 <= gx1) || !(gz0 <= gz1)) return Mathf::Infinity;  // NaN or an empty box: no claim
+    const float lastX = static_cast<float>(width_ - 2), lastZ = static_cast<float>(depth_ - 2);
+    const float cx0 = std::floor(gx0) - 2.0f, cx1 = std::floor(gx1) + 2.0f;
+    const float cz0 = std::floor(gz0) - 2.0f, cz1 = std::floor(gz1) + 2.0f;
+    if (cx1 < 0.0f || cz1 < 0.0f || cx0 > lastX || cz0 > lastZ) return -Mathf::Infinity;
+    const int x0 = static_cast<int>(std::max(cx0, 0.0f)) / kRayChunk,
+              x1 = static_cast<int>(std::min(cx1, lastX)) / kRayChunk;
+    const int z0 = static_cast<int>(std::max(cz0, 0.0f)) / kRayChunk,
+              z1 = static_cast<int>(std::min(cz1, lastZ)) / kRayChunk;
+    const int chunksX = (width_ - 2) / kRayChunk + 1;
+    float top = -Mathf::Infinity;
+    for (int cz = z0; cz <= z1; ++cz)
+        for (int cx = x0; cx <= x1; ++cx)
+            top = std::max(top,
+                           chunkMax_[static_cast<size_t>(cz) * static_cast<size_t>(chunksX) + static_cast<size_t>(cx)]);
+    return top;
+}
+
 float TerrainCollider::SampleHeight(const Vector3& worldPosition) const {
     const Vector3 origin = worldOrigin();
     if (width_ < 2) return origin.y;

@@ -29,6 +29,11 @@ public:
     /// outside the grid the nearest edge is used.
     float SampleHeight(const Vector3& worldPosition) const;
 
+    /// Highest sample (local metres, unscaled) of the cells in grid columns gx0..gx1 and rows
+    /// gz0..gz1 (fractional sample coordinates), widened by two cells each way; minus infinity
+    /// when those cells miss the grid. Coarse (whole chunks of cells), never below the truth.
+    float MaxHeightAround(float gx0, float gz0, float gx1, float gz1) const;
+
     Bounds bounds() const override;
     void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 
