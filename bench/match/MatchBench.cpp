@@ -2,8 +2,10 @@
 // cached), one physics step of the still island, the cost of a frame of game logic with 20 bots
 // alive (the peak the spawner allows from zone phase 3 on, raised from the start through the
 // controller's benchmark switch) and the added cost per active bot (20 bots against 5), then a
-// whole autopilot battle royale from the aircraft with that limit: simulated seconds per wall
-// second from landing to the result, and the peak resident memory.
+// few whole autopilot battle royales from the aircraft with that limit: simulated seconds per wall
+// second from landing to the result, over all of them, and the peak resident memory.
+// Every island load starts from an empty profile: a match credits the profile, and the player's
+// rank changes how the bots look and play, so without this each run would measure another match.
 // The navigation mesh is cached in <build>/bench-data; the first-bake figure bakes into a fresh folder.
 // Prints "BENCH <name> <value> <unit>" lines.
 #include <sched.h>
@@ -33,6 +35,9 @@ namespace {
 
 constexpr int kIslandScene = 2;
 constexpr uint64_t kSeed = 7;
+// The autopilot matches measured: one alone may end in 40 s or last minutes, so the figure is taken
+// over several.
+constexpr uint64_t kMatchSeeds[] = {7, 8, 9};
 constexpr double kFrameDt = 1.0 / 60.0;
 constexpr int kPeakBots = 20;
 constexpr int kFewBots = 5;
@@ -65,8 +70,9 @@ void PinToOneCore() {
     if (sched_setaffinity(0, sizeof(set), &set) != 0) std::fprintf(stderr, "bench_match: could not pin to one core\n");
 }
 
-GameController* LoadIsland(Engine& engine) {
-    Random::InitState(kSeed);
+GameController* LoadIsland(Engine& engine, uint64_t seed = kSeed) {
+    PlayerPrefs::DeleteAll();
+    Random::InitState(seed);
     engine.LoadSceneNow(kIslandScene);
     GameObject* go = GameObject::Find("GameController");
     return go ? go->GetComponent<GameController>() : nullptr;
@@ -140,6 +146,7 @@ bool MeasureStillStep(Engine& engine, double& stepUs, int& statics) {
 
 /// Wall seconds from the switch to the island to the end of its first frame.
 double MeasureLoad(Engine& engine) {
+    PlayerPrefs::DeleteAll();
     Random::InitState(kSeed);
     const auto start = Clock::now();
     engine.LoadSceneNow(kIslandScene);
@@ -148,15 +155,15 @@ double MeasureLoad(Engine& engine) {
 }
 
 struct MatchRun {
-    double simPerWall = 0;  // from landing to the result
+    double wallSeconds = 0;  // from landing to the result
     double simSeconds = 0;
     std::string result;
 };
 
 /// An autopilot battle royale from the aircraft, 20 bots allowed at once from the start.
-bool MeasureAutopilotMatch(Engine& engine, MatchRun& out) {
+bool MeasureAutopilotMatch(Engine& engine, uint64_t seed, MatchRun& out) {
     RunReport::Reset();
-    GameController* gc = LoadIsland(engine);
+    GameController* gc = LoadIsland(engine, seed);
     if (!gc) return false;
     gc->benchmarkBotLimit = kPeakBots;
     Autopilot::Install();
@@ -169,9 +176,8 @@ bool MeasureAutopilotMatch(Engine& engine, MatchRun& out) {
     const int64_t from = engine.clock().realTime;
     const auto start = Clock::now();
     while (!RunReport::matchEnded() && engine.clock().realTime < end) engine.RunFrame(kFrameDt);
-    const double wall = Seconds(start, Clock::now());
+    out.wallSeconds = Seconds(start, Clock::now());
     out.simSeconds = Time::ToSeconds(engine.clock().realTime - from);
-    out.simPerWall = wall > 0 ? out.simSeconds / wall : 0;
     out.result = RunReport::result();
     return RunReport::matchEnded();
 }
@@ -253,13 +259,24 @@ int main(int argc, char** argv) {
         airborne.autoplay = true;
         Application::SetOptionsForTest(airborne);
         content::RegisterScenes(airborne);
-        MatchRun run;
-        if (MeasureAutopilotMatch(engine, run)) {
-            std::printf("BENCH match_island_sim_per_wall %.1f x\n", run.simPerWall);
-            std::printf("BENCH match_island_autopilot_seconds %.0f s\n", run.simSeconds);
-        } else {
-            std::fprintf(stderr, "bench_match: the autopilot match had no result in %.0f s\n", kMaxMatchSeconds);
-            status = 1;
+        double sim = 0, wall = 0;
+        for (const uint64_t seed : kMatchSeeds) {
+            MatchRun run;
+            if (!MeasureAutopilotMatch(engine, seed, run)) {
+                std::fprintf(stderr, "bench_match: the autopilot match of seed %llu had no result in %.0f s\n",
+                             static_cast<unsigned long long>(seed), kMaxMatchSeconds);
+                status = 1;
+                continue;
+            }
+            std::fprintf(stderr, "bench_match: seed %llu: %.0f s simulated in %.2f s (%.1fx), %s\n",
+                         static_cast<unsigned long long>(seed), run.simSeconds, run.wallSeconds,
+                         run.wallSeconds > 0 ? run.simSeconds / run.wallSeconds : 0.0, run.result.c_str());
+            sim += run.simSeconds;
+            wall += run.wallSeconds;
+        }
+        if (wall > 0) {
+            std::printf("BENCH match_island_sim_per_wall %.1f x\n", sim / wall);
+            std::printf("BENCH match_island_autopilot_seconds %.0f s\n", sim);
         }
         std::printf("BENCH match_peak_rss %.0f MB\n", PeakRssMb());
         engine.Shutdown();
