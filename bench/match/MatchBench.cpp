@@ -1,4 +1,4 @@
-// Match figures on the island (scene 2) on one core, headless: loading the island (first bake and
+// Match figures on the island (scene 2) on one core (the first bake on two), headless: loading the island (first bake and
 // cached), one physics step of the still island, the cost of a frame of game logic with 20 bots
 // alive (the peak the spawner allows from zone phase 3 on, raised from the start through the
 // controller's benchmark switch) and the added cost per active bot (20 bots against 5), then a
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -60,14 +61,17 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-/// Keeps the whole benchmark on the core it started on.
-void PinToOneCore() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return;
+/// Keeps the benchmark on `cores` cores from the one it started on (the first bake's threads are
+/// made after this, so they share the same cores).
+void PinToCores(int cores) {
+    static const int first = sched_getcpu();
+    if (first < 0) return;
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    if (sched_setaffinity(0, sizeof(set), &set) != 0) std::fprintf(stderr, "bench_match: could not pin to one core\n");
+    const int count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int i = 0; i < cores; ++i) CPU_SET((first + i) % count, &set);
+    if (sched_setaffinity(0, sizeof(set), &set) != 0)
+        std::fprintf(stderr, "bench_match: could not pin to %d core(s)\n", cores);
 }
 
 GameController* LoadIsland(Engine& engine, uint64_t seed = kSeed) {
@@ -193,7 +197,7 @@ double PeakRssMb() {
 int main(int argc, char** argv) {
     // --match-only: just the autopilot match (for profiling it alone).
     const bool matchOnly = argc > 1 && std::string(argv[1]) == "--match-only";
-    PinToOneCore();
+    PinToCores(1);
     const std::string dataDir = GAME_BENCH_DATA_DIR;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -222,7 +226,9 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(fresh.dataDir, ec);
             std::filesystem::create_directories(fresh.dataDir, ec);
             Application::SetOptionsForTest(fresh);
+            PinToCores(2);  // the goal is set for a two-core phone
             std::printf("BENCH match_load_first_bake %.2f s\n", MeasureLoad(engine));
+            PinToCores(1);
             Application::SetOptionsForTest(options);
             MeasureLoad(engine);  // makes sure the benchmark's cache holds this island
             std::printf("BENCH match_load_cached %.2f s\n", MeasureLoad(engine));
