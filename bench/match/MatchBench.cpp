@@ -183,6 +183,9 @@ bool MeasureAutopilotMatch(Engine& engine, uint64_t seed, MatchRun& out) {
     out.wallSeconds = Seconds(start, Clock::now());
     out.simSeconds = Time::ToSeconds(engine.clock().realTime - from);
     out.result = RunReport::result();
+    // The autopilot outlives scenes: the next match gets its own.
+    if (Autopilot* pilot = Object::FindObjectOfType<Autopilot>()) Object::Destroy(pilot->gameObject());
+    engine.RunFrame(kFrameDt);
     return RunReport::matchEnded();
 }
 
