@@ -72,6 +72,9 @@ void SlopeController::MoveToHeight(float y) {
     Vector3 p = transform()->position();
     if (Mathf::Abs(y - p.y) < kSameHeight) return;
     p.y = y;
-    if (Rigidbody* body = rig.get()) body->SetPosition(p);
+    // A bot's step runs in its think step, inside the fixed step: the physics step that follows
+    // takes the new height along with every other moved body, without a sync of its own now.
+    Rigidbody* body = rig.get();
+    if (body && !ForEnemy) body->SetPosition(p);
     else transform()->SetPosition(p);
 }
