@@ -72,9 +72,8 @@ void SlopeController::MoveToHeight(float y) {
     Vector3 p = transform()->position();
     if (Mathf::Abs(y - p.y) < kSameHeight) return;
     p.y = y;
-    // A bot's step runs in its think step, inside the fixed step: the physics step that follows
-    // takes the new height along with every other moved body, without a sync of its own now.
-    Rigidbody* body = rig.get();
-    if (body && !ForEnemy) body->SetPosition(p);
-    else transform()->SetPosition(p);
+    // Only the transform moves: the next physics step takes the new height along with every other
+    // moved body (for a bot, whose step runs inside the fixed step, that is the step right after),
+    // instead of a sync of the whole world for this one body now.
+    transform()->SetPosition(p);
 }
