@@ -291,6 +291,39 @@ TEST_F(CallbackTest, TriggerPartsSkipStaticSolidsThatNobodyHears) {
     EXPECT_EQ(Count(log, "root:TriggerStay:sign"), 1) << "a disabled listener may wake up: still heard";
 }
 
+// A body's solid and trigger parts inside a static trigger (the zone's wall) that nobody hears are
+// left out of the narrowphase; once the trigger is heard, both kinds of parts report it.
+TEST_F(CallbackTest, BodyPartsSkipStaticTriggersThatNobodyHears) {
+    GameObject* wall = Box("wall", {0, 0, 0}, {6, 6, 6});
+    wall->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* root = Sphere("root", {0, 0, -20}, 0.5f);
+    Body(root)->SetIsKinematic(true);
+    root->AddComponent<LootLog>(&log);
+    GameObject* limb = Sphere("limb", {0, 1, -20}, 0.3f);
+    limb->transform()->SetParent(root->transform());
+    GameObject* hit = Sphere("hit", {0, -1, -20}, 0.3f);
+    hit->transform()->SetParent(root->transform());
+    hit->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    root->transform()->SetPosition({0, 0, 0});
+    Step(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(World().contactManifoldCount(), 0) << "nobody hears the wall: no shape pair is worked out";
+
+    wall->SetTag("Loot");
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"root:TriggerEnter:wall", "root:TriggerEnter:wall", "root:TriggerEnter:wall"}))
+        << "the root hears the wall about its own sphere, the limb and the hit sphere";
+    EXPECT_GT(World().contactManifoldCount(), 0);
+    log.clear();
+
+    // A listener of the wall's own, even a disabled one, hears every part.
+    wall->SetTag("Untagged");
+    wall->AddComponent<ContactLog>(&log)->SetEnabled(false);
+    Step();
+    EXPECT_EQ(Count(log, "root:TriggerStay:wall"), 3);
+}
+
 TEST_F(CallbackTest, UnloadingTheSceneSendsNoExits) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
