@@ -71,8 +71,9 @@ void EnymyPerachute::ScriptsOn(bool on) {
     if (anim) anim->applyRootMotion = on;
 }
 
+// `Ground` never goes back to false, so a contact that stays adds nothing to the one that began:
+// without a staying-contact hook the bot's body contacts with the island cost no calls once it is down.
 void EnymyPerachute::OnCollisionEnter(const Collision&) { Ground = true; }
-void EnymyPerachute::OnCollisionStay(const Collision&) { Ground = true; }
 
 void EnymyPerachute::Update() {
     if (AutoJump && !Jumped) {

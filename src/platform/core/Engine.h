@@ -251,12 +251,15 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
 namespace detail {
 template <class T>
 void* AsComponentOf(Component* c) {
-    return dynamic_cast<T*>(c);
+    return ComponentAs<T>(c);
 }
 template <class T>
 const std::vector<ObjectListings::Entry>& ComponentsOfType() {
+    static const int slot = ObjectListings::NewTypeSlot();
     Engine& engine = Engine::Current();
-    return engine.listings().Holding(typeid(T), &AsComponentOf<T>, engine.loadedScenes());
+    ObjectListings& listings = engine.listings();
+    if (const std::vector<ObjectListings::Entry>* kept = listings.Kept(slot)) return *kept;
+    return listings.Holding(slot, &AsComponentOf<T>, engine.loadedScenes());
 }
 inline bool Findable(const ObjectListings::Entry& e, bool includeInactive) {
     return !e.object->destroyRequested() && (includeInactive || e.object->activeInHierarchy()) &&

@@ -101,7 +101,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) return t;
     return nullptr;
 }
 
@@ -109,7 +109,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
     return out;
 }
 
@@ -133,7 +133,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         static void Walk(const GameObject* g, bool inc, std::vector<T*>& out) {
             if (!inc && !g->activeInHierarchy()) return;
             for (const auto& c : g->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
             for (Transform* child : g->transform()->children()) Walk(child->gameObject(), inc, out);
         }
     };

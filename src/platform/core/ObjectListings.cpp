@@ -1,19 +1,27 @@
 #include "platform/core/ObjectListings.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-const std::vector<ObjectListings::Entry>& ObjectListings::Holding(std::type_index type, Matcher matches,
-                                                        const std::vector<Scene*>& scenes) {
-    std::unique_ptr<TypeList>& slot = types_[type];
-    if (!slot) {
-        slot = std::make_unique<TypeList>();
-        slot->matches = matches;
+int ObjectListings::NewTypeSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+const std::vector<ObjectListings::Entry>& ObjectListings::Holding(int slot, Matcher matches,
+                                                                  const std::vector<Scene*>& scenes) {
+    const size_t at = static_cast<size_t>(slot);
+    if (at >= types_.size()) types_.resize(at + 1);
+    std::unique_ptr<TypeList>& kept = types_[at];
+    if (!kept) {
+        kept = std::make_unique<TypeList>();
+        kept->matches = matches;
     }
-    TypeList& list = *slot;
+    TypeList& list = *kept;
     if (!list.valid) {
         list.entries.clear();
         for (Scene* s : scenes)

@@ -24,7 +24,7 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     /// Approximate world scale (exact without rotated non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { Refresh(); return worldScale_; }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -116,6 +116,7 @@ private:
     bool watchNoticed_ = false;
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;
+    mutable Vector3 worldScale_ = Vector3::one();  // lossyScale
     mutable Quaternion worldRotation_;
     mutable Matrix4x4 localToWorld_;
 };

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -161,8 +162,9 @@ ShaderProgram* SceneDrawer::StandardFor(const Material& m, const CameraView& vie
     return Program(device_.standard(f), view);
 }
 
-void SceneDrawer::SetStandardMaterial(ShaderProgram& p, const Material& m) {
-    if (int loc = p.Uniform("u_color"); loc >= 0) glUniform4f(loc, m.color.r, m.color.g, m.color.b, m.color.a);
+void SceneDrawer::SetStandardMaterial(ShaderProgram& p, const Material& m, bool colourInVertices) {
+    const Color c = colourInVertices ? Color::white() : m.color;
+    if (int loc = p.Uniform("u_color"); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
     Rgb(p.Uniform("u_emission"), m.emission);
     if (int loc = p.Uniform("u_uvTransform"); loc >= 0)
         glUniform4f(loc, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
@@ -212,28 +214,15 @@ void SceneDrawer::DrawSky(const CameraView& view, const Lighting& light) {
     device_.DrawFullscreen();
 }
 
-void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view,
-                            float time, bool& depthCopied, bool mergeSmall) {
+void SceneDrawer::DrawItems(std::span<const DrawItem* const> items, size_t firstMatrix, const CameraView& view,
+                            float time, bool& depthCopied) {
     const Material* bound = nullptr;
     ShaderProgram* program = nullptr;
-    auto runEnd = [&items](size_t from) {
-        size_t to = from + 1;
-        while (to < items.size() && items[to]->mesh == items[from]->mesh && items[to]->material == items[from]->material) ++to;
-        return to;
-    };
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem* item = items[i];
-        size_t j = runEnd(i);
-        // Small meshes of one material that do not repeat join into one mesh and one draw.
-        size_t merged = i;
-        if (mergeSmall && j == i + 1 && SmallMeshBatch::Mergeable(*item)) {
-            merged = j;
-            while (merged < items.size() && items[merged]->material == item->material &&
-                   SmallMeshBatch::Mergeable(*items[merged]) && runEnd(merged) == merged + 1)
-                ++merged;
-            if (merged - i < 2) merged = i;
-        }
+        size_t j = i + 1;
+        while (j < items.size() && items[j]->mesh == item->mesh && items[j]->material == item->material) ++j;
         const Material& m = *item->material;
         const bool isWater = m.shader == ShaderKind::Water;
         if (isWater && !depthCopied && m.GetFloat("_Quality", 1.0f) >= 2.0f && device_.targets().ready()) {
@@ -255,18 +244,6 @@ void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t fi
             else SetStandardMaterial(*wanted, m);
             bound = &m;
         }
-        if (merged > i) {
-            if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>("SmallMeshBatch"));
-            Mesh& mesh = *merged_[mergedUsed_++];
-            SmallMeshBatch::Build(items, i, merged, mesh);
-            if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(mesh)) {
-                device_.resources().PointInstances(identityMatrix_);
-                glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);
-                device_.CountDraw(buffers->indexCount / 3);
-            }
-            i = merged;
-            continue;
-        }
         if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*item->mesh)) {
             device_.resources().PointInstances(firstMatrix + i);
             const GLsizei instances = static_cast<GLsizei>(j - i);
@@ -274,6 +251,79 @@ void SceneDrawer::DrawItems(const std::vector<const DrawItem*>& items, size_t fi
             device_.CountDraw(static_cast<long long>(buffers->indexCount / 3) * instances);
         }
         i = j;
+    }
+}
+
+void SceneDrawer::GroupSmallMeshes() {
+    groups_.clear();
+    groupOf_.assign(opaque_.size(), -1);
+    for (size_t i = 0; i < opaque_.size();) {
+        size_t j = i + 1;
+        while (j < opaque_.size() && opaque_[j]->mesh == opaque_[i]->mesh && opaque_[j]->material == opaque_[i]->material) ++j;
+        if (j - i <= static_cast<size_t>(SmallMeshBatch::kMaxRepeats) && SmallMeshBatch::Mergeable(*opaque_[i])) {
+            const Material& m = *opaque_[i]->material;
+            size_t g = 0;
+            while (g < groups_.size() && !SmallMeshBatch::SameLook(*groups_[g].look, m)) ++g;
+            if (g == groups_.size()) groups_.push_back({&m, m.queue(), opaque_[i]->distance, 0, {}});
+            MergeGroup& group = groups_[g];
+            ++group.runs;
+            for (size_t k = i; k < j; ++k) {
+                group.items.push_back(opaque_[k]);
+                group.nearest = std::min(group.nearest, opaque_[k]->distance);
+                groupOf_[k] = static_cast<int>(g);
+            }
+        }
+        i = j;
+    }
+    // A group of one mesh and material gains nothing: it keeps its own (instanced) draw.
+    for (size_t k = 0; k < opaque_.size(); ++k)
+        if (groupOf_[k] >= 0 && groups_[static_cast<size_t>(groupOf_[k])].runs < 2) groupOf_[k] = -1;
+    std::erase_if(groups_, [](const MergeGroup& g) { return g.runs < 2; });
+    // The items drawn one by one first, in their order; the merged ones after them (their matrices
+    // are still there for outlines).
+    sorted_.clear();
+    for (size_t k = 0; k < opaque_.size(); ++k)
+        if (groupOf_[k] < 0) sorted_.push_back(opaque_[k]);
+    ownDraws_ = sorted_.size();
+    for (const MergeGroup& g : groups_) sorted_.insert(sorted_.end(), g.items.begin(), g.items.end());
+    opaque_.swap(sorted_);
+    std::stable_sort(groups_.begin(), groups_.end(), [](const MergeGroup& a, const MergeGroup& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.nearest < b.nearest;
+    });
+}
+
+void SceneDrawer::DrawGroup(const MergeGroup& group, MergedMesh& slot, const CameraView& view) {
+    ShaderProgram* p = StandardFor(*group.look, view);
+    if (!p) return;
+    p->Use();
+    SetMaterialState(*group.look);
+    SetStandardMaterial(*p, *group.look, true);
+    if (!slot.mesh) slot.mesh = std::make_unique<Mesh>("SmallMeshBatch");
+    const uint64_t signature = SmallMeshBatch::Signature(group.items);
+    if (signature != slot.signature) {
+        SmallMeshBatch::Build(group.items, *slot.mesh);
+        slot.signature = signature;
+    }
+    if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*slot.mesh)) {
+        device_.resources().PointInstances(identityMatrix_);
+        glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        device_.CountDraw(buffers->indexCount / 3);
+    }
+}
+
+void SceneDrawer::DrawOpaque(const Camera& camera, const CameraView& view, float time, bool& depthCopied) {
+    std::vector<MergedMesh>& slots = merged_[&camera];
+    if (slots.size() < groups_.size()) slots.resize(groups_.size());
+    // Queue by queue: the merged groups (near ones first), then the items with draws of their own.
+    size_t own = 0, g = 0;
+    while (own < ownDraws_ || g < groups_.size()) {
+        const int queue = std::min(own < ownDraws_ ? opaque_[own]->material->queue() : INT32_MAX,
+                                   g < groups_.size() ? groups_[g].queue : INT32_MAX);
+        for (; g < groups_.size() && groups_[g].queue == queue; ++g) DrawGroup(groups_[g], slots[g], view);
+        const size_t from = own;
+        while (own < ownDraws_ && opaque_[own]->material->queue() == queue) ++own;
+        DrawItems(std::span<const DrawItem* const>(opaque_.data() + from, own - from), from, view, time, depthCopied);
     }
 }
 
@@ -485,6 +535,7 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
     sorted_.clear();
     for (const Batch& b : batches_) sorted_.insert(sorted_.end(), opaque_.begin() + static_cast<long>(b.first), opaque_.begin() + static_cast<long>(b.end));
     opaque_.swap(sorted_);
+    GroupSmallMeshes();
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem* a, const DrawItem* b) {
         const int qa = a->material->queue(), qb = b->material->queue();
         if (qa != qb) return qa < qb;
@@ -500,14 +551,13 @@ void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawL
         }
     identityMatrix_ = k;
     std::memcpy(&matrices_[k * 16], Matrix4x4::identity().m, sizeof(float) * 16);
-    mergedUsed_ = 0;
     device_.resources().UploadInstances(matrices_);
     // Each program gets this frame's uniforms when it is first used.
     prepared_.clear();
     lighting_ = &light;
 
     bool depthCopied = false;
-    DrawItems(opaque_, 0, view, time, depthCopied, true);
+    DrawOpaque(camera, view, time, depthCopied);
     glBindVertexArray(0);
     DrawOutlines(view, time, depthCopied);
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(view, light);

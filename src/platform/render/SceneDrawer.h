@@ -1,7 +1,10 @@
 #pragma once
 // SceneDrawer: draws one camera's draw list into the frame target: clear, opaque items in instanced
 // batches near to far, the sky behind them, water, transparent items far to near, debug lines.
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +31,8 @@ private:
     struct Lighting;
     void SetFrameUniforms(ShaderProgram& program, const CameraView& view, const Lighting& light);
     void SetMaterialState(const Material& material);
-    void SetStandardMaterial(ShaderProgram& program, const Material& material);
+    /// `colourInVertices`: the mesh carries the material's colour (merged meshes), so white is set.
+    void SetStandardMaterial(ShaderProgram& program, const Material& material, bool colourInVertices = false);
     void SetWaterMaterial(ShaderProgram& program, const Material& material, const CameraView& view, float time,
                           bool depthReadable);
     void DrawSky(const CameraView& view, const Lighting& light);
@@ -39,9 +43,25 @@ private:
     ShaderProgram* StandardFor(const Material& material, const CameraView& view);
     /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
     void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
-    /// `mergeSmall`: small single meshes of one material draw as one merged mesh (opaque pass).
-    void DrawItems(const std::vector<const DrawItem*>& items, size_t firstMatrix, const CameraView& view, float time,
-                   bool& depthCopied, bool mergeSmall = false);
+    /// Draws the items in runs of one mesh and material (instanced); item i has matrix firstMatrix + i.
+    void DrawItems(std::span<const DrawItem* const> items, size_t firstMatrix, const CameraView& view, float time,
+                   bool& depthCopied);
+    /// Small meshes whose materials differ at most in colour, gathered into groups drawn as one
+    /// merged mesh each (SmallMeshBatch); reorders opaque_ so that the other items come first.
+    void GroupSmallMeshes();
+    struct MergeGroup {
+        const Material* look;  // the first material: draw state and program
+        int queue;
+        float nearest;
+        int runs;  // meshes-and-material pairs in it
+        std::vector<const DrawItem*> items;
+    };
+    struct MergedMesh {
+        std::unique_ptr<Mesh> mesh;
+        uint64_t signature = 0;  // of the items it was last built from
+    };
+    void DrawGroup(const MergeGroup& group, MergedMesh& slot, const CameraView& view);
+    void DrawOpaque(const Camera& camera, const CameraView& view, float time, bool& depthCopied);
 
     GpuDevice& device_;
     struct Batch {
@@ -56,8 +76,11 @@ private:
     std::vector<const DrawItem*> transparent_;
     std::vector<float> matrices_;
     std::vector<ShaderProgram*> prepared_;
-    std::vector<std::unique_ptr<Mesh>> merged_;  // this frame's small-mesh batches (reused)
-    size_t mergedUsed_ = 0;
+    std::vector<MergeGroup> groups_;
+    std::vector<int> groupOf_;
+    size_t ownDraws_ = 0;  // opaque_[0, ownDraws_) draw on their own
+    // Each camera's merged meshes, by group position: rebuilt and uploaded only when they change.
+    std::unordered_map<const Camera*, std::vector<MergedMesh>> merged_;
     size_t identityMatrix_ = 0;
     const Lighting* lighting_ = nullptr;
     std::vector<std::pair<size_t, const class Outline*>> outlined_;

@@ -1,5 +1,6 @@
 #include "platform/render/SpriteBatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -84,8 +85,84 @@ void SpriteBatch::SetClip(const Rect& rect) {
 
 void SpriteBatch::ClearClip() { clipped_ = false; }
 
+namespace {
+bool SameTarget(const SpriteBatch::Run& a, const SpriteBatch::Run& b) {
+    if (a.texture != b.texture || a.clipped != b.clipped) return false;
+    return !a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+                          a.clip.height == b.clip.height);
+}
+
+// Strict: rectangles that only share an edge cover no pixel centre in common.
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+}  // namespace
+
+void SpriteBatch::Reorder() {
+    if (runs_.size() < 3) return;
+    // What each run can touch: its quads' box, cut to its clip rectangle.
+    bounds_.resize(runs_.size());
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        const Run& run = runs_[r];
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (uint32_t i = run.firstVertex; i < run.firstVertex + run.vertexCount; ++i) {
+            x0 = std::min(x0, vertices_[i].x);
+            y0 = std::min(y0, vertices_[i].y);
+            x1 = std::max(x1, vertices_[i].x);
+            y1 = std::max(y1, vertices_[i].y);
+        }
+        if (run.clipped) {
+            x0 = std::max(x0, run.clip.x);
+            y0 = std::max(y0, run.clip.y);
+            x1 = std::min(x1, run.clip.x + run.clip.width);
+            y1 = std::min(y1, run.clip.y + run.clip.height);
+        }
+        bounds_[r] = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    // Each run goes to the first group of its texture and clip that is not before the last group
+    // holding a run it overlaps; later runs that overlap it then land after it in turn.
+    size_t used = 0;
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        size_t from = 0;
+        bool found = false;
+        for (size_t g = used; g-- > 0 && !found;)
+            for (size_t member : groups_[g])
+                if (Overlap(bounds_[member], bounds_[r])) {
+                    from = g;
+                    found = true;
+                    break;
+                }
+        size_t to = from;
+        while (to < used && !SameTarget(runs_[groups_[to].front()], runs_[r])) ++to;
+        if (to == used) {
+            if (used == groups_.size()) groups_.emplace_back();
+            groups_[used++].clear();
+        }
+        groups_[to].push_back(r);
+    }
+    if (used == runs_.size()) return;
+    reordered_.clear();
+    std::vector<Run> merged;
+    merged.reserve(used);
+    for (size_t g = 0; g < used; ++g) {
+        Run run = runs_[groups_[g].front()];
+        run.firstVertex = static_cast<uint32_t>(reordered_.size());
+        run.vertexCount = 0;
+        for (size_t member : groups_[g]) {
+            const Run& m = runs_[member];
+            reordered_.insert(reordered_.end(), vertices_.begin() + m.firstVertex,
+                              vertices_.begin() + m.firstVertex + m.vertexCount);
+            run.vertexCount += m.vertexCount;
+        }
+        merged.push_back(run);
+    }
+    vertices_.swap(reordered_);
+    runs_.swap(merged);
+}
+
 void SpriteBatch::End() {
     lastDrawCalls_ = 0;
+    Reorder();
     if (begun_ && !vertices_.empty())
         if (GpuDevice* device = GpuDevice::current()) lastDrawCalls_ = device->DrawSprites(*this);
     vertices_.clear();

@@ -41,6 +41,10 @@ public:
     /// Following quads are cut to the rectangle (pixels) until ClearClip.
     void SetClip(const Rect& rect);
     void ClearClip();
+    /// Moves each run to the first earlier run of the same texture and clip that comes after
+    /// everything it overlaps, so quads that do not cover each other join one draw call. Quads
+    /// that do overlap keep their order: the picture is the same. End does this before drawing.
+    void Reorder();
     /// Draws everything (when a window is running) and empties the batch.
     void End();
 
@@ -58,6 +62,10 @@ private:
     void Push(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color);
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    // Reorder's scratch: each run's pixel bounds, the groups the runs go to, the new vertex order.
+    std::vector<Rect> bounds_;
+    std::vector<std::vector<size_t>> groups_;
+    std::vector<Vertex> reordered_;
     int width_ = 0;
     int height_ = 0;
     bool begun_ = false;

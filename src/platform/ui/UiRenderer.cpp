@@ -1,5 +1,7 @@
 #include "platform/ui/UiRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/SpriteBatch.h"
@@ -13,6 +15,9 @@
 
 namespace {
 constexpr int kMaxBuildPasses = 2;  // a build that grew the glyph atlas is redone once with fresh uvs
+constexpr float kUvSlack = 1e-4f;
+// Atlas keys of the glyph pages (picture keys are content hashes).
+uint64_t GlyphPageKey(int page) { return 0x9e3779b97f4a7c15ull + static_cast<uint64_t>(page); }
 }  // namespace
 
 UiRenderer::UiRenderer() : batch_(std::make_unique<SpriteBatch>()) {}
@@ -63,6 +68,7 @@ void UiRenderer::UploadGlyphPages() {
     if (atlas.bytesPerPixel() != 4) return;
     glyphPages_.resize(atlas.pageCount());
     glyphVersions_.resize(atlas.pageCount(), ~0ull);
+    glyphPageInAtlas_.resize(atlas.pageCount(), false);
     for (int i = 0; i < atlas.pageCount(); ++i) {
         const AtlasPage& page = atlas.page(i);
         if (glyphPages_[i] && glyphVersions_[i] == page.version) continue;
@@ -70,30 +76,74 @@ void UiRenderer::UploadGlyphPages() {
             glyphPages_[i] = Texture::FromPixels(page.width, page.height, page.pixels);
             glyphPages_[i]->name = "ui glyphs";
             glyphPages_[i]->wrapMode = WrapMode::Clamp;
+            glyphPageInAtlas_[i] = atlas_.Acquire(GlyphPageKey(i), page.width, page.height, page.pixels);
         } else {
             glyphPages_[i]->SetPixels(page.width, page.height, page.pixels);
+            if (glyphPageInAtlas_[i]) atlas_.Update(GlyphPageKey(i), page.pixels);
         }
         glyphVersions_[i] = page.version;
         atlas.MarkClean(i);
     }
 }
 
-const Texture* UiRenderer::TextureFor(const UiQuad& q) {
-    if (q.glyphPage >= 0) return q.glyphPage < static_cast<int>(glyphPages_.size()) ? glyphPages_[q.glyphPage].get() : nullptr;
+void UiRenderer::Prepare(const UiQuad& q) {
+    if (q.glyphPage >= 0 || !q.sprite || !q.sprite->hasPixels()) return;
+    SpriteTexture& e = sprites_[q.sprite.get()];
+    if (e.sprite.lock() != q.sprite) {  // a new sprite, or one at a freed sprite's address
+        if (e.inAtlas) atlas_.Release(e.key);
+        e = SpriteTexture{};
+        e.sprite = q.sprite;
+    } else if (e.version == q.sprite->version && (e.inAtlas || e.texture)) {
+        return;
+    }
+    if (e.inAtlas) atlas_.Release(e.key);
+    e.version = q.sprite->version;
+    e.key = SpriteAtlas::KeyOf(q.sprite->width, q.sprite->height, q.sprite->pixels);
+    e.inAtlas = atlas_.Acquire(e.key, q.sprite->width, q.sprite->height, q.sprite->pixels);
+    if (e.inAtlas) {
+        e.texture.reset();
+    } else if (!e.texture) {
+        e.texture = Texture::FromPixels(q.sprite->width, q.sprite->height, q.sprite->pixels);
+        e.texture->name = q.sprite->name;
+        e.texture->wrapMode = WrapMode::Clamp;
+    } else {
+        e.texture->SetPixels(q.sprite->width, q.sprite->height, q.sprite->pixels);
+    }
+}
+
+const Texture* UiRenderer::TextureFor(const UiQuad& q, Rect& uv) {
+    uv = q.uv;
+    // The atlas holds a picture's own pixels only: coordinates reaching past its edges (clamped
+    // on a texture of its own) keep that texture.
+    const float u0 = std::min(q.uv.x, q.uv.x + q.uv.width), u1 = std::max(q.uv.x, q.uv.x + q.uv.width);
+    const float v0 = std::min(q.uv.y, q.uv.y + q.uv.height), v1 = std::max(q.uv.y, q.uv.y + q.uv.height);
+    const bool inside = u0 >= -kUvSlack && v0 >= -kUvSlack && u1 <= 1.0f + kUvSlack && v1 <= 1.0f + kUvSlack;
+    const Texture* page = nullptr;
+    if (q.glyphPage >= 0) {
+        if (q.glyphPage >= static_cast<int>(glyphPages_.size())) return nullptr;
+        if (inside && glyphPageInAtlas_[q.glyphPage] && atlas_.Map(GlyphPageKey(q.glyphPage), q.uv, page, uv)) return page;
+        return glyphPages_[q.glyphPage].get();
+    }
     if (!q.sprite || !q.sprite->hasPixels()) return nullptr;
     SpriteTexture& e = sprites_[q.sprite.get()];
-    if (e.sprite.lock() != q.sprite) e = SpriteTexture{};  // a new sprite at a freed sprite's address
+    if (e.inAtlas && inside && atlas_.Map(e.key, q.uv, page, uv)) return page;
     if (!e.texture) {
         e.texture = Texture::FromPixels(q.sprite->width, q.sprite->height, q.sprite->pixels);
         e.texture->name = q.sprite->name;
         e.texture->wrapMode = WrapMode::Clamp;
-        e.sprite = q.sprite;
-        e.version = q.sprite->version;
-    } else if (e.version != q.sprite->version) {
-        e.texture->SetPixels(q.sprite->width, q.sprite->height, q.sprite->pixels);
-        e.version = q.sprite->version;
     }
     return e.texture.get();
+}
+
+void UiRenderer::ReleaseSprites() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (!it->second.sprite.expired()) {
+            ++it;
+            continue;
+        }
+        if (it->second.inAtlas) atlas_.Release(it->second.key);
+        it = sprites_.erase(it);
+    }
 }
 
 void UiRenderer::Draw(SpriteBatch& batch, int width, int height) {
@@ -101,12 +151,17 @@ void UiRenderer::Draw(SpriteBatch& batch, int width, int height) {
     bool anyGlyphs = false;
     for (const UiQuad& q : list_.quads()) anyGlyphs = anyGlyphs || q.glyphPage >= 0;
     if (anyGlyphs) UploadGlyphPages();
-    std::erase_if(sprites_, [](const auto& kv) { return kv.second.sprite.expired(); });
+    ReleaseSprites();
+    // Every picture is placed before any quad is mapped: placing one may move the others.
+    for (const UiQuad& q : list_.quads()) Prepare(q);
+    atlas_.Flush();
     batch.Begin(width, height);
+    Rect uv;
     for (const UiQuad& q : list_.quads()) {
         if (q.clipped) batch.SetClip(q.clip);
         else batch.ClearClip();
-        batch.Quad(q.corners, q.uv, TextureFor(q), q.color);
+        const Texture* texture = TextureFor(q, uv);
+        batch.Quad(q.corners, uv, texture, q.color);
     }
     batch.End();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // UiRenderer: draws the canvases. Each frame's interface pass walks the root canvases in drawing
-// order, lets every graphic add its quads to a UiDrawList, uploads the pictures and glyph pages
-// they use to textures and hands the quads to a SpriteBatch, with masks turned into scissor
-// rectangles. Headless runs have no pass, so nothing is drawn; Build still works for tests.
+// order, lets every graphic add its quads to a UiDrawList, puts the pictures and glyph pages they
+// use into the sprite atlas (large ones into textures of their own) and hands the quads to a
+// SpriteBatch, with masks turned into scissor rectangles. Headless runs have no pass, so nothing is drawn; Build still works for tests.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiDrawList.h"
 
 class SpriteBatch;
@@ -32,14 +33,22 @@ public:
     const UiDrawList& lastDrawList() const { return list_; }
 
 private:
-    const Texture* TextureFor(const UiQuad& quad);
+    /// Makes sure the quad's picture is in the atlas or a texture of its own.
+    void Prepare(const UiQuad& quad);
+    /// The texture the quad draws with and its texture coordinates there.
+    const Texture* TextureFor(const UiQuad& quad, Rect& uv);
     void UploadGlyphPages();
+    void ReleaseSprites();
 
     struct SpriteTexture {
         std::weak_ptr<Sprite> sprite;
         uint32_t version = 0;
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<Texture> texture;  // only when the atlas does not hold it
+        uint64_t key = 0;
+        bool inAtlas = false;
     };
+    SpriteAtlas atlas_;
+    std::vector<bool> glyphPageInAtlas_;
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
     std::vector<std::shared_ptr<Texture>> glyphPages_;
     std::vector<uint64_t> glyphVersions_;

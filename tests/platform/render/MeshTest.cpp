@@ -206,18 +206,21 @@ TEST_F(RenderTest, RendererMaterialIsItsOwnCopy) {
 }  // namespace
 
 TEST(SmallMeshBatchTest, JoinedMeshesSitWhereTheirMatricesPutThemAndLightTheSame) {
-    // A stretched, turned cube and a moved sphere of one material become one world-space mesh.
+    // A stretched, turned cube and a moved sphere become one world-space mesh; the sphere's
+    // material differs only in colour, which goes into its vertex colours.
     MaterialPtr skin = std::make_shared<Material>(Color::white());
+    MaterialPtr cloth = std::make_shared<Material>(Color(0.5f, 0.25f, 1.0f, 1.0f));
     MeshPtr cube = MeshBuilder::Cube(Vector3::one(), Color::red());
     MeshPtr sphere = MeshBuilder::Sphere(0.5f, 8, 4);
     DrawItem a{cube.get(), skin.get(), Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 1, 1}), 0, nullptr};
-    DrawItem b{sphere.get(), skin.get(), Matrix4x4::Translate({-5, 0, 0}), 0, nullptr};
+    DrawItem b{sphere.get(), cloth.get(), Matrix4x4::Translate({-5, 0, 0}), 0, nullptr};
     const std::vector<const DrawItem*> items{&a, &b};
     ASSERT_TRUE(SmallMeshBatch::Mergeable(a));
     ASSERT_TRUE(SmallMeshBatch::Mergeable(b));
+    ASSERT_TRUE(SmallMeshBatch::SameLook(*skin, *cloth));
 
     Mesh joined;
-    SmallMeshBatch::Build(items, 0, 2, joined);
+    SmallMeshBatch::Build(items, joined);
     ASSERT_TRUE(joined.Validate());
     ASSERT_EQ(joined.vertexCount(), cube->vertexCount() + sphere->vertexCount());
     ASSERT_EQ(joined.triangleCount(), cube->triangleCount() + sphere->triangleCount());
@@ -231,16 +234,51 @@ TEST(SmallMeshBatchTest, JoinedMeshesSitWhereTheirMatricesPutThemAndLightTheSame
     const int first = cube->vertexCount();
     EXPECT_EQ(joined.triangles()[cube->triangles().size()], sphere->triangles()[0] + first);
     EXPECT_LT(Vector3::Distance(joined.vertices()[first], sphere->vertices()[0] + Vector3(-5, 0, 0)), 1e-5f);
-    EXPECT_EQ(joined.colors()[first], Color::white()) << "a mesh without colours is white";
+    EXPECT_EQ(joined.colors()[first], cloth->color) << "a mesh without colours takes its material's";
 
-    // Big meshes, dissolving surfaces and water keep their own draws.
+    // The signature follows what the batch is built from: the same items give the same one, a
+    // moved piece, another colour or edited geometry another.
+    const uint64_t before = SmallMeshBatch::Signature(items);
+    EXPECT_EQ(SmallMeshBatch::Signature(items), before);
+    b.model = Matrix4x4::Translate({-5, 0, 0.01f});
+    EXPECT_NE(SmallMeshBatch::Signature(items), before);
+    b.model = Matrix4x4::Translate({-5, 0, 0});
+    cloth->color = Color::green();
+    EXPECT_NE(SmallMeshBatch::Signature(items), before);
+    cloth->color = Color(0.5f, 0.25f, 1.0f, 1.0f);
+    sphere->MarkModified();
+    EXPECT_NE(SmallMeshBatch::Signature(items), before);
+
+    // Materials that would draw otherwise than by their colour do not share a batch.
+    struct LookCase {
+        const char* what;
+        std::function<void(Material&)> change;
+    };
+    const LookCase looks[] = {
+        {"unlit", [](Material& m) { m.mode = MaterialMode::Unlit; }},
+        {"textured", [](Material& m) { m.mainTexture = Texture::Solid(2, 2, Color::white()); }},
+        {"glowing", [](Material& m) { m.emission = Color::red(); }},
+        {"faceted", [](Material& m) { m.flatShading = true; }},
+        {"two-sided", [](Material& m) { m.doubleSided = true; }},
+        {"fogless", [](Material& m) { m.receiveFog = false; }},
+        {"offset", [](Material& m) { m.polygonOffset = true; }},
+        {"later queue", [](Material& m) { m.renderQueue = 2500; }},
+    };
+    for (const LookCase& c : looks) {
+        Material other(Color::gray());
+        c.change(other);
+        EXPECT_FALSE(SmallMeshBatch::SameLook(*skin, other)) << c.what;
+    }
+
+    // Big meshes, dissolving surfaces, water and colours a byte cannot hold keep their own draws.
     MeshPtr big = MeshBuilder::Sphere(0.5f, 32, 16);
     ASSERT_GT(big->triangleCount(), SmallMeshBatch::kMaxTriangles);
     MaterialPtr fading = std::make_shared<Material>(Color::white());
     fading->SetFloat("_DissolveAmount", 0.3f);
     MaterialPtr sea = std::make_shared<Material>(Color::blue());
     sea->shader = ShaderKind::Water;
+    MaterialPtr bright = std::make_shared<Material>(Color(2.0f, 1.0f, 1.0f, 1.0f));
     for (const DrawItem& item : {DrawItem{big.get(), skin.get(), {}, 0, nullptr}, DrawItem{cube.get(), fading.get(), {}, 0, nullptr},
-                                 DrawItem{cube.get(), sea.get(), {}, 0, nullptr}})
+                                 DrawItem{cube.get(), sea.get(), {}, 0, nullptr}, DrawItem{cube.get(), bright.get(), {}, 0, nullptr}})
         EXPECT_FALSE(SmallMeshBatch::Mergeable(item));
 }

@@ -115,6 +115,69 @@ TEST(SpriteBatchTest, PlainColourQuadsJoinTheTexturedRunsAroundThem) {
     batch.End();
 }
 
+TEST(SpriteBatchTest, RunsThatCoverNothingBetweenThemJoinAndOverlapsKeepTheirOrder) {
+    // Icon buttons with labels: icon, text, icon, text... Side by side they become two runs;
+    // a quad drawn over an earlier one of another texture is never moved below it.
+    TexturePtr glyphs = Texture::Solid(4, 4, Color::white());
+    TexturePtr icon = Texture::Solid(2, 2, Color::red());
+    struct Q {
+        Rect rect;
+        const Texture* texture;
+        bool clipped = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Q> quads;
+        std::vector<std::pair<const Texture*, int>> runs;  // texture and quad count, in order
+    };
+    const Texture* G = glyphs.get();
+    const Texture* I = icon.get();
+    const Case cases[] = {
+        {"buttons side by side",
+         {{{0, 0, 40, 40}, I}, {{5, 5, 30, 10}, G}, {{100, 0, 40, 40}, I}, {{105, 5, 30, 10}, G}, {{200, 0, 40, 40}, I}},
+         {{I, 3}, {G, 2}}},
+        {"a label over both icons stays over the second",
+         {{{0, 0, 40, 40}, I}, {{5, 5, 130, 10}, G}, {{100, 0, 40, 40}, I}},
+         {{I, 1}, {G, 1}, {I, 1}}},
+        {"touching edges do not overlap",
+         {{{0, 0, 40, 40}, I}, {{40, 0, 40, 40}, G}, {{80, 0, 40, 40}, I}},
+         {{I, 2}, {G, 1}}},
+        {"a clip keeps a run apart",
+         {{{0, 0, 40, 40}, I}, {{5, 5, 30, 10}, G}, {{100, 0, 40, 40}, I, true}},
+         {{I, 1}, {G, 1}, {I, 1}}},
+        {"a run goes back only as far as the last thing under it",
+         {{{0, 0, 10, 10}, I}, {{0, 0, 10, 10}, G}, {{50, 0, 10, 10}, I}, {{50, 0, 10, 10}, G}, {{0, 0, 10, 10}, I}},
+         {{I, 2}, {G, 2}, {I, 1}}},
+    };
+    SpriteBatch batch;
+    for (const Case& c : cases) {
+        batch.Begin(800, 600);
+        for (const Q& q : c.quads) {
+            if (q.clipped) batch.SetClip({0, 0, 400, 400});
+            else batch.ClearClip();
+            batch.Quad(q.rect, {0, 0, 1, 1}, q.texture, Color::white());
+        }
+        std::vector<float> xsBefore;
+        for (const SpriteBatch::Vertex& v : batch.vertices()) xsBefore.push_back(v.x);
+        batch.Reorder();
+        ASSERT_EQ(batch.runs().size(), c.runs.size()) << c.what;
+        uint32_t next = 0;
+        for (size_t r = 0; r < c.runs.size(); ++r) {
+            EXPECT_EQ(batch.runs()[r].texture, c.runs[r].first) << c.what << " run " << r;
+            EXPECT_EQ(batch.runs()[r].vertexCount, static_cast<uint32_t>(c.runs[r].second * 6)) << c.what << " run " << r;
+            EXPECT_EQ(batch.runs()[r].firstVertex, next) << c.what;
+            next += batch.runs()[r].vertexCount;
+        }
+        // Every quad is still there, once.
+        std::vector<float> xsAfter;
+        for (const SpriteBatch::Vertex& v : batch.vertices()) xsAfter.push_back(v.x);
+        std::sort(xsBefore.begin(), xsBefore.end());
+        std::sort(xsAfter.begin(), xsAfter.end());
+        EXPECT_EQ(xsAfter, xsBefore) << c.what;
+        batch.End();
+    }
+}
+
 TEST_F(RenderTest, OverlayHooksDrawOnlyDuringTheOverlayPass) {
     GameObject::Create("Hud")->AddComponent<Crosshair>();
     engine.RunFrame(0.01);  // Start runs; hooks only run for started behaviours

@@ -232,6 +232,62 @@ TEST_F(WindowTest, ProbeSceneLandsWhereTheCameraMathsSays) {
     EXPECT_GT(over.g, 0.9f) << "the overlay is drawn after the interface " << Describe(over);
 }
 
+// Small pieces whose materials differ only in colour (a character's parts), some repeating a mesh,
+// are drawn as one merged mesh per look, and each keeps its own colour and lighting.
+const Vector3 kPieceSpots[] = {{-6, 2, 0}, {-3, 2, 0}, {0, 2, 0}, {3, 2, 0}, {6, 2, 0}};
+const Color kPieceColours[] = {Color::red(), Color::red(), Color::blue(), {1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f}};
+const Color kLitGrey{0.6f, 0.6f, 0.6f, 1.0f};
+
+void BuildPiecesScene(Scene& scene) {
+    RenderSettings::Reset();
+    GameObject* sun = scene.CreateGameObject("Sun");
+    sun->transform()->SetEulerAngles({30, 10, 0});
+    sun->AddComponent<Light>();
+    GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(kCameraPos);
+    cam->transform()->LookAt(kLookAt);
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    // Unlit pieces: one shared cube mesh and a material each, but the first two share theirs
+    // and are drawn as the same mesh and material twice (a repeat that still merges).
+    MeshPtr cube = MeshBuilder::Cube(Vector3::one() * 1.5f);
+    MaterialPtr red = Mat(kPieceColours[0], MaterialMode::Unlit);
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = scene.CreateGameObject("Piece");
+        go->transform()->SetPosition(kPieceSpots[i]);
+        go->AddComponent<MeshRenderer>(cube, i < 2 ? red : Mat(kPieceColours[i], MaterialMode::Unlit));
+    }
+    // Lit: two merged pieces (grey and red), and a grey reference drawn on its own (two-sided).
+    Box(scene, "LitGrey", {-3, 5, 0}, Mat(kLitGrey), 1.5f);
+    Box(scene, "LitRed", {0, 5, 0}, Mat(Color::red()), 1.5f);
+    MaterialPtr reference = Mat(kLitGrey);
+    reference->doubleSided = true;
+    Box(scene, "Reference", {3, 5, 0}, reference, 1.5f);
+}
+
+TEST_F(WindowTest, PiecesDifferingOnlyInColourDrawAsOneAndKeepTheirColours) {
+    const Picture p = Run(BuildPiecesScene, 0.3);
+    ASSERT_EQ(p.width, 1280);
+    for (int i = 0; i < 5; ++i) {
+        const Vector3 at = ScreenOf(kPieceSpots[i]);
+        const Color c = p.At(at.x, at.y);
+        EXPECT_NEAR(c.r, kPieceColours[i].r, 0.02f) << i << " " << Describe(c);
+        EXPECT_NEAR(c.g, kPieceColours[i].g, 0.02f) << i << " " << Describe(c);
+        EXPECT_NEAR(c.b, kPieceColours[i].b, 0.02f) << i << " " << Describe(c);
+    }
+    const Vector3 greyAt = ScreenOf({-3, 5, -0.75f}), redAt = ScreenOf({0, 5, -0.75f}), refAt = ScreenOf({3, 5, -0.75f});
+    const Color grey = p.At(greyAt.x, greyAt.y), red = p.At(redAt.x, redAt.y), ref = p.At(refAt.x, refAt.y);
+    EXPECT_GT(ref.r, 0.1f) << "the reference face is lit " << Describe(ref);
+    EXPECT_NEAR(grey.r, ref.r, 0.02f) << Describe(grey) << " vs " << Describe(ref);
+    EXPECT_NEAR(grey.g, ref.g, 0.02f) << Describe(grey) << " vs " << Describe(ref);
+    EXPECT_NEAR(red.r, std::min(1.0f, ref.r / kLitGrey.r), 0.03f) << "red lit as the grey, by its colour " << Describe(red);
+    EXPECT_LT(red.g, 0.02f) << Describe(red);
+    // Unlit pieces, lit pieces, the reference and the copy to the window: four draws, not eight.
+    EXPECT_LE(Graphics::stats().drawCalls, 4);
+}
+
 TEST_F(WindowTest, VignetteDarkensTheCornersOnly) {
     gVignette = false;
     const Picture plain = Run(BuildProbeScene, 0.2);
