@@ -416,6 +416,7 @@ void Engine::MoveTree(GameObject* root, Scene* to) {
         std::unique_ptr<GameObject> owned = std::move(*it);
         src.erase(it);
         owned->scene_ = to;
+        owned->listStamp_ = ++to->lastListStamp_;
         to->objects_.push_back(std::move(owned));
         for (const auto& c : go->components()) c->OnSceneChanged();
     }
