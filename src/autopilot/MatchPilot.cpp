@@ -212,9 +212,15 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
     if (now - enemiesAt_ >= kEnemiesEvery) {
         enemiesAt_ = now;
         enemies_.clear();
-        for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy"))
-            if (go->GetComponent<Animator>())
-                enemies_.push_back({go, go->GetComponent<CapsuleCollider>(), go->GetComponent<AIController>()});
+        // The characters tagged "Enemy": objects with an animator (far fewer than the body parts
+        // that carry the tag too), in the scenes' object order.
+        const GameObject* last = nullptr;
+        for (Animator* animator : Object::FindObjectsOfType<Animator>()) {
+            GameObject* go = animator->gameObject();
+            if (go == last || !go->CompareTag("Enemy")) continue;
+            last = go;
+            enemies_.push_back({go, go->GetComponent<CapsuleCollider>(), go->GetComponent<AIController>()});
+        }
     }
     Transform* best = nullptr;
     distance = kSightRange;

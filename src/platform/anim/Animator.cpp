@@ -820,19 +820,24 @@ void Animator::RunIK() {
     bool any = false;
     for (const AnimatorControllerLayer& l : ctrl_->layers) any = any || l.iKPass;
     if (!any) return;
+    // The list is kept between steps for its storage (taken out while in use, in case an IK call
+    // steps this animator again).
     std::vector<Ref<Behaviour>> targets;
+    targets.swap(ikTargets_);
+    targets.clear();
     for (const auto& c : gameObject()->components()) {
         Behaviour* b = c->AsBehaviour();
         if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
     }
-    if (targets.empty()) return;
-    for (size_t li = 0; li < ctrl_->layers.size(); ++li) {
+    for (size_t li = 0; li < ctrl_->layers.size() && !targets.empty(); ++li) {
         if (!ctrl_->layers[li].iKPass) continue;
         for (const Ref<Behaviour>& r : targets) {
             Behaviour* b = r.get();
             if (b && !b->destroyRequested() && b->isActiveAndEnabled()) b->OnAnimatorIK(static_cast<int>(li));
         }
     }
+    targets.clear();
+    if (ikTargets_.empty()) ikTargets_.swap(targets);
 }
 
 void Animator::Evaluate(float deltaTime) {

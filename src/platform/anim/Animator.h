@@ -273,6 +273,7 @@ private:
     std::vector<ParamValue> params_;
     std::vector<LayerRun> layers_;
     std::vector<PendingEvent> pending_;
+    std::vector<Ref<Behaviour>> ikTargets_;  // storage for the IK pass's list
     std::vector<std::shared_ptr<Handler>> handlers_;
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];

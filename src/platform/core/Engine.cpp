@@ -38,12 +38,30 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
     for (Transform* c : go->transform()->children()) CollectTree(c->gameObject(), out);
 }
 
-std::vector<Behaviour*> BehavioursOf(GameObject* go) {
-    std::vector<Behaviour*> out;
-    for (const auto& c : go->components())
-        if (Behaviour* b = c->AsBehaviour()) out.push_back(b);
-    return out;
-}
+// The behaviours of an object as they are now (callbacks run over it may add or remove components),
+// kept inline for the usual few: bullets and effects are switched on and off by the hundred.
+class BehavioursOf {
+public:
+    explicit BehavioursOf(GameObject* go) {
+        for (const auto& c : go->components())
+            if (Behaviour* b = c->AsBehaviour()) {
+                if (count_ < kInline) inline_[count_] = b;
+                else {
+                    if (spill_.empty()) spill_.assign(inline_, inline_ + kInline);
+                    spill_.push_back(b);
+                }
+                ++count_;
+            }
+    }
+    Behaviour* const* begin() const { return count_ <= kInline ? inline_ : spill_.data(); }
+    Behaviour* const* end() const { return begin() + count_; }
+
+private:
+    static constexpr size_t kInline = 12;
+    Behaviour* inline_[kInline];
+    size_t count_ = 0;
+    std::vector<Behaviour*> spill_;
+};
 }  // namespace
 
 Engine::Engine() {
@@ -416,6 +434,7 @@ void Engine::MoveTree(GameObject* root, Scene* to) {
         std::unique_ptr<GameObject> owned = std::move(*it);
         src.erase(it);
         owned->scene_ = to;
+        owned->listStamp_ = ++to->lastListStamp_;
         to->objects_.push_back(std::move(owned));
         for (const auto& c : go->components()) c->OnSceneChanged();
     }

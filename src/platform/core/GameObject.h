@@ -69,6 +69,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Object;
+    friend class ObjectListings;
     GameObject() = default;
     Component* AttachComponent(std::unique_ptr<Component> component, uint32_t hooks);
 
@@ -79,6 +80,7 @@ private:
     bool activeInHierarchy_ = false;
     bool constructing_ = false;  // made while a scene or prefab is being built: no callbacks yet
     Scene* scene_ = nullptr;
+    uint64_t listStamp_ = 0;  // rises along its scene's object list (the engine's lookup lists sort by it)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const Prefab> prefab_;

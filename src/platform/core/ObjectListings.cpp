@@ -67,14 +67,17 @@ bool ObjectListings::Insert(TypeList& list, const Component* c, void* typed) {
     };
     const size_t rank = rankOf(go->scene());
     if (rank == list.scenes.size()) return true;  // a scene being built: listed once it is loaded
-    // Only a component added to the newest object of its scene goes at a place known at once: after
-    // everything else of that scene.
-    const auto& objects = go->scene()->objects();
-    if (objects.empty() || objects.back().get() != go || go->components().back().get() != c) return false;
-    size_t at = list.entries.size();
-    while (at > 0 && rankOf(list.entries[at - 1].object->scene()) > rank) --at;
-    list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at),
-                        Entry{go, const_cast<Component*>(c), typed});
+    // The entries are in the order of (scene rank, the object's stamp), an object's components in
+    // their order; a new component is its object's last, so it goes after everything up to and
+    // including its object's other entries.
+    if (go->components().empty() || go->components().back().get() != c) return false;
+    const std::pair<size_t, uint64_t> key(rank, go->listStamp_);
+    const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), key,
+                                     [&rankOf](const std::pair<size_t, uint64_t>& k, const Entry& e) {
+                                         return k < std::pair<size_t, uint64_t>(rankOf(e.object->scene()),
+                                                                                e.object->listStamp_);
+                                     });
+    list.entries.insert(at, Entry{go, const_cast<Component*>(c), typed});
     return true;
 }
 

@@ -87,6 +87,24 @@ ShaderProgram* GpuDevice::standard(unsigned features) {
     return result;
 }
 
+ShaderProgram* GpuDevice::water(int quality, bool fog, int fogMode) {
+    const unsigned key = static_cast<unsigned>(quality) | (fog ? 4u : 0u) | (static_cast<unsigned>(fogMode) << 3);
+    auto it = waters_.find(key);
+    if (it != waters_.end()) return it->second.get();
+    const std::string name = "water q" + std::to_string(quality) + (fog ? " fog " + std::to_string(fogMode) : "");
+    const std::string defines = shaders::Header(es_) + "#define GAME_WATER_QUALITY " + std::to_string(quality) +
+                                "\n#define GAME_WATER_FOG " + (fog ? "1" : "0") + "\n#define GAME_FOG_MODE " +
+                                std::to_string(fog ? fogMode : 0) + "\n";
+    auto program = std::make_unique<ShaderProgram>();
+    if (!program->Build(name, defines, shaders::kStandardVertex, shaders::kWaterFragment)) {
+        Debug::LogError("GpuDevice: the water program '", name, "' did not build; the water is not drawn");
+        program.reset();
+    }
+    ShaderProgram* result = program.get();
+    waters_.emplace(key, std::move(program));
+    return result;
+}
+
 void GpuDevice::DrawFullscreen() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -43,6 +43,9 @@ public:
     /// when the driver refuses it.
     ShaderProgram* standard(unsigned features);
     ShaderProgram& water() { return water_; }
+    /// The water program for one quality (0..2), with or without fog (scene fog mode 0..3), built
+    /// on first use; null (logged once) when the driver refuses it.
+    ShaderProgram* water(int quality, bool fog, int fogMode);
     /// Flat-coloured outline hulls.
     ShaderProgram& outline() { return outline_; }
     ShaderProgram& sky() { return sky_; }
@@ -79,6 +82,7 @@ private:
     GpuResources resources_;
     FrameTargets targets_;
     std::unordered_map<unsigned, std::unique_ptr<ShaderProgram>> standard_;
+    std::unordered_map<unsigned, std::unique_ptr<ShaderProgram>> waters_;
     ShaderProgram water_, outline_, sky_, copy_, downsample_, blur_, composite_, sprite_, plainSprite_;
     unsigned emptyVao_ = 0;
     unsigned spriteVao_ = 0;

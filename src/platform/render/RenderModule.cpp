@@ -9,12 +9,21 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/GpuDevice.h"
+#include "platform/render/Material.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+
+namespace {
+bool NeedsDepthCopy(const DrawList& list) {
+    for (const DrawItem& item : list.items())
+        if (item.material->shader == ShaderKind::Water && item.material->GetFloat("_Quality", 1.0f) >= 2.0f) return true;
+    return false;
+}
+}  // namespace
 
 RenderModule::RenderModule(GpuDevice& device) : device_(device), scene_(device), post_(device) {}
 
@@ -46,13 +55,17 @@ void RenderModule::Render() {
         list_.Clear();
         for (Scene* s : engine.loadedScenes())
             if (RenderWorld* world = s->FindSystem<RenderWorld>()) world->Collect(view, list_);
-        scene_.Draw(view, *camera, list_, time);
-        // The last camera's effects write the window directly (no copy of the picture after them).
         const bool last = camera == cameras.back();
+        PostProcess* pp = camera->GetComponent<PostProcess>();
+        const bool effects = pp && pp->isActiveAndEnabled() && pp->HasEffect();
+        // A lone camera without screen effects or refracting water draws straight into the window:
+        // nothing reads its picture back, so the copy pass after it is saved.
+        const bool direct = cameras.size() == 1 && !effects && !NeedsDepthCopy(list_);
+        scene_.Draw(view, *camera, list_, time, direct);
+        // The last camera's effects write the window directly (no copy of the picture after them).
         bool applied = false;
-        if (PostProcess* pp = camera->GetComponent<PostProcess>(); pp && pp->isActiveAndEnabled())
-            applied = post_.Apply(*pp, view, last);
-        presented = last && applied;
+        if (effects && !direct) applied = post_.Apply(*pp, view, last);
+        presented = last && (applied || direct);
         ++stats.cameras;
         stats.visibleRenderers += list_.counts.visible;
         stats.culledRenderers += list_.counts.culledByLayer + list_.counts.culledByDistance + list_.counts.culledByLod +

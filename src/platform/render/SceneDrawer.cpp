@@ -176,13 +176,23 @@ void SceneDrawer::SetStandardMaterial(ShaderProgram& p, const Material& m, bool 
     glBindTexture(GL_TEXTURE_2D, device_.resources().Texture(m.mainTexture.get()));
 }
 
+int SceneDrawer::WaterQuality(const Material& m, bool depthReadable) {
+    int quality = Mathf::Clamp(static_cast<int>(m.GetFloat("_Quality", 1.0f)), 0, 2);
+    if (quality == 2 && !depthReadable) quality = 1;
+    return quality;
+}
+
+ShaderProgram* SceneDrawer::WaterFor(const Material& m, const CameraView& view, bool depthReadable) {
+    const bool fog = m.receiveFog && RenderSettings::fog;
+    const int fogMode = fog ? 1 + static_cast<int>(RenderSettings::fogMode) : 0;
+    return Program(device_.water(WaterQuality(m, depthReadable), fog, fogMode), view);
+}
+
 void SceneDrawer::SetWaterMaterial(ShaderProgram& p, const Material& m, const CameraView& view, float time,
                                    bool depthReadable) {
     if (int loc = p.Uniform("u_color"); loc >= 0) glUniform4f(loc, m.color.r, m.color.g, m.color.b, m.color.a);
     Rgb(p.Uniform("u_deep"), m.GetColor("_DeepColor", m.color));
-    int quality = Mathf::Clamp(static_cast<int>(m.GetFloat("_Quality", 1.0f)), 0, 2);
-    if (quality == 2 && !depthReadable) quality = 1;
-    Int(p.Uniform("u_quality"), quality);
+    Int(p.Uniform("u_quality"), WaterQuality(m, depthReadable));
     Int(p.Uniform("u_fog"), m.receiveFog ? 1 : 0);
     Float(p.Uniform("u_opacity"), Mathf::Clamp01(m.GetFloat("_Opacity", kWaterOpacity)));
     Float(p.Uniform("u_depthFalloff"), m.GetFloat("_DepthFalloff", kWaterDepthFalloff));
@@ -225,12 +235,12 @@ void SceneDrawer::DrawItems(std::span<const DrawItem* const> items, size_t first
         while (j < items.size() && items[j]->mesh == item->mesh && items[j]->material == item->material) ++j;
         const Material& m = *item->material;
         const bool isWater = m.shader == ShaderKind::Water;
-        if (isWater && !depthCopied && m.GetFloat("_Quality", 1.0f) >= 2.0f && device_.targets().ready()) {
+        if (isWater && !depthCopied && m.GetFloat("_Quality", 1.0f) >= 2.0f && depthCopyable_) {
             device_.targets().CopyDepth();
             depthCopied = true;
         }
         if (bound != &m) {
-            ShaderProgram* wanted = isWater ? Program(&device_.water(), view) : StandardFor(m, view);
+            ShaderProgram* wanted = isWater ? WaterFor(m, view, depthCopied) : StandardFor(m, view);
             if (!wanted) {
                 i = j;
                 continue;
@@ -435,9 +445,10 @@ void SceneDrawer::DrawLines(const CameraView& view) {
     glBindVertexArray(0);
 }
 
-void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawList& list, float time) {
+void SceneDrawer::Draw(const CameraView& view, const Camera& camera, const DrawList& list, float time, bool toWindow) {
     FrameTargets& targets = device_.targets();
-    glBindFramebuffer(GL_FRAMEBUFFER, targets.ready() ? targets.sceneFramebuffer() : 0);
+    depthCopyable_ = targets.ready() && !toWindow;
+    glBindFramebuffer(GL_FRAMEBUFFER, depthCopyable_ ? targets.sceneFramebuffer() : 0);
     const Rect r = view.pixelRect;
     const GLint x = static_cast<GLint>(Mathf::Floor(r.x)), y = static_cast<GLint>(Mathf::Floor(r.y));
     const GLsizei w = static_cast<GLsizei>(Mathf::Round(r.width)), h = static_cast<GLsizei>(Mathf::Round(r.height));

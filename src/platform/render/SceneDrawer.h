@@ -24,8 +24,9 @@ public:
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-    /// Draws the camera; `time` drives the water's waves (seconds of game time).
-    void Draw(const CameraView& view, const Camera& camera, const DrawList& list, float time);
+    /// Draws the camera; `time` drives the water's waves (seconds of game time). `toWindow`: into
+    /// the window's framebuffer instead of the off-screen one (then nothing can read its depth).
+    void Draw(const CameraView& view, const Camera& camera, const DrawList& list, float time, bool toWindow = false);
 
 private:
     struct Lighting;
@@ -35,6 +36,9 @@ private:
     void SetStandardMaterial(ShaderProgram& program, const Material& material, bool colourInVertices = false);
     void SetWaterMaterial(ShaderProgram& program, const Material& material, const CameraView& view, float time,
                           bool depthReadable);
+    static int WaterQuality(const Material& material, bool depthReadable);
+    /// The water program variant for the material's quality and fog.
+    ShaderProgram* WaterFor(const Material& material, const CameraView& view, bool depthReadable);
     void DrawSky(const CameraView& view, const Lighting& light);
     void DrawLines(const CameraView& view);
     /// The program, with this frame's uniforms set the first time it is asked for.
@@ -83,6 +87,7 @@ private:
     std::unordered_map<const Camera*, std::vector<MergedMesh>> merged_;
     size_t identityMatrix_ = 0;
     const Lighting* lighting_ = nullptr;
+    bool depthCopyable_ = true;  // the frame's depth is in the off-screen target
     std::vector<std::pair<size_t, const class Outline*>> outlined_;
     std::vector<size_t> redraw_;
     std::vector<const DrawItem*> one_;

@@ -191,7 +191,12 @@ const char* const kStandardFragment = COMMON_SCENE GLSL(
     "#endif\n" GLSL(
     });
 
-const char* const kWaterFragment = COMMON_SCENE GLSL(
+// Built per quality and fog (GAME_WATER_QUALITY, GAME_WATER_FOG), like the surface program: a
+// software rasteriser would otherwise work out the refraction of every sea pixel at every quality.
+const char* const kWaterFragment = COMMON_SCENE
+    "#ifdef GAME_WATER_QUALITY\n#define WATER_QUALITY GAME_WATER_QUALITY\n#define WATER_FOG GAME_WATER_FOG\n"
+    "#else\nuniform int u_quality;\nuniform int u_fog;\n#define WATER_QUALITY u_quality\n#define WATER_FOG u_fog\n#endif\n"
+    GLSL(
     in vec3 v_world;
     in vec3 v_normal;
     in vec4 v_color;
@@ -202,14 +207,12 @@ const char* const kWaterFragment = COMMON_SCENE GLSL(
     uniform vec3 u_lightDir;
     uniform vec3 u_lightColor;
     uniform vec3 u_ambient;
-    uniform int u_fog;
     uniform sampler2D u_sceneDepth;
     uniform vec2 u_invScreen;
     uniform vec2 u_nearFar;
     uniform float u_time;
     uniform vec4 u_color;
     uniform vec3 u_deep;
-    uniform int u_quality;
     uniform float u_opacity;
     uniform float u_depthFalloff;
     uniform float u_waveStrength;
@@ -241,14 +244,14 @@ const char* const kWaterFragment = COMMON_SCENE GLSL(
         vec3 light = u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
         vec3 water = mix(u_color.rgb, u_deep, 0.35) * light;
         float alpha = u_opacity;
-        if (u_quality >= 2) {
+        if (WATER_QUALITY >= 2) {
             float scene = LinearDepth(texture(u_sceneDepth, gl_FragCoord.xy * u_invScreen).r);
             float surface = LinearDepth(gl_FragCoord.z);
             float t = 1.0 - exp(-max(scene - surface, 0.0) * u_depthFalloff);
             water = mix(u_color.rgb, u_deep, t) * light;
             alpha = mix(0.2, 1.0, t);
         }
-        if (u_quality >= 1) {
+        if (WATER_QUALITY >= 1) {
             vec3 r = reflect(-view, n);
             r.y = abs(r.y);
             float fresnel = 0.02 + 0.98 * pow(1.0 - clamp(abs(dot(n, view)), 0.0, 1.0), 5.0);
@@ -256,7 +259,7 @@ const char* const kWaterFragment = COMMON_SCENE GLSL(
             water += u_lightColor * (2.0 * pow(max(dot(r, u_sunDir), 0.0), 180.0));
             alpha = max(alpha, fresnel);
         }
-        if (u_fog == 1) water = mix(u_fogColor, water, FogFactor(dist));
+        if (WATER_FOG == 1) water = mix(u_fogColor, water, FogFactor(dist));
         o_color = vec4(water, alpha);
     });
 
