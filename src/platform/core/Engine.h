@@ -241,7 +241,9 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
     ++phaseDepth_[p];
     auto& list = phases_[p];
     const size_t n = list.size();
+    constexpr size_t kAhead = 2;  // behaviours live all over the heap: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
         if (b && b->started_) fn(*b);
     }

@@ -53,7 +53,8 @@ bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y =
 void Transform::Recompute() const {
     if (parent_) {
         parent_->Refresh();
-        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localToWorld_ = Matrix4x4::MultiplyAffine(parent_->localToWorld_,
+                                                  Matrix4x4::TRS(localPosition_, localRotation_, localScale_));
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
@@ -224,12 +225,6 @@ Transform* Transform::FindDeep(std::string_view name) const {
         if (Transform* t = c->FindDeep(name)) return t;
     }
     return nullptr;
-}
-
-bool Transform::IsChildOf(const Transform* parent) const {
-    for (const Transform* t = this; t; t = t->parent_)
-        if (t == parent) return true;
-    return false;
 }
 
 int Transform::GetSiblingIndex() const {

@@ -76,7 +76,11 @@ public:
     Transform* Find(std::string_view path) const;
     /// Depth-first search of the whole subtree (not including this one) by name.
     Transform* FindDeep(std::string_view name) const;
-    bool IsChildOf(const Transform* parent) const;
+    bool IsChildOf(const Transform* parent) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t == parent) return true;
+        return false;
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
