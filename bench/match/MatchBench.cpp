@@ -1,9 +1,11 @@
-// Match figures on the island (scene 2) on one core, headless: loading the island (first bake and
+// Match figures on the island (scene 2) on one core (the first bake on two), headless: loading the island (first bake and
 // cached), one physics step of the still island, the cost of a frame of game logic with 20 bots
 // alive (the peak the spawner allows from zone phase 3 on, raised from the start through the
 // controller's benchmark switch) and the added cost per active bot (20 bots against 5), then a
-// whole autopilot battle royale from the aircraft with that limit: simulated seconds per wall
-// second from landing to the result, and the peak resident memory.
+// few whole autopilot battle royales from the aircraft with that limit: simulated seconds per wall
+// second from landing to the result, over all of them, and the peak resident memory.
+// Every island load starts from an empty profile: a match credits the profile, and the player's
+// rank changes how the bots look and play, so without this each run would measure another match.
 // The navigation mesh is cached in <build>/bench-data; the first-bake figure bakes into a fresh folder.
 // Prints "BENCH <name> <value> <unit>" lines.
 #include <sched.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -33,6 +36,9 @@ namespace {
 
 constexpr int kIslandScene = 2;
 constexpr uint64_t kSeed = 7;
+// The autopilot matches measured: one alone may end in 40 s or last minutes, so the figure is taken
+// over several.
+constexpr uint64_t kMatchSeeds[] = {7, 8, 9};
 constexpr double kFrameDt = 1.0 / 60.0;
 constexpr int kPeakBots = 20;
 constexpr int kFewBots = 5;
@@ -55,18 +61,22 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-/// Keeps the whole benchmark on the core it started on.
-void PinToOneCore() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return;
+/// Keeps the benchmark on `cores` cores from the one it started on (the first bake's threads are
+/// made after this, so they share the same cores).
+void PinToCores(int cores) {
+    static const int first = sched_getcpu();
+    if (first < 0) return;
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    if (sched_setaffinity(0, sizeof(set), &set) != 0) std::fprintf(stderr, "bench_match: could not pin to one core\n");
+    const int count = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int i = 0; i < cores; ++i) CPU_SET((first + i) % count, &set);
+    if (sched_setaffinity(0, sizeof(set), &set) != 0)
+        std::fprintf(stderr, "bench_match: could not pin to %d core(s)\n", cores);
 }
 
-GameController* LoadIsland(Engine& engine) {
-    Random::InitState(kSeed);
+GameController* LoadIsland(Engine& engine, uint64_t seed = kSeed) {
+    PlayerPrefs::DeleteAll();
+    Random::InitState(seed);
     engine.LoadSceneNow(kIslandScene);
     GameObject* go = GameObject::Find("GameController");
     return go ? go->GetComponent<GameController>() : nullptr;
@@ -140,6 +150,7 @@ bool MeasureStillStep(Engine& engine, double& stepUs, int& statics) {
 
 /// Wall seconds from the switch to the island to the end of its first frame.
 double MeasureLoad(Engine& engine) {
+    PlayerPrefs::DeleteAll();
     Random::InitState(kSeed);
     const auto start = Clock::now();
     engine.LoadSceneNow(kIslandScene);
@@ -148,15 +159,15 @@ double MeasureLoad(Engine& engine) {
 }
 
 struct MatchRun {
-    double simPerWall = 0;  // from landing to the result
+    double wallSeconds = 0;  // from landing to the result
     double simSeconds = 0;
     std::string result;
 };
 
 /// An autopilot battle royale from the aircraft, 20 bots allowed at once from the start.
-bool MeasureAutopilotMatch(Engine& engine, MatchRun& out) {
+bool MeasureAutopilotMatch(Engine& engine, uint64_t seed, MatchRun& out) {
     RunReport::Reset();
-    GameController* gc = LoadIsland(engine);
+    GameController* gc = LoadIsland(engine, seed);
     if (!gc) return false;
     gc->benchmarkBotLimit = kPeakBots;
     Autopilot::Install();
@@ -169,10 +180,12 @@ bool MeasureAutopilotMatch(Engine& engine, MatchRun& out) {
     const int64_t from = engine.clock().realTime;
     const auto start = Clock::now();
     while (!RunReport::matchEnded() && engine.clock().realTime < end) engine.RunFrame(kFrameDt);
-    const double wall = Seconds(start, Clock::now());
+    out.wallSeconds = Seconds(start, Clock::now());
     out.simSeconds = Time::ToSeconds(engine.clock().realTime - from);
-    out.simPerWall = wall > 0 ? out.simSeconds / wall : 0;
     out.result = RunReport::result();
+    // The autopilot outlives scenes: the next match gets its own.
+    if (Autopilot* pilot = Object::FindObjectOfType<Autopilot>()) Object::Destroy(pilot->gameObject());
+    engine.RunFrame(kFrameDt);
     return RunReport::matchEnded();
 }
 
@@ -187,7 +200,7 @@ double PeakRssMb() {
 int main(int argc, char** argv) {
     // --match-only: just the autopilot match (for profiling it alone).
     const bool matchOnly = argc > 1 && std::string(argv[1]) == "--match-only";
-    PinToOneCore();
+    PinToCores(1);
     const std::string dataDir = GAME_BENCH_DATA_DIR;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -216,7 +229,9 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(fresh.dataDir, ec);
             std::filesystem::create_directories(fresh.dataDir, ec);
             Application::SetOptionsForTest(fresh);
+            PinToCores(2);  // the goal is set for a two-core phone
             std::printf("BENCH match_load_first_bake %.2f s\n", MeasureLoad(engine));
+            PinToCores(1);
             Application::SetOptionsForTest(options);
             MeasureLoad(engine);  // makes sure the benchmark's cache holds this island
             std::printf("BENCH match_load_cached %.2f s\n", MeasureLoad(engine));
@@ -253,13 +268,24 @@ int main(int argc, char** argv) {
         airborne.autoplay = true;
         Application::SetOptionsForTest(airborne);
         content::RegisterScenes(airborne);
-        MatchRun run;
-        if (MeasureAutopilotMatch(engine, run)) {
-            std::printf("BENCH match_island_sim_per_wall %.1f x\n", run.simPerWall);
-            std::printf("BENCH match_island_autopilot_seconds %.0f s\n", run.simSeconds);
-        } else {
-            std::fprintf(stderr, "bench_match: the autopilot match had no result in %.0f s\n", kMaxMatchSeconds);
-            status = 1;
+        double sim = 0, wall = 0;
+        for (const uint64_t seed : kMatchSeeds) {
+            MatchRun run;
+            if (!MeasureAutopilotMatch(engine, seed, run)) {
+                std::fprintf(stderr, "bench_match: the autopilot match of seed %llu had no result in %.0f s\n",
+                             static_cast<unsigned long long>(seed), kMaxMatchSeconds);
+                status = 1;
+                continue;
+            }
+            std::fprintf(stderr, "bench_match: seed %llu: %.0f s simulated in %.2f s (%.1fx), %s\n",
+                         static_cast<unsigned long long>(seed), run.simSeconds, run.wallSeconds,
+                         run.wallSeconds > 0 ? run.simSeconds / run.wallSeconds : 0.0, run.result.c_str());
+            sim += run.simSeconds;
+            wall += run.wallSeconds;
+        }
+        if (wall > 0) {
+            std::printf("BENCH match_island_sim_per_wall %.1f x\n", sim / wall);
+            std::printf("BENCH match_island_autopilot_seconds %.0f s\n", sim);
         }
         std::printf("BENCH match_peak_rss %.0f MB\n", PeakRssMb());
         engine.Shutdown();

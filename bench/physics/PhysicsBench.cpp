@@ -1,6 +1,9 @@
 // Physics costs on island-sized scenes: rays (short probes and long sight lines) and sphere casts
 // against 2 000 boxes on a 1 km terrain, and one physics step with 50 capsule characters on a 1 km
-// terrain (half standing, half walking at 3 m/s).
+// terrain (half standing, half walking at 3 m/s), and one frame of 20 characters built like the
+// bots (a body of twelve solid parts on animated limbs, a notice sphere and eleven hit spheres) in a
+// zone trigger as wide as the terrain that nobody hears, each frame: limbs swung, the root put on
+// the ground through Rigidbody::SetPosition, one step.
 // Prints "BENCH <name> <value> <unit>" lines (medians of a few repetitions).
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
 
 namespace {
@@ -32,6 +36,10 @@ constexpr int kQueries = 20000;
 constexpr int kRepetitions = 5;
 constexpr int kStepsPerRun = 200;
 constexpr uint64_t kSeed = 424242;
+constexpr int kCharacterCount = 20;
+constexpr float kCharacterSpeed = 3.0f;  // m/s, half of them
+constexpr float kLimbSwing = 30.0f;      // degrees either way
+constexpr float kStep = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;
 
@@ -188,6 +196,101 @@ void StepBenchmark(Engine& engine) {
     std::printf("BENCH physics_step_50_capsules_on_ground %d capsules\n", standing);
 }
 
+// One limb: a solid capsule on a bone and a hit sphere (trigger) on an object of its own below it.
+Transform* Limb(Transform* parent, const char* name, const Vector3& at, float length) {
+    GameObject* bone = GameObject::Create(name, parent);
+    bone->transform()->SetLocalPosition(at);
+    auto* capsule = bone->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.08f);
+    capsule->SetHeight(length);
+    capsule->SetCenter({0, -0.5f * length, 0});
+    GameObject* hit = GameObject::Create("HitSphere", bone->transform());
+    hit->transform()->SetLocalPosition({0, -0.5f * length, 0});
+    auto* sphere = hit->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.12f);
+    sphere->SetIsTrigger(true);
+    return bone->transform();
+}
+
+void CharacterBenchmark(Engine& engine) {
+    SceneManager::RegisterScene(3, "characters", [](Scene&) {});
+    engine.LoadSceneNow(3);
+    Random::InitState(kSeed + 2);
+    TerrainCollider* terrain = MakeTerrain();
+    GameObject* zone = GameObject::Create("zone");
+    auto* wall = zone->AddComponent<BoxCollider>();
+    wall->SetSize({kTerrainSize, 40.0f, kTerrainSize});
+    wall->SetIsTrigger(true);
+    struct Character {
+        Rigidbody* body;
+        std::vector<Transform*> limbs;
+        Vector3 heading;
+    };
+    std::vector<Character> crowd;
+    for (int i = 0; i < kCharacterCount; ++i) {
+        Vector3 p = Vector3(-30.0f + 12.0f * (i % 5), 0, -20.0f + 12.0f * (i / 5)) +
+                    Vector3(Random::Range(-2.0f, 2.0f), 0, Random::Range(-2.0f, 2.0f));
+        p.y = terrain->SampleHeight(p);
+        GameObject* go = GameObject::Create("character");
+        go->transform()->SetPosition(p);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(70.0f);
+        rb->SetFreezeRotation(true);
+        rb->SetCenterOfMass({0, 0.9f, 0});
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
+        capsule->SetCenter({0, 0.9f, 0});
+        GameObject* notice = GameObject::Create("TriggerSphere", go->transform());
+        auto* sphere = notice->AddComponent<SphereCollider>();
+        sphere->SetRadius(2.0f);
+        sphere->SetCenter({0, 1.0f, 0});
+        sphere->SetIsTrigger(true);
+        Character c{rb, {}, Vector3::zero()};
+        Transform* hips = Limb(go->transform(), "Hips", {0, 1.05f, 0}, 0.2f);
+        Transform* chest = Limb(hips, "Chest", {0, 0.45f, 0}, 0.35f);
+        c.limbs = {hips, chest, Limb(chest, "Head", {0, 0.35f, 0}, 0.25f)};
+        for (float side : {-1.0f, 1.0f}) {
+            Transform* upperArm = Limb(chest, "UpperArm", {0.22f * side, 0.0f, 0}, 0.3f);
+            Transform* upperLeg = Limb(hips, "UpperLeg", {0.12f * side, -0.2f, 0}, 0.42f);
+            c.limbs.push_back(upperArm);
+            c.limbs.push_back(Limb(upperArm, "LowerArm", {0, -0.3f, 0}, 0.28f));
+            c.limbs.push_back(upperLeg);
+            c.limbs.push_back(Limb(upperLeg, "LowerLeg", {0, -0.42f, 0}, 0.4f));
+        }
+        const float a = Random::Range(0.0f, 2.0f * Mathf::PI);
+        if (i % 2 == 1) c.heading = Vector3(std::cos(a), 0, std::sin(a)) * kCharacterSpeed;
+        crowd.push_back(std::move(c));
+    }
+    PhysicsWorld& world = SceneManager::GetActiveScene()->GetSystem<PhysicsWorld>();
+    int frame = 0;
+    auto step = [&] {
+        const float t = static_cast<float>(frame++) * kStep;
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            Character& c = crowd[i];
+            // What the animator does: every limb turns a little each frame.
+            for (size_t k = 0; k < c.limbs.size(); ++k)
+                c.limbs[k]->SetLocalRotation(
+                    Quaternion::Euler(kLimbSwing * std::sin(6.0f * t + static_cast<float>(i + k)), 0, 0));
+            // What the slope controller does: the body kept on the ground.
+            Vector3 p = c.body->transform()->position();
+            p.y = terrain->SampleHeight(p);
+            c.body->SetPosition(p);
+            const Vector3 v = c.body->velocity();
+            c.body->SetVelocity({c.heading.x, v.y, c.heading.z});
+        }
+        world.FixedStep(kStep);
+    };
+    for (int s = 0; s < 50; ++s) step();
+    std::vector<double> runs;
+    for (int r = 0; r < kRepetitions; ++r) {
+        const auto start = Clock::now();
+        for (int s = 0; s < kStepsPerRun; ++s) step();
+        runs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kStepsPerRun);
+    }
+    std::printf("BENCH physics_frame_20_characters %.1f us\n", Median(runs));
+}
+
 }  // namespace
 
 int main() {
@@ -195,5 +298,6 @@ int main() {
     Engine engine;
     QueryBenchmarks(engine);
     StepBenchmark(engine);
+    CharacterBenchmark(engine);
     return 0;
 }

@@ -69,11 +69,16 @@ void Autopilot::LookUpButtons() {
     found_.assign(names.size(), {});
     foundFor_ = names;
     scenes_.clear();
-    for (Scene* s : Engine::Current().loadedScenes()) {
-        scenes_.emplace_back(s, s->buildIndex());
-        for (const auto& go : s->objects())
-            for (size_t i = 0; i < names.size(); ++i)
-                if (NameMatches(*go, names[i])) found_[i].emplace_back(go.get());
+    for (Scene* s : Engine::Current().loadedScenes()) scenes_.emplace_back(s, s->buildIndex());
+    // Only objects holding a button can be tapped: the engine's kept list of them, in the scenes'
+    // object order, spares a walk over every object of the island.
+    GameObject* last = nullptr;
+    for (Button* b : Object::FindObjectsOfType<Button>(true)) {
+        GameObject* go = b->gameObject();
+        if (go == last) continue;  // an object with two buttons is listed once
+        last = go;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (NameMatches(*go, names[i])) found_[i].emplace_back(go);
     }
     lookedUpAt_ = Time::realtimeSinceStartup();
     objectsAtLookUp_ = ObjectCount();
@@ -88,9 +93,18 @@ Button* Autopilot::ActiveButton(size_t index) const {
     return nullptr;
 }
 
+bool Autopilot::NamesChanged() const {
+    if (foundFor_.size() != onceButtons.size() + buttons.size()) return true;
+    for (size_t i = 0; i < foundFor_.size(); ++i) {
+        const std::string& name = i < onceButtons.size() ? onceButtons[i] : buttons[i - onceButtons.size()];
+        if (foundFor_[i] != name) return true;
+    }
+    return false;
+}
+
 void Autopilot::Update() {
     // The buttons are looked up when the scenes change, never by searching every frame.
-    if (foundFor_ != AllNames() || ScenesChanged()) LookUpButtons();
+    if (NamesChanged() || ScenesChanged()) LookUpButtons();
     const size_t once = onceButtons.size();
     bool missing = false;
     for (size_t i = once; i < foundFor_.size() && !missing; ++i) missing = ActiveButton(i) == nullptr;

@@ -28,11 +28,13 @@ public:
     static Autopilot* Install(int mode = 0, int difficulty = 0);
 
 private:
-    /// Finds the objects named in `buttons` in one pass over the loaded scenes (active or not).
+    /// Finds the buttons named in `buttons` in one pass over the loaded scenes' buttons (active or not).
     void LookUpButtons();
     /// The first found object of that name that is active now, as Find would give it.
     Button* ActiveButton(size_t index) const;
     bool ScenesChanged() const;
+    /// `onceButtons` or `buttons` differ from the names `found_` was looked up for.
+    bool NamesChanged() const;
 
     std::string waitingFor_;
     float seenAt_ = -1.0f;

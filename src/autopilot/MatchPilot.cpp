@@ -93,10 +93,7 @@ float YawOf(const Vector3& d) { return Mathf::Atan2(d.x, d.z) * Mathf::Rad2Deg; 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance(Vector2(a.x, a.z), Vector2(b.x, b.z)); }
 
 // In team deathmatch the player's team mates wear a blue outline, drawn even through walls.
-bool TeamMate(const GameObject* go) {
-    const auto* bot = go->GetComponent<AIController>();
-    return bot && bot->outlined && bot->outlineColor == Color::blue();
-}
+bool TeamMate(const AIController* bot) { return bot && bot->outlined && bot->outlineColor == Color::blue(); }
 
 bool PartOfCharacter(Transform* t) {
     for (; t; t = t->parent())
@@ -215,17 +212,23 @@ Transform* MatchPilot::VisibleEnemy(const Vector3& eye, float& distance) {
     if (now - enemiesAt_ >= kEnemiesEvery) {
         enemiesAt_ = now;
         enemies_.clear();
-        for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy"))
-            if (go->GetComponent<Animator>()) enemies_.emplace_back(go);
+        // The characters tagged "Enemy": objects with an animator (far fewer than the body parts
+        // that carry the tag too), in the scenes' object order.
+        const GameObject* last = nullptr;
+        for (Animator* animator : Object::FindObjectsOfType<Animator>()) {
+            GameObject* go = animator->gameObject();
+            if (go == last || !go->CompareTag("Enemy")) continue;
+            last = go;
+            enemies_.push_back({go, go->GetComponent<CapsuleCollider>(), go->GetComponent<AIController>()});
+        }
     }
     Transform* best = nullptr;
     distance = kSightRange;
-    for (const auto& ref : enemies_) {
-        GameObject* go = ref.get();
+    for (const Character& c : enemies_) {
+        GameObject* go = c.object.get();
         if (!go || !go->activeInHierarchy()) continue;
-        auto* capsule = go->GetComponent<CapsuleCollider>();
-        if (capsule && !capsule->enabled()) continue;  // down and out
-        if (TeamMate(go)) continue;
+        if (const CapsuleCollider* capsule = c.capsule.get(); capsule && !capsule->enabled()) continue;  // down and out
+        if (TeamMate(c.bot.get())) continue;
         const Vector3 chest = go->transform()->position() + Vector3(0, 1.2f, 0);
         const float d = Vector3::Distance(eye, chest);
         if (d >= distance) continue;

@@ -12,6 +12,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 
+class AIController;
+class CapsuleCollider;
+
 class MatchPilot : public Behaviour {
 public:
     void Update() override;
@@ -68,7 +71,13 @@ private:
     Ref<Transform> enemy_;
     float decidedAt_ = -100.0f;
     float enemiesAt_ = -100.0f;
-    std::vector<Ref<GameObject>> enemies_;
+    /// A character seen at the last look around, with the parts a sight check reads.
+    struct Character {
+        Ref<GameObject> object;
+        Ref<CapsuleCollider> capsule;
+        Ref<AIController> bot;
+    };
+    std::vector<Character> enemies_;
     std::vector<Ref<GameObject>> loot_;
     std::vector<Ref<GameObject>> givenUp_;  // loot it could not reach
     float lootAt_ = -100.0f;      // when it last looked around for items

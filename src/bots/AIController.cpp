@@ -86,6 +86,7 @@ constexpr float kArrived = 0.5f;
 constexpr float kRoamArrived = 2.0f;
 constexpr float kBackOffAiming = -0.6f;
 constexpr float kTurnRate = 20.0f, kTurnRateAimEasy = 4.0f, kTurnRateAimMedium = 6.0f;
+constexpr float kSameYaw = 1e-3f;  // degrees: a turn smaller than this is left undone
 constexpr float kSpeedEase = 0.1f, kSideEase = 0.4f, kRecoilReturn = 20.0f;
 constexpr float kAgentSlack = 0.5f;         // metres the agent may sit from the bot
 constexpr float kStuckMove = 1.0f, kStuckSpeed = 0.4f, kStuckDecay = 2.0f;
@@ -970,7 +971,10 @@ void AIController::updateBasicMovement() {
         if (aiming && HardMode == 1) f = kTurnRateAimEasy;
         else if (aiming && HardMode == 2) f = kTurnRateAimMedium;
         const Quaternion turned = Quaternion::Lerp(t->rotation(), look, f * Time::deltaTime());
-        t->SetRotation(Quaternion::Euler(0.0f, turned.eulerAngles().y, 0.0f));
+        // Facing its look already: turning the body would only mark its whole skeleton moved.
+        const float yaw = turned.eulerAngles().y;
+        if (std::fabs(Mathf::DeltaAngle(t->eulerAngles().y, yaw)) >= kSameYaw)
+            t->SetRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
     }
     // 5.
     if (d <= kCornerNear) speed = aiming ? kBackOffAiming : 1.0f;

@@ -2,6 +2,7 @@
 
 #include "combat/Bullet.h"
 #include "combat/PlayerHealthManager.h"
+#include "combat/PlayerReach.h"
 #include "combat/ShootBehaviour.h"
 #include "combat/WeaponData.h"
 #include "match/GameController.h"
@@ -26,6 +27,8 @@ constexpr float kDropLift = 1.0f;
 constexpr float kHandlingVolume = 0.5f;
 constexpr float kDespawnTdm = 3.0f;    // seconds on the (half-rate) despawn timer
 constexpr float kDespawnAny = 10.0f;
+// Kept off the spare distance a lying weapon sleeps on, metres (float rounding at the button's edge).
+constexpr float kRestMargin = 0.05f;
 
 void PlayAt(const AudioClipPtr& clip, const Vector3& at, float volume) {
     if (clip) AudioSource::PlayClipAtPoint(clip, at, volume);
@@ -91,6 +94,7 @@ void InteractiveWeapon::checkGround() {
 
 void InteractiveWeapon::Update() {
     if (forMenu || !Started || Time::frameCount() % 2 != 0) return;
+    if (Resting()) return;
     if (ChangeSkin) {
         setSkin(SKIN_ID);
         ChangeSkin = false;
@@ -130,7 +134,25 @@ void InteractiveWeapon::Update() {
     if ((tdm && DeleteTime >= kDespawnTdm) || DeleteTime >= kDespawnAny) {
         Delete();
         Object::Destroy(gameObject());
+        return;
     }
+    // Lying still beyond the button's reach, it has nothing to do until the player may be near.
+    restUntil_ = -1.0;
+    if (p && ground && !Picked && !Used && !show && !ChangeSkin && d - showDist > kRestMargin) {
+        restUntil_ = PlayerReach::Travelled(p->transform()) + (d - showDist - kRestMargin);
+        restShowDist_ = showDist;
+        restVersion_ = transform()->changeVersion();  // moved by anyone: it looks again
+    }
+}
+
+bool InteractiveWeapon::Resting() {
+    if (restUntil_ < 0.0) return false;
+    GameObject* p = player.get();
+    if (p && ground && !Picked && !Used && !show && !ChangeSkin && showDist == restShowDist_ &&
+        transform()->changeVersion() == restVersion_ && PlayerReach::Travelled(p->transform()) < restUntil_)
+        return true;
+    restUntil_ = -1.0;
+    return false;
 }
 
 void InteractiveWeapon::Delete() {

@@ -136,6 +136,13 @@ public:
     }
 
 private:
+    /// Lying out of the player's reach since the last step, with the player not yet travelled far
+    /// enough to come within `showDist`: the step would change nothing.
+    bool Resting();
+    double restUntil_ = -1.0;  // PlayerReach::Travelled at which the weapon looks again; < 0 awake
+    float restShowDist_ = 0.0f;
+    uint32_t restVersion_ = 0;  // its transform's change version when it went to rest
+
     void TakeByPlayer();
     void LaunchProjectile(const Vector3& start, const Vector3& end, const std::string& name, const RaycastHit& hit,
                           int32_t team);

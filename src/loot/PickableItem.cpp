@@ -1,6 +1,7 @@
 #include "loot/PickableItem.h"
 
 #include "combat/PlayerHealthManager.h"
+#include "combat/PlayerReach.h"
 #include "loot/Invectory.h"
 #include "match/GameController.h"
 #include "platform/audio/AudioSource.h"
@@ -17,6 +18,8 @@ constexpr float kRayLength = 10.0f;
 constexpr float kSinkStep = 0.05f;       // metres per step while nothing is below
 constexpr float kDespawnSeconds = 4.0f;  // a bot's death drop lies this long
 constexpr int kAllLayers = ~0;
+// Kept off the spare distance a lying item sleeps on, metres (float rounding at the button's edge).
+constexpr float kRestMargin = 0.05f;
 
 bool IsCharacterOrCar(const Collider* c) {
     const GameObject* go = c->gameObject();
@@ -48,13 +51,22 @@ void PickableItem::Start() {
 void PickableItem::OnEnable() { ground = false; }
 
 void PickableItem::Update() {
+    // Most of the island's items rest out of reach: decided from this behaviour alone, without
+    // touching its object or transform.
+    const bool step = LOD + 1 >= 2;
+    if (!used && (!step || Resting())) {
+        LOD = step ? 0 : LOD + 1;
+        return;
+    }
     // Taken this frame and on its way out: no new button for it.
     if (gameObject()->destroyRequested()) return;
     ++LOD;
     if (LOD >= 2) {
         LOD = 0;
-        Settle();
-        UpdateButton();
+        if (!Resting()) {
+            Settle();
+            UpdateButton();
+        }
     }
     if (used) {
         DeleteTime += Time::deltaTime();
@@ -80,9 +92,24 @@ void PickableItem::Settle() {
     }
 }
 
+bool PickableItem::Resting() {
+    if (restUntil_ < 0.0) return false;
+    Transform* p = player.get();
+    if (p && ground && !show && transform()->changeVersion() == restVersion_ && PlayerReach::Travelled(p) < restUntil_)
+        return true;
+    restUntil_ = -1.0;
+    return false;
+}
+
 void PickableItem::UpdateButton() {
+    restUntil_ = -1.0;
     if (!player) return;
     const float distance = Vector3::Distance(player->position(), transform()->position());
+    // Lying still beyond the button's reach, it has nothing to do until the player may be near.
+    if (ground && !show && distance - kShowDistance > kRestMargin) {
+        restUntil_ = PlayerReach::Travelled(player.get()) + (distance - kShowDistance - kRestMargin);
+        restVersion_ = transform()->changeVersion();  // moved by anyone: it looks again
+    }
     if (distance < kShowDistance && !show) {
         if (!ButtomSample || !ItemView) return;
         GameObject* b = Object::Instantiate(ButtomSample.get(), ItemView->transform());

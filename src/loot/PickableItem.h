@@ -69,4 +69,11 @@ public:
     /// One half-rate step: settle towards the ground, then show or hide the button.
     void Settle();
     void UpdateButton();
+
+private:
+    /// Lying out of the player's reach since the last step, with the player not yet travelled far
+    /// enough to come within reach: the step would change nothing.
+    bool Resting();
+    double restUntil_ = -1.0;  // PlayerReach::Travelled at which the item looks again; < 0 awake
+    uint32_t restVersion_ = 0;  // its transform's change version when it went to rest
 };

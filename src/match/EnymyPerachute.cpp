@@ -71,8 +71,9 @@ void EnymyPerachute::ScriptsOn(bool on) {
     if (anim) anim->applyRootMotion = on;
 }
 
+// `Ground` never goes back to false, so a contact that stays adds nothing to the one that began:
+// without a staying-contact hook the bot's body contacts with the island cost no calls once it is down.
 void EnymyPerachute::OnCollisionEnter(const Collision&) { Ground = true; }
-void EnymyPerachute::OnCollisionStay(const Collision&) { Ground = true; }
 
 void EnymyPerachute::Update() {
     if (AutoJump && !Jumped) {
@@ -98,8 +99,11 @@ void EnymyPerachute::Update() {
         else if (d <= CanJumpRadius) Enter = true;
     } else if (Step == 1) {
         move = transform()->TransformDirection(Vector3(H * kFallSide, 0, V * kFallForward));
+        // Ground within `OpenDistance` (the ray reaches no further than that: a longer one would
+        // find the same first hit, or one too far to count).
         RaycastHit hit;
-        if (Physics::Raycast(transform()->position(), Vector3::down(), hit, kGroundRay, kGroundRayMask) &&
+        if (Physics::Raycast(transform()->position(), Vector3::down(), hit, Mathf::Min(OpenDistance, kGroundRay),
+                             kGroundRayMask) &&
             hit.distance <= OpenDistance)
             OPEN = true;
     } else if (Step == 2) {

@@ -43,8 +43,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Touched anything: `Ground` (staying contacts began with an entered one).
     void OnCollisionEnter(const Collision& collision) override;
-    void OnCollisionStay(const Collision& collision) override;
 
     /// Ends the fall: the bot's own controller takes over.
     void Landed();

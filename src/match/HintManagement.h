@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 
 class HintManagement : public Behaviour {
@@ -24,8 +25,15 @@ public:
     float Deley = 6.0f;
 
     void Awake() override;
+    /// Keeps the area's collider in the world only while the player may be near it.
+    void Update() override;
     void OnTriggerStay(Collider* other) override;
 
 private:
     Routine CloseLater();
+
+    Ref<Collider> area_;
+    Vector3 centre_;
+    float reach_ = -1.0f;  // metres from the centre that the area covers; < 0 not measured yet
+    double lookAgainAt_ = 0.0;  // PlayerReach::Travelled at which the player may be near again
 };

@@ -7,7 +7,9 @@
 MesaageBox* MesaageBox::instance = nullptr;
 
 namespace {
+// An empty text (a picture box showing only its picture and suffix) has nothing to translate.
 std::string Localized(const std::string& key) {
+    if (key.empty()) return key;
     LanguageManager* lang = LanguageManager::instance;
     return lang ? lang->GetText(key) : key;
 }

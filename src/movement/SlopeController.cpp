@@ -13,6 +13,9 @@ constexpr float kMinStep = 0.1f;       // a step lower than this is a bump, igno
 constexpr float kFlatTop = 0.9f;       // a step's top must face up this much (normal y)
 constexpr float kDownProbe = 0.4f;     // how far below the feet a down-slope is followed, metres
 constexpr float kDownFollowRate = 20.0f;  // lerp factor per second towards the ground below
+// A body within this of the height it is asked to take already has it, metres: moving it anyway
+// would only cost a physics sync.
+constexpr float kSameHeight = 0.001f;
 // Base-layer states in which the feet are on the ground and walking.
 const char* const kGroundStates[] = {"Locomotion", "CrouchLoco"};
 }  // namespace
@@ -67,7 +70,10 @@ void SlopeController::Update1() {
 
 void SlopeController::MoveToHeight(float y) {
     Vector3 p = transform()->position();
+    if (Mathf::Abs(y - p.y) < kSameHeight) return;
     p.y = y;
-    if (Rigidbody* body = rig.get()) body->SetPosition(p);
-    else transform()->SetPosition(p);
+    // Only the transform moves: the next physics step takes the new height along with every other
+    // moved body (for a bot, whose step runs inside the fixed step, that is the step right after),
+    // instead of a sync of the whole world for this one body now.
+    transform()->SetPosition(p);
 }

@@ -12,6 +12,9 @@ constexpr float kFadeRate = 5.0f;        // volume change per second, times the 
 constexpr float kMovingSpeed = 1.0f;     // m/s above which a slipping tyre squeals
 constexpr float kPitchDrop = 0.2f;       // pitch = 1 - this x volume
 constexpr float kSilentVolume = 0.05f;   // the sound stops at or below this volume
+// A model this near its wheel's pose is left where it is (a parked car's wheels do not move):
+// |dot| of the rotations above this is within about 0.06 degrees; positions within 10 micrometres.
+constexpr float kSameTurn = 1.0f - 1e-7f;
 }  // namespace
 
 void WheelAlign::Start() {
@@ -32,7 +35,9 @@ void WheelAlign::Update() {
     Vector3 position;
     Quaternion rotation;
     wheel->GetWorldPose(position, rotation);
-    transform()->SetPositionAndRotation(position, rotation);
+    Transform* t = transform();
+    if (t->position() != position || std::fabs(Quaternion::Dot(t->rotation(), rotation)) < kSameTurn)
+        t->SetPositionAndRotation(position, rotation);
     if (audioSource && skidSound) Skid(Time::deltaTime());
 }
 

@@ -2,6 +2,9 @@
 // taking each kind, and the despawn of a dead bot's drops.
 #include "loot/LootFixture.h"
 
+#include "combat/InteractiveWeapon.h"
+#include "content/templates/WeaponTemplates.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "bots/AIController.h"
@@ -63,6 +66,46 @@ TEST_F(PickableItemTest, ButtonShowsInsideTwoMetresOnly) {
         item->Delete();
         Frames(1);
     }
+}
+
+// Loot lying far off rests between looks; it must still offer its button as soon as the player is
+// within reach, whether the player walks up or is put down next to it at once.
+TEST_F(PickableItemTest, FarLootShowsItsButtonOnceThePlayerComesNear) {
+    const Vector3 start = player()->position();
+    PickableItem* item = Drop("Aidkit", start + Vector3(30.0f, 0.5f, 0.0f));
+    GameObject* gun = Object::Instantiate(content::WeaponTemplate(4), start + Vector3(0.0f, 0.5f, -30.0f),
+                                          Quaternion::identity());
+    auto* weapon = gun->GetComponent<InteractiveWeapon>();
+    Frames(6);
+    ASSERT_TRUE(item->ground);
+    ASSERT_TRUE(weapon->ground);
+    ASSERT_FALSE(item->show);
+    ASSERT_FALSE(weapon->show);
+
+    Rigidbody* body = health->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    auto putPlayer = [&](const Vector3& at) {
+        body->SetPosition(at);
+        body->SetVelocity(Vector3::zero());
+    };
+    // Walking up half a metre a frame: the button comes within two frames of the player's arrival.
+    int shownAt = -1;
+    for (int step = 1; step <= 60 && shownAt < 0; ++step) {
+        putPlayer(start + Vector3(0.5f * step, 0.0f, 0.0f));
+        Frames(1);
+        if (item->show) shownAt = step;
+    }
+    const float reachedAt = (30.0f - 2.0f) / 0.5f;  // the step at which it is 2 m off
+    EXPECT_GE(shownAt, static_cast<int>(reachedAt));
+    EXPECT_LE(shownAt, static_cast<int>(reachedAt) + 3);
+    EXPECT_FALSE(weapon->show);
+
+    // Put next to the weapon at once, 43 m from where it stood.
+    putPlayer(weapon->transform()->position() + Vector3(1.0f, 0.0f, 0.0f));
+    Frames(4);
+    EXPECT_TRUE(weapon->show);
+    EXPECT_TRUE(weapon->button);
+    EXPECT_FALSE(item->show) << "the item's button goes once the player has left";
 }
 
 TEST_F(PickableItemTest, ButtonCarriesTheIconAndTakesTheItem) {

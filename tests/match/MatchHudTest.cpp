@@ -10,6 +10,8 @@
 #include "platform/input/Controls.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -161,6 +163,39 @@ TEST_F(MatchHudTest, HintShowsWhileThePlayerStandsInItAndClosesForGood) {
     Run(6.0);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(held->activeSelf());
+}
+
+// An area far from the player keeps out of the physics (bots in a village cost nothing), and still
+// shows its hint when the player is put down in it at once.
+TEST_F(MatchHudTest, AFarHintAreaWakesWhenThePlayerArrives) {
+    Profile(2);
+    StartMatch(0, true);
+    Run(1.0);
+    GameObject* panel = GameObject::Create("InfoUI");
+    GameObject::Create("Text", panel->transform())->AddComponent<Text>();
+    panel->SetActive(false);
+    GameObject* area = GameObject::Create("Hint");
+    area->SetActive(false);
+    const Vector3 village = gc->player->transform()->position() + Vector3(60.0f, 0.0f, 0.0f);
+    area->transform()->SetPosition(village);
+    auto* sphere = area->AddComponent<SphereCollider>();
+    sphere->SetRadius(10.0f);
+    sphere->SetIsTrigger(true);
+    auto* hint = area->AddComponent<HintManagement>();
+    hint->message = "A village";
+    hint->InfoUI = panel;
+    area->SetActive(true);
+    Run(0.5);
+    EXPECT_FALSE(sphere->enabled()) << "out of the physics while the player is 50 m off its edge";
+    EXPECT_FALSE(panel->activeSelf());
+
+    Rigidbody* body = gc->player->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->SetPosition(village + Vector3(3.0f, 0.0f, 0.0f));
+    Run(0.5);
+    EXPECT_TRUE(sphere->enabled());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(hint->txt->text(), "A village");
 }
 
 TEST_F(MatchHudTest, HelpPagesFadeInWaitForNextAndFadeOut) {

@@ -93,9 +93,15 @@ public:
             Engine::Current().Quit();
         });
     }
+    // One step a frame, a few frames after the last: a slow frame (a loaded machine rendering in
+    // software) must not run a tap and the check of what it did in the same frame.
     void Update() override {
         const float t = Time::realtimeSinceStartup() - startedAt;
-        while (next < steps.size() && t >= steps[next].at) steps[next++].run();
+        if (++framesSinceStep < kFramesBetweenSteps) return;
+        if (next < steps.size() && t >= steps[next].at) {
+            steps[next++].run();
+            framesSinceStep = 0;
+        }
     }
 
 private:
@@ -130,8 +136,10 @@ private:
     ScriptedInput input;
     Ref<PerachuteControl> drop;
     Ref<PauseMenu> menu;
+    static constexpr int kFramesBetweenSteps = 3;
     std::vector<Step> steps;
     size_t next = 0;
+    int framesSinceStep = kFramesBetweenSteps;
     float startedAt = Time::realtimeSinceStartup();
     float frozenAt = 0.0f;
 };

@@ -76,6 +76,12 @@ TEST_F(MesaageBoxTest, PictureBoxAppendsTheSuffixAndFontsFollowTheLanguage) {
     EXPECT_EQ(pic->pic->sprite, sprite);
     EXPECT_FALSE(pic->CloseIcon->activeSelf());
     EXPECT_EQ(box->ShowMsg("REWARD1", "MSG_REWARD_TXT", sprite, "")->msg->text(), "Your reward has been collected.");
+    {
+        // A crate bought shows only its picture: an empty text is not looked up (nor complained about).
+        LogCapture log;
+        EXPECT_EQ(box->ShowMsg("MSG_7_TITLE", "", sprite, "")->msg->text(), "");
+        EXPECT_FALSE(log.Contains("not present"));
+    }
     EXPECT_EQ(pic->title->font, box->reguler);
 
     lang->SelectLanguage("Hindi");

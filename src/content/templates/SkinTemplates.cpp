@@ -76,6 +76,8 @@ void Build(GameObject& root, int characterId, bool forMatch) {
     skins->Mask = model->Group(OutfitGroup::Mask);
     skins->SetMask(1000);
 
+    // A bot's copy never shows the outfit screens: only the menu's models carry the store items.
+    if (forMatch) return;
     GameObject* items = GameObject::Create("StoreItems", root.transform());
     for (const StoreEntry& e : OutfitCatalogue(characterId)) {
         StoreItem* item = MakeStoreItem(items->transform(), e);

@@ -2,6 +2,7 @@
 
 #include "bots/AIController.h"
 #include "bots/AiSwimController.h"
+#include "bots/BotAnimationDetail.h"
 #include "bots/EnemySkinLoader.h"
 #include "content/templates/SkinTemplates.h"
 #include "bots/GroundLanding.h"
@@ -165,6 +166,7 @@ const PrefabRef& BotTemplate() {
         fall->PeraOpen = Sounds().parachute;
         fall->PeraLand = Sounds().footstepGrass;
         root.AddComponent<DeathEffect>()->mat = DeathEffectMaterials();
+        root.AddComponent<BotAnimationDetail>();
         SetLayerDeep(&root, kEnemyLayer);
         root.SetActive(false);
     });

@@ -57,7 +57,11 @@ void Animator::WarnOnce(const A&... parts) const {
 void Animator::Awake() { Sync(); }
 
 void Animator::OnEnable() {
-    if (Scene* s = gameObject()->scene()) s->GetSystem<AnimatorSystem>().Register(this);
+    if (Scene* s = gameObject()->scene()) {
+        AnimatorSystem& system = s->GetSystem<AnimatorSystem>();
+        system.Register(this);
+        if (poseStagger_ < 0) poseStagger_ = system.NextStagger();
+    }
 }
 
 void Animator::OnDisable() {
@@ -99,6 +103,7 @@ void Animator::SyncNow() {
 }
 
 void Animator::ResetRuntime() {
+    for (ParamSlot& slot : paramSlots_) slot = ParamSlot{};
     params_.clear();
     layers_.clear();
     pending_.clear();
@@ -106,6 +111,7 @@ void Animator::ResetRuntime() {
     params_.resize(ctrl_->parameters.size());
     for (size_t i = 0; i < ctrl_->parameters.size(); ++i) {
         const AnimatorControllerParameter& p = ctrl_->parameters[i];
+        params_[i].isInt = p.type == Type::Int;
         params_[i].f = p.defaultFloat;
         params_[i].i = p.defaultInt;
         params_[i].b = p.type == Type::Bool ? p.defaultBool : false;
@@ -120,6 +126,7 @@ void Animator::ResetRuntime() {
 
 void Animator::BindBones() {
     bonesBound_ = true;
+    posed_ = false;
     boundAvatar_ = avatar.get();
     human_ = false;
     const Avatar* a = avatar.get();
@@ -191,11 +198,13 @@ int Animator::Param(int id, std::string_view name, unsigned accepted, const char
         WarnOnce(op, " ", IdText(id, name), ": no controller");
         return -1;
     }
-    const int i = ctrl_->FindParameter(id);
+    ParamSlot& slot = paramSlots_[static_cast<unsigned>(id) % kParamSlots];
+    int i = slot.index >= 0 && slot.id == id ? slot.index : ctrl_->FindParameter(id);
     if (i < 0) {
         WarnOnce(op, ": parameter ", IdText(id, name), " does not exist");
         return -1;
     }
+    slot = ParamSlot{id, i};
     const AnimatorControllerParameter& p = ctrl_->parameters[static_cast<size_t>(i)];
     if (!(accepted & Bit(p.type))) {
         WarnOnce(op, ": parameter '", p.name, "' has another type");
@@ -541,7 +550,7 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
     for (size_t i = 0; i < t.conditions.size(); ++i) {
         const AnimatorCondition& c = t.conditions[i];
         const ParamValue& v = params_[static_cast<size_t>(t.conditionParameters[i])];
-        const bool isInt = ctrl_->parameters[static_cast<size_t>(t.conditionParameters[i])].type == Type::Int;
+        const bool isInt = v.isInt;
         bool ok = false;
         switch (c.mode) {
             case Mode::If: ok = v.b; break;
@@ -747,7 +756,8 @@ void Animator::ApplyPose() {
                     q = pb.rotation;
                     cover = blend;
                 }
-                out.rotation = Quaternion::Slerp(out.rotation, q, w * cover);
+                const float t = w * cover;
+                out.rotation = t >= 1.0f ? q : Quaternion::Slerp(out.rotation, q, t);
                 out.hasRotation = true;
             }
             // Offset channel.
@@ -764,36 +774,70 @@ void Animator::ApplyPose() {
                     o = pb.offset;
                     cover = blend;
                 }
-                out.offset = Vector3::Lerp(out.offset, o, w * cover);
+                const float t = w * cover;
+                out.offset = t >= 1.0f ? o : Vector3::Lerp(out.offset, o, t);
                 out.hasOffset = true;
             }
         }
     }
     for (int i = 0; i < kHumanBoneCount; ++i) {
-        Transform* t = bones_[i].transform.get();
+        BoneBinding& bind = bones_[i];
+        Transform* t = bind.transform.get();
         if (!t) continue;
         const BonePose& p = result[static_cast<HumanBodyBones>(i)];
-        t->SetLocalPositionAndRotation(bones_[i].restPosition + p.offset, bones_[i].restRotation * p.rotation);
+        t->SetLocalPositionAndRotation(bind.restPosition + p.offset, bind.restRotation * p.rotation);
+        bind.posedPosition = t->localPosition();
+        bind.posedRotation = t->localRotation();
     }
+    posed_ = true;
+}
+
+void Animator::HoldPose() {
+    for (BoneBinding& bind : bones_)
+        if (Transform* t = bind.transform.get()) t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
+}
+
+bool Animator::PoseDue() {
+    const int interval = poseInterval > 1 ? poseInterval : 1;
+    if (interval == 1 || !posed_) {
+        stepsSincePose_ = 0;
+        return true;
+    }
+    if (stepsSincePose_ == 0 && poseStagger_ > 0) {
+        // First held step of this animator: start part-way into the interval so that animators
+        // switched together do not all pose on the same step.
+        stepsSincePose_ = poseStagger_ % interval;
+        poseStagger_ = 0;
+    }
+    if (++stepsSincePose_ >= interval) {
+        stepsSincePose_ = 0;
+        return true;
+    }
+    return false;
 }
 
 void Animator::RunIK() {
     bool any = false;
     for (const AnimatorControllerLayer& l : ctrl_->layers) any = any || l.iKPass;
     if (!any) return;
+    // The list is kept between steps for its storage (taken out while in use, in case an IK call
+    // steps this animator again).
     std::vector<Ref<Behaviour>> targets;
+    targets.swap(ikTargets_);
+    targets.clear();
     for (const auto& c : gameObject()->components()) {
         Behaviour* b = c->AsBehaviour();
         if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
     }
-    if (targets.empty()) return;
-    for (size_t li = 0; li < ctrl_->layers.size(); ++li) {
+    for (size_t li = 0; li < ctrl_->layers.size() && !targets.empty(); ++li) {
         if (!ctrl_->layers[li].iKPass) continue;
         for (const Ref<Behaviour>& r : targets) {
             Behaviour* b = r.get();
             if (b && !b->destroyRequested() && b->isActiveAndEnabled()) b->OnAnimatorIK(static_cast<int>(li));
         }
     }
+    targets.clear();
+    if (ikTargets_.empty()) ikTargets_.swap(targets);
 }
 
 void Animator::Evaluate(float deltaTime) {
@@ -820,6 +864,11 @@ void Animator::Evaluate(float deltaTime) {
     if (ctrl_ != keep) return;  // a handler replaced the controller: the new one starts next step
     WriteCurves();
     ApplyRootMotion(step, deltaTime);
-    ApplyPose();
+    posedLastStep_ = false;
+    if (human_) {
+        posedLastStep_ = PoseDue();
+        if (posedLastStep_) ApplyPose();
+        else HoldPose();
+    }
     RunIK();
 }

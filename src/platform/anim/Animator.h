@@ -58,6 +58,11 @@ public:
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     /// Stored only: headless runs and the renderer animate every character.
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    /// Level of detail: the bones are posed on every Nth step only (1, the default: every step;
+    /// below 1 counts as 1). States, transitions, events, curves, root motion and the IK pass still
+    /// run every step; in between, the bones hold the last pose (rewritten where someone else, an
+    /// aim solver say, turned them), so the next pose comes out as if every step had been posed.
+    int poseInterval = 1;
     /// Replaces the built-in move when applyRootMotion is set: receives this step's world position
     /// change (metres) and rotation change (applied as deltaRotation * rotation). A body uses it to
     /// move itself.
@@ -169,6 +174,8 @@ public:
     /// Steps the animator by deltaTime seconds now (times `speed`). The animator system calls it;
     /// tools and tests may too.
     void Evaluate(float deltaTime);
+    /// Whether the last step posed the bones (false while poseInterval holds the last pose).
+    bool posedLastStep() const { return posedLastStep_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -194,6 +201,7 @@ private:
         int i = 0;
         bool b = false;
         float velocity = 0.0f;  // SmoothDamp state
+        bool isInt = false;     // the parameter's type is Int (read by the conditions)
     };
     struct PendingEvent {
         const AnimationEvent* event;
@@ -210,6 +218,8 @@ private:
         Ref<Transform> transform;
         Vector3 restPosition;
         Quaternion restRotation;
+        Vector3 posedPosition;  // what the last pose wrote (local)
+        Quaternion posedRotation;
     };
 
     float GetFloat(int id, std::string_view name) const;
@@ -246,6 +256,10 @@ private:
     void WriteCurves();
     void ApplyRootMotion(float step, float deltaTime);
     void ApplyPose();
+    /// Writes the last pose back onto the bones (steps between poses).
+    void HoldPose();
+    /// Counts the step towards the next pose; true when this step poses.
+    bool PoseDue();
     void RunIK();
 
     template <class... A>
@@ -259,13 +273,26 @@ private:
     std::vector<ParamValue> params_;
     std::vector<LayerRun> layers_;
     std::vector<PendingEvent> pending_;
+    std::vector<Ref<Behaviour>> ikTargets_;  // storage for the IK pass's list
     std::vector<std::shared_ptr<Handler>> handlers_;
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];
     bool human_ = false;
+    bool posed_ = false;          // the bones hold a pose of this binding (posedPosition/Rotation)
+    bool posedLastStep_ = false;
+    int stepsSincePose_ = 0;
+    int poseStagger_ = -1;        // spreads the poses of animators sharing an interval over the steps
     Vector3 deltaPosition_;
     Quaternion deltaRotation_ = Quaternion::identity();
     Vector3 velocity_;
     Vector3 angularVelocity_;
     mutable std::unordered_set<std::string> warned_;
+    // Parameter index by id, remembered for the ids the game uses every frame (direct-mapped; an
+    // empty slot has index -1). Cleared with the parameters.
+    struct ParamSlot {
+        int id = 0;
+        int index = -1;
+    };
+    static constexpr int kParamSlots = 32;
+    mutable ParamSlot paramSlots_[kParamSlots];
 };

@@ -17,6 +17,8 @@ public:
     void Unregister(const Animator* animator);
     /// Animators currently listed.
     int animatorCount() const;
+    /// 0, 1, 2... for the animators of this scene in the order they ask (spreads level-of-detail work).
+    int NextStagger() { return staggerCount_++; }
 
     void AfterUpdate(float dt) override;
     void FixedStep(float dt) override;
@@ -28,4 +30,5 @@ private:
     Scene& scene_;
     std::vector<Ref<Animator>> animators_;
     bool stepping_ = false;
+    int staggerCount_ = 0;
 };

@@ -93,6 +93,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool callbacksEnabled_ = false;  // OnEnable delivered and not yet OnDisable
+    // Ever started a routine / asked for an invoke: the engine looks for this behaviour's routines
+    // and invokes only then (taking down an object walks them otherwise, for every behaviour).
+    bool hadRoutines_ = false;
+    bool hadInvokes_ = false;
     int slots_[static_cast<int>(Phase::Count)] = {-1, -1, -1, -1, -1};
 };
 

@@ -38,12 +38,30 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
     for (Transform* c : go->transform()->children()) CollectTree(c->gameObject(), out);
 }
 
-std::vector<Behaviour*> BehavioursOf(GameObject* go) {
-    std::vector<Behaviour*> out;
-    for (const auto& c : go->components())
-        if (Behaviour* b = c->AsBehaviour()) out.push_back(b);
-    return out;
-}
+// The behaviours of an object as they are now (callbacks run over it may add or remove components),
+// kept inline for the usual few: bullets and effects are switched on and off by the hundred.
+class BehavioursOf {
+public:
+    explicit BehavioursOf(GameObject* go) {
+        for (const auto& c : go->components())
+            if (Behaviour* b = c->AsBehaviour()) {
+                if (count_ < kInline) inline_[count_] = b;
+                else {
+                    if (spill_.empty()) spill_.assign(inline_, inline_ + kInline);
+                    spill_.push_back(b);
+                }
+                ++count_;
+            }
+    }
+    Behaviour* const* begin() const { return count_ <= kInline ? inline_ : spill_.data(); }
+    Behaviour* const* end() const { return begin() + count_; }
+
+private:
+    static constexpr size_t kInline = 12;
+    Behaviour* inline_[kInline];
+    size_t count_ = 0;
+    std::vector<Behaviour*> spill_;
+};
 }  // namespace
 
 Engine::Engine() {
@@ -416,6 +434,7 @@ void Engine::MoveTree(GameObject* root, Scene* to) {
         std::unique_ptr<GameObject> owned = std::move(*it);
         src.erase(it);
         owned->scene_ = to;
+        owned->listStamp_ = ++to->lastListStamp_;
         to->objects_.push_back(std::move(owned));
         for (const auto& c : go->components()) c->OnSceneChanged();
     }
@@ -532,7 +551,8 @@ void Engine::TakeDown(const std::vector<Ref<GameObject>>& objects) {
     for (const auto& ref : objects)
         if (GameObject* go = ref.get()) {
             go->destroyRequested_ = true;
-            for (Behaviour* b : BehavioursOf(go)) b->destroyRequested_ = true;
+            for (const auto& c : go->components())
+                if (Behaviour* b = c->AsBehaviour()) b->destroyRequested_ = true;
         }
     for (const auto& ref : objects)
         if (GameObject* go = ref.get())
@@ -570,23 +590,41 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
             if (isDoomed.insert(go).second) doomed.push_back(go);
     }
     if (doomed.empty()) return;
-    std::unordered_set<Scene*> scenes;
+    // Membership by address only, without touching the objects: a bullet or an effect dooms one or
+    // a few objects, and the scene's list holds thousands.
+    constexpr size_t kFewDoomed = 8;
+    auto doomedObject = [&](const GameObject* go) {
+        if (doomed.size() <= kFewDoomed) return std::find(doomed.begin(), doomed.end(), go) != doomed.end();
+        return isDoomed.count(const_cast<GameObject*>(go)) > 0;
+    };
+    std::vector<std::pair<Scene*, size_t>> scenes;  // and how many doomed objects each lists
     for (GameObject* go : doomed) {
         go->destroyRequested_ = true;
         go->activeInHierarchy_ = false;
-        for (Behaviour* b : BehavioursOf(go)) Forget(b);
+        for (const auto& c : go->components())
+            if (Behaviour* b = c->AsBehaviour()) Forget(b);
         Transform* parent = go->transform()->parent_;
         if (parent && !isDoomed.count(parent->gameObject())) std::erase(parent->children_, go->transform());
         go->transform()->parent_ = nullptr;
-        scenes.insert(go->scene_);
+        auto at = std::find_if(scenes.begin(), scenes.end(), [go](const auto& e) { return e.first == go->scene_; });
+        if (at == scenes.end()) scenes.emplace_back(go->scene_, 1);
+        else ++at->second;
     }
-    // Every doomed object is marked above: the flag spares a hash look-up for each of the scene's
-    // thousands of other objects on every destroy.
     for (GameObject* go : doomed) listings_.ObjectLeaving(go);
-    for (Scene* scene : scenes)
-        std::erase_if(scene->objects_, [&](const std::unique_ptr<GameObject>& p) {
-            return p->destroyRequested_ && isDoomed.count(p.get()) > 0;
-        });
+    for (auto& [scene, count] : scenes) {
+        // The doomed are mostly the newest objects: find the earliest one from the back, then close
+        // the gaps from there in one pass.
+        auto& objects = scene->objects_;
+        size_t first = objects.size(), found = 0;
+        for (size_t i = objects.size(); i-- > 0 && found < count;)
+            if (doomedObject(objects[i].get())) {
+                first = i;
+                ++found;
+            }
+        objects.erase(std::remove_if(objects.begin() + static_cast<std::ptrdiff_t>(first), objects.end(),
+                                     [&](const std::unique_ptr<GameObject>& p) { return doomedObject(p.get()); }),
+                      objects.end());
+    }
 }
 
 void Engine::DestroyComponent(Component* c) {
@@ -739,6 +777,7 @@ Coroutine Engine::StartRoutine(Behaviour* owner, Routine routine) {
                           "' is inactive");
         return {};
     }
+    owner->hadRoutines_ = true;
     auto rec = std::make_unique<detail::RoutineRecord>();
     rec->id = nextRoutineId_++;
     rec->owner = owner;
@@ -773,6 +812,7 @@ void Engine::StopRoutine(Behaviour* owner, uint64_t id) {
 }
 
 void Engine::StopRoutinesOf(Behaviour* owner) {
+    if (!owner || !owner->hadRoutines_) return;
     for (auto& rec : routines_) {
         if (rec->owner != owner || rec->finished) continue;
         if (rec->running) rec->stopRequested = true;
@@ -821,6 +861,7 @@ void Engine::ResumeRoutines(bool fixedPass) {
 void Engine::AddInvoke(Behaviour* owner, const std::string& name, std::function<void()> fn, double delay,
                        double repeat) {
     if (!fn) return;
+    if (owner) owner->hadInvokes_ = true;
     InvokeEntry e;
     e.owner = owner;
     e.ownerKey = owner;
@@ -835,11 +876,13 @@ void Engine::AddInvoke(Behaviour* owner, const std::string& name, std::function<
 }
 
 void Engine::CancelInvokes(Behaviour* owner, const std::string* name) {
+    if (owner && !owner->hadInvokes_) return;
     for (auto& e : invokes_)
         if (e.ownerKey == owner && (!name || e.name == *name)) e.cancelled = true;
 }
 
 bool Engine::HasInvoke(const Behaviour* owner, const std::string* name) const {
+    if (owner && !owner->hadInvokes_) return false;
     for (const auto& e : invokes_)
         if (!e.cancelled && e.ownerKey == owner && (!name || e.name == *name)) return true;
     return false;

@@ -241,7 +241,9 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
     ++phaseDepth_[p];
     auto& list = phases_[p];
     const size_t n = list.size();
+    constexpr size_t kAhead = 2;  // behaviours live all over the heap: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
         if (b && b->started_) fn(*b);
     }
@@ -251,12 +253,15 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
 namespace detail {
 template <class T>
 void* AsComponentOf(Component* c) {
-    return dynamic_cast<T*>(c);
+    return ComponentAs<T>(c);
 }
 template <class T>
 const std::vector<ObjectListings::Entry>& ComponentsOfType() {
+    static const int slot = ObjectListings::NewTypeSlot();
     Engine& engine = Engine::Current();
-    return engine.listings().Holding(typeid(T), &AsComponentOf<T>, engine.loadedScenes());
+    ObjectListings& listings = engine.listings();
+    if (const std::vector<ObjectListings::Entry>* kept = listings.Kept(slot)) return *kept;
+    return listings.Holding(slot, &AsComponentOf<T>, engine.loadedScenes());
 }
 inline bool Findable(const ObjectListings::Entry& e, bool includeInactive) {
     return !e.object->destroyRequested() && (includeInactive || e.object->activeInHierarchy()) &&

@@ -69,6 +69,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Object;
+    friend class ObjectListings;
     GameObject() = default;
     Component* AttachComponent(std::unique_ptr<Component> component, uint32_t hooks);
 
@@ -79,6 +80,7 @@ private:
     bool activeInHierarchy_ = false;
     bool constructing_ = false;  // made while a scene or prefab is being built: no callbacks yet
     Scene* scene_ = nullptr;
+    uint64_t listStamp_ = 0;  // rises along its scene's object list (the engine's lookup lists sort by it)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const Prefab> prefab_;
@@ -101,7 +103,7 @@ T* GameObject::AddComponent(Args&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) return t;
     return nullptr;
 }
 
@@ -109,7 +111,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
     return out;
 }
 
@@ -133,7 +135,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         static void Walk(const GameObject* g, bool inc, std::vector<T*>& out) {
             if (!inc && !g->activeInHierarchy()) return;
             for (const auto& c : g->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
             for (Transform* child : g->transform()->children()) Walk(child->gameObject(), inc, out);
         }
     };

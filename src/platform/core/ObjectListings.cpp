@@ -1,19 +1,27 @@
 #include "platform/core/ObjectListings.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-const std::vector<ObjectListings::Entry>& ObjectListings::Holding(std::type_index type, Matcher matches,
-                                                        const std::vector<Scene*>& scenes) {
-    std::unique_ptr<TypeList>& slot = types_[type];
-    if (!slot) {
-        slot = std::make_unique<TypeList>();
-        slot->matches = matches;
+int ObjectListings::NewTypeSlot() {
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+const std::vector<ObjectListings::Entry>& ObjectListings::Holding(int slot, Matcher matches,
+                                                                  const std::vector<Scene*>& scenes) {
+    const size_t at = static_cast<size_t>(slot);
+    if (at >= types_.size()) types_.resize(at + 1);
+    std::unique_ptr<TypeList>& kept = types_[at];
+    if (!kept) {
+        kept = std::make_unique<TypeList>();
+        kept->matches = matches;
     }
-    TypeList& list = *slot;
+    TypeList& list = *kept;
     if (!list.valid) {
         list.entries.clear();
         for (Scene* s : scenes)
@@ -59,14 +67,17 @@ bool ObjectListings::Insert(TypeList& list, const Component* c, void* typed) {
     };
     const size_t rank = rankOf(go->scene());
     if (rank == list.scenes.size()) return true;  // a scene being built: listed once it is loaded
-    // Only a component added to the newest object of its scene goes at a place known at once: after
-    // everything else of that scene.
-    const auto& objects = go->scene()->objects();
-    if (objects.empty() || objects.back().get() != go || go->components().back().get() != c) return false;
-    size_t at = list.entries.size();
-    while (at > 0 && rankOf(list.entries[at - 1].object->scene()) > rank) --at;
-    list.entries.insert(list.entries.begin() + static_cast<std::ptrdiff_t>(at),
-                        Entry{go, const_cast<Component*>(c), typed});
+    // The entries are in the order of (scene rank, the object's stamp), an object's components in
+    // their order; a new component is its object's last, so it goes after everything up to and
+    // including its object's other entries.
+    if (go->components().empty() || go->components().back().get() != c) return false;
+    const std::pair<size_t, uint64_t> key(rank, go->listStamp_);
+    const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), key,
+                                     [&rankOf](const std::pair<size_t, uint64_t>& k, const Entry& e) {
+                                         return k < std::pair<size_t, uint64_t>(rankOf(e.object->scene()),
+                                                                                e.object->listStamp_);
+                                     });
+    list.entries.insert(at, Entry{go, const_cast<Component*>(c), typed});
     return true;
 }
 

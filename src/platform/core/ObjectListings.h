@@ -3,7 +3,6 @@
 // carrying one tag, kept so FindObjectsOfType/FindGameObjectsWithTag do not walk every object.
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +23,15 @@ public:
     /// Components of the loaded objects that `matches` accepts, in the scenes' object order (active
     /// scene first) and each object's component order; destroyed or inactive ones are left in for
     /// the caller to skip.
-    const std::vector<Entry>& Holding(std::type_index type, Matcher matches, const std::vector<Scene*>& scenes);
+    /// `slot` stands for the type: one number per listed type for the whole run (NewTypeSlot).
+    const std::vector<Entry>& Holding(int slot, Matcher matches, const std::vector<Scene*>& scenes);
+    /// The list of the slot's type when it is up to date, else null (then Holding makes it).
+    const std::vector<Entry>* Kept(int slot) const {
+        const size_t i = static_cast<size_t>(slot);
+        return i < types_.size() && types_[i] && types_[i]->valid ? &types_[i]->entries : nullptr;
+    }
+    /// A new slot number, for one more listed type.
+    static int NewTypeSlot();
     /// Loaded objects whose tag is `tag`, in the same order and on the same terms.
     const std::vector<GameObject*>& Tagged(const std::string& tag, const std::vector<Scene*>& scenes);
 
@@ -57,7 +64,7 @@ private:
     static bool Insert(TypeList& list, const Component* c, void* typed);
     void InvalidateTag(const std::string& tag);
 
-    std::unordered_map<std::type_index, std::unique_ptr<TypeList>> types_;
+    std::vector<std::unique_ptr<TypeList>> types_;  // by slot
     std::vector<TypeList*> validTypes_;  // the lists a change must look at
     std::unordered_map<std::string, std::unique_ptr<TagList>> tags_;
 };

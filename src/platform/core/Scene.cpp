@@ -26,6 +26,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     transform->gameObject_ = raw;
     transform->transform_ = transform.get();
     raw->components_.push_back(std::move(transform));
+    raw->listStamp_ = ++lastListStamp_;
     objects_.push_back(std::move(go));
     engine.listings().ObjectJoined(raw);
     if (parent) {

@@ -84,6 +84,7 @@ private:
     bool unloading_ = false;
     bool building_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t lastListStamp_ = 0;  // objects_ is in the order of their stamps
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> orderedSystems_;
     std::vector<std::function<void()>> loadSteps_;

@@ -44,59 +44,80 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+// Exactly the same values: a write of these changes nothing, so nothing is marked.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
 void Transform::Recompute() const {
     if (parent_) {
         parent_->Refresh();
-        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localToWorld_ = Matrix4x4::MultiplyAffine(parent_->localToWorld_,
+                                                  Matrix4x4::TRS(localPosition_, localRotation_, localScale_));
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
         localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
         worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
     }
     worldPosition_ = {localToWorld_.at(0, 3), localToWorld_.at(1, 3), localToWorld_.at(2, 3)};
     dirty_ = false;
 }
 
-Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    return Vector3::Scale(parent_->lossyScale(), localScale_);
-}
-
 void Transform::SetPosition(const Vector3& p) {
-    if (parent_) localPosition_ = parent_->InverseTransformPoint(p);
-    else localPosition_ = p;
+    const Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (Same(local, localPosition_)) return;
+    localPosition_ = local;
     MarkDirty();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    if (parent_) localRotation_ = (Quaternion::Inverse(parent_->rotation()) * q).normalized();
-    else localRotation_ = q.normalized();
+    const Quaternion local = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    if (Same(local, localRotation_)) return;
+    localRotation_ = local;
     MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetRotation(q);
-    SetPosition(p);
+    // Both are relative to the parent's world pose, which neither changes: one mark for the two.
+    Vector3 localP = p;
+    Quaternion localQ = q.normalized();
+    if (parent_) {
+        localP = parent_->InverseTransformPoint(p);
+        localQ = (Quaternion::Inverse(parent_->rotation()) * q).normalized();
+    }
+    if (Same(localP, localPosition_) && Same(localQ, localRotation_)) return;
+    localPosition_ = localP;
+    localRotation_ = localQ;
+    MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (Same(p, localPosition_)) return;
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = q.normalized();
+    const Quaternion n = q.normalized();
+    if (Same(n, localRotation_)) return;
+    localRotation_ = n;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (Same(s, localScale_)) return;
     localScale_ = s;
     MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    const Quaternion n = q.normalized();
+    if (Same(p, localPosition_) && Same(n, localRotation_)) return;
     localPosition_ = p;
-    localRotation_ = q.normalized();
+    localRotation_ = n;
     MarkDirty();
 }
 
@@ -204,12 +225,6 @@ Transform* Transform::FindDeep(std::string_view name) const {
         if (Transform* t = c->FindDeep(name)) return t;
     }
     return nullptr;
-}
-
-bool Transform::IsChildOf(const Transform* parent) const {
-    for (const Transform* t = this; t; t = t->parent_)
-        if (t == parent) return true;
-    return false;
 }
 
 int Transform::GetSiblingIndex() const {

@@ -24,7 +24,7 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     /// Approximate world scale (exact without rotated non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { Refresh(); return worldScale_; }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -76,7 +76,11 @@ public:
     Transform* Find(std::string_view path) const;
     /// Depth-first search of the whole subtree (not including this one) by name.
     Transform* FindDeep(std::string_view name) const;
-    bool IsChildOf(const Transform* parent) const;
+    bool IsChildOf(const Transform* parent) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t == parent) return true;
+        return false;
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -116,6 +120,7 @@ private:
     bool watchNoticed_ = false;
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;
+    mutable Vector3 worldScale_ = Vector3::one();  // lossyScale
     mutable Quaternion worldRotation_;
     mutable Matrix4x4 localToWorld_;
 };

@@ -36,6 +36,17 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     return r;
 }
 
+Matrix4x4 Matrix4x4::MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c);
+    for (int row = 0; row < 3; ++row)
+        r.at(row, 3) = a.at(row, 0) * b.at(0, 3) + a.at(row, 1) * b.at(1, 3) + a.at(row, 2) * b.at(2, 3) + a.at(row, 3);
+    // r's bottom row stays 0 0 0 1 from the identity it started as.
+    return r;
+}
+
 Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
     Vector3 v = MultiplyPoint3x4(p);
     float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);

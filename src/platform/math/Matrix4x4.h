@@ -16,6 +16,9 @@ struct Matrix4x4 {
     float at(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
+    /// The same product for two matrices whose bottom rows are 0 0 0 1 (poses: rotation, scale and
+    /// translation), skipping the terms that are zero.
+    static Matrix4x4 MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b);
     /// Full projective transform of a point (divides by w).
     Vector3 MultiplyPoint(const Vector3& p) const;
     /// Affine transform of a point (ignores the bottom row).

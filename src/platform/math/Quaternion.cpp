@@ -9,8 +9,16 @@ Quaternion Quaternion::AngleAxis(float angleDeg, const Vector3& axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
-           AngleAxis(zDeg, Vector3::forward());
+    // AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward) with the zero terms of the two
+    // products left out (the same sums in the same order, so the same result).
+    const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f, hz = zDeg * Mathf::Deg2Rad * 0.5f;
+    const float sx = std::sin(hx), cx = std::cos(hx);
+    const float sy = std::sin(hy), cy = std::cos(hy);
+    const float sz = std::sin(hz), cz = std::cos(hz);
+    // yaw * pitch
+    const float tx = cy * sx, ty = sy * cx, tz = -(sy * sx), tw = cy * cx;
+    // ... * roll
+    return {tx * cz + ty * sz, ty * cz - tx * sz, tw * sz + tz * cz, tw * cz - tz * sz};
 }
 
 namespace {
@@ -70,8 +78,8 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Normalize(const Quaternion& q) {
-    float m = std::sqrt(Dot(q, q));
+Quaternion Quaternion::Rescale(const Quaternion& q, float squaredLength) {
+    float m = std::sqrt(squaredLength);
     if (m < Mathf::Epsilon) return identity();
     return {q.x / m, q.y / m, q.z / m, q.w / m};
 }

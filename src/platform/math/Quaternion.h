@@ -30,7 +30,13 @@ struct Quaternion {
     static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     /// from turned towards to by at most maxDegreesDelta.
     static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
-    static Quaternion Normalize(const Quaternion& q);
+    /// q scaled to unit length (identity for a zero q). A q already unit to within float rounding
+    /// comes back as it is: most callers normalise products of unit rotations.
+    static Quaternion Normalize(const Quaternion& q) {
+        const float d = Dot(q, q);
+        if (d > 1.0f - kUnitSlack && d < 1.0f + kUnitSlack) return q;
+        return Rescale(q, d);
+    }
 
     Quaternion normalized() const { return Normalize(*this); }
     /// Euler angles in degrees, each in [0, 360).
@@ -57,4 +63,10 @@ struct Quaternion {
     /// Same rotation within a tiny tolerance (q and -q are the same rotation).
     bool operator==(const Quaternion& o) const { return Dot(*this, o) > 0.999999f || Dot(*this, o) < -0.999999f; }
     bool operator!=(const Quaternion& o) const { return !(*this == o); }
+
+private:
+    // Squared length this close to 1 counts as unit (the length is then within 5e-7 of 1, a few
+    // float steps, about what one division by the length leaves anyway).
+    static constexpr float kUnitSlack = 1e-6f;
+    static Quaternion Rescale(const Quaternion& q, float squaredLength);
 };

@@ -1,5 +1,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 
+#include <sched.h>
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -14,6 +16,14 @@
 #include "platform/core/Log.h"
 
 namespace {
+
+// Cores this process may run on (a container or `taskset` may allow fewer than the machine has).
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 constexpr int kMaxVertsPerPoly = 6;
 // Extra cells around each tile beyond the agent radius, so tile borders match their neighbours.
@@ -409,7 +419,7 @@ bool NavMeshBuilder::Bake(const NavBuildInput& input, const NavMeshBuildSettings
 
     // Bake the tiles on the pool; each job writes only its own result slot.
     std::vector<TileResult> results(jobs.size());
-    unsigned want = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
+    unsigned want = threads > 0 ? static_cast<unsigned>(threads) : UsableCores();
     want = std::max(1u, std::min<unsigned>(want, static_cast<unsigned>(jobs.size())));
     std::atomic<size_t> next{0};
     auto worker = [&] {

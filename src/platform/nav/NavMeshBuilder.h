@@ -17,7 +17,7 @@ public:
         int threadsUsed = 0;
     };
 
-    /// Bakes the input; `threads` 0 uses every core. False (with a log line) when the input holds
+    /// Bakes the input; `threads` 0 uses every core the process may run on. False (with a log line) when the input holds
     /// nothing to bake or the settings are unusable; `out` then has no tiles. A bake that finds no
     /// walkable surface returns true with no tiles.
     static bool Bake(const NavBuildInput& input, const NavMeshBuildSettings& settings, int threads,

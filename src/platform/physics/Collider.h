@@ -110,16 +110,18 @@ private:
     // Registration state, owned by the world.
     PhysicsWorld* world_ = nullptr;
     btCollisionShape* shape_ = nullptr;
-    btCollisionObject* object_ = nullptr;  // own Bullet object (static collider or trigger)
-    Rigidbody* owner_ = nullptr;           // body this collider is part of
-    PhysicsObjectTag tag_;                 // for object_
-    Vector3 shapeScale_ = Vector3::one();  // scale the shape was built for
-    Pose relativePose_;                    // shape pose relative to the owner's root (compound children)
-    uint32_t syncedVersion_ = 0;           // transform version the world last read
-    uint32_t id_ = 0;                      // stable id for contact pairs
-    int childIndex_ = -1;                  // index in the owner's compound (solid or trigger one)
-    bool triggerChild_ = false;            // a child of the owner's trigger compound
-    int listIndex_ = -1;                   // index in the world's list of own-object colliders
-    int wheelIndex_ = -1;                  // index among the owner's wheels
-    bool watched_ = false;                 // a static object whose transform tells the world it moved
+    btCollisionObject* object_ = nullptr;       // own Bullet object (static collider or trigger)
+    Rigidbody* owner_ = nullptr;                // body this collider is part of
+    PhysicsObjectTag tag_;                      // for object_
+    Vector3 shapeScale_ = Vector3::one();       // scale the shape was built for
+    Pose relativePose_;                         // shape pose relative to the owner's root (compound children)
+    uint32_t syncedVersion_ = 0;                // transform version the world last read
+    uint32_t id_ = 0;                           // stable id for contact pairs
+    int childIndex_ = -1;                       // index in the owner's compound (solid or trigger one)
+    bool triggerChild_ = false;                 // a child of the owner's trigger compound
+    int listIndex_ = -1;                        // index in the world's list of own-object colliders
+    int wheelIndex_ = -1;                       // index among the owner's wheels
+    bool watched_ = false;                      // a static object whose transform tells the world it moved
+    mutable uint64_t hookStamp_ = 0;            // physics step the next flag was worked out for
+    mutable bool objectHooksTriggers_ = false;  // some behaviour of the object takes trigger calls
 };

@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WarningLimiter.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WorldQueries.h"
@@ -30,6 +31,8 @@ constexpr float kTriggerContactOffset = 0.0f;
 // After this many static colliders were added, the broadphase trees are rebuilt once they settled.
 constexpr int kStaticAddsBeforeOptimize = 64;
 constexpr int kStepsBeforeOptimize = 3;
+// Share (percent) of the settled broadphase tree's leaves re-inserted each step, on top of one.
+constexpr int kSettledTreeUpdatesPercent = 0;
 // Static colliders wider than this (metres) are kept out of the broadphase tree of settled static
 // objects, where their huge boxes would make every query walk deep: terrain, big meshes.
 constexpr float kLargeStaticExtent = 100.0f;
@@ -73,26 +76,15 @@ std::vector<PhysicsWorld*>& LiveWorlds() {
 
 constexpr uint32_t kTriggerHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
 
+// Counts Bullet steps of every world: what the trigger-hearing answers are remembered for.
+uint64_t gHearingStep = 1;
+
 // Whether some behaviour of `go` (in any state: it may wake up mid-overlap) takes trigger calls
 // about `other`.
 bool MayHearTrigger(const GameObject* go, const Collider* other) {
     for (const auto& comp : go->components())
         if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(kTriggerHooks) && b->HearsTriggerWith(other))
             return true;
-    return false;
-}
-
-// A body's trigger parts overlapping a static solid collider only ever make trigger calls, to the
-// behaviours of the parts' objects, of the body's object and of the static collider's object. When
-// none of them takes such calls about the other side, the overlap need not be worked out at all:
-// this keeps a character's hit spheres off the terrain and the scenery in the narrowphase.
-bool TriggerPartsHeard(const Rigidbody* body, const std::vector<Collider*>& parts, const Collider* solid) {
-    if (MayHearTrigger(body->gameObject(), solid)) return true;
-    for (const Collider* part : parts) {
-        if (!part) continue;
-        if (MayHearTrigger(solid->gameObject(), part)) return true;
-        if (part->gameObject() != body->gameObject() && MayHearTrigger(part->gameObject(), solid)) return true;
-    }
     return false;
 }
 
@@ -156,15 +148,16 @@ public:
         const PhysicsObjectTag* tb = TagOf(b);
         if (!ta || !tb) return true;
         if (!LayersCollide(ta->layerBits, tb->layerBits)) return false;
-        // A body's trigger parts (no collider of their own) against a static solid collider.
-        const PhysicsObjectTag* parts = ta->trigger && ta->body && !ta->collider ? ta : tb;
+        // One of a body's compounds (its solid parts or its trigger parts) against a static
+        // collider, with a trigger on one side: the pair only ever makes trigger calls.
+        const PhysicsObjectTag* parts = ta->body && !ta->collider ? ta : tb;
         const PhysicsObjectTag* other = parts == ta ? tb : ta;
-        if (!parts->trigger || !parts->body || parts->collider || !other->collider || other->body || other->trigger)
-            return true;
-        return !partsOf || partsOf(parts->body, other->collider);
+        if (!parts->body || parts->collider || !other->collider || other->body) return true;
+        if (!parts->trigger && !other->trigger) return true;
+        return !partsHeard || partsHeard(parts->body, parts->trigger, other->collider);
     }
-    /// Whether anybody hears the trigger parts of a body overlap a static solid collider.
-    bool (*partsOf)(const Rigidbody* body, const Collider* solid) = nullptr;
+    /// Whether anybody hears the solid or trigger parts of a body overlap a static collider.
+    bool (*partsHeard)(const Rigidbody* body, bool triggerParts, const Collider* other) = nullptr;
 };
 
 // Motion state of kinematic bodies: holds the pose Bullet moves the body to in the next step.
@@ -271,6 +264,50 @@ int DepthOf(const Transform* t) {
     for (; t->parent(); t = t->parent()) ++d;
     return d;
 }
+
+// A body's root as its parts' sync needs it, worked out once per body and only when a part moved.
+struct RootFrame {
+    explicit RootFrame(const Transform* r) : root(r) {}
+    const Transform* root;
+    bool ready = false;
+    Vector3 position, scale;
+    Quaternion rotation, inverse;
+    void Prepare() {
+        if (ready) return;
+        ready = true;
+        position = root->position();
+        rotation = root->rotation();
+        inverse = Quaternion::Inverse(rotation);
+        scale = root->lossyScale();
+    }
+    /// Pose of `t` relative to the root (world units, root rotation removed), as RelativePose.
+    Pose Relative(const Transform* t) const {
+        if (t == root) return Pose{};
+        return Pose{inverse * (t->position() - position), (inverse * t->rotation()).normalized()};
+    }
+};
+
+// Whether `t` is below the root (or is it) and, if so, its world scale exactly as
+// Transform::lossyScale works it out: one walk up instead of two.
+constexpr int kMaxPartDepth = 32;
+bool ScaleBelow(const Transform* t, const RootFrame& frame, Vector3& scale) {
+    const Transform* chain[kMaxPartDepth];
+    int n = 0;
+    const Transform* p = t;
+    for (; p && p != frame.root; p = p->parent()) {
+        if (n == kMaxPartDepth) {
+            if (!t->IsChildOf(frame.root)) return false;
+            scale = t->lossyScale();
+            return true;
+        }
+        chain[n++] = p;
+    }
+    if (!p) return false;
+    Vector3 s = frame.scale;
+    while (n > 0) s = Vector3::Scale(s, chain[--n]->localScale());
+    scale = s;
+    return true;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -280,10 +317,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         world.setGravity(Bt(Physics::gravity()));
         gravity = Physics::gravity();
         world.setForceUpdateAllAabbs(false);
+        // The settled (static) tree is rebuilt whole once static colliders were added (see
+        // kStaticAddsBeforeOptimize); Bullet's default re-inserts a hundredth of its leaves every
+        // step besides, which for the island's thousands of standing objects was steady work for
+        // nothing. One leaf a step, as for the moving tree.
+        broadphase.m_fupdates = kSettledTreeUpdatesPercent;
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        dispatcher.partsOf = [](const Rigidbody* body, const Collider* solid) {
-            return TriggerPartsHeard(body, body->triggerParts_, solid);
-        };
+        dispatcher.partsHeard = &PartsHeard;
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -360,6 +400,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void WakeAroundBox(btVector3 mn, btVector3 mx);
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
+    static Pose ChildPose(const RootFrame& frame, const Collider* c);
     void RefreshLayerBits(Rigidbody* rb);
 
     // ---- the transforms of static colliders tell us when they move ----
@@ -372,6 +413,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void Sync();
     void SyncVehicle(Rigidbody* rb, float dt);
     void WriteBack();
+    void MoveRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation);
     void CollectContacts();
     void EndPairsOf(Collider* c, bool deliver);
     void Emit(EventKind kind, const PairRecord& pair, const Collider* silent = nullptr);
@@ -381,9 +423,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool HasListener(const Collider* c, uint32_t hook) const;
     Collider* ColliderAt(const btCollisionObject* object, const PhysicsObjectTag* tag, int index) const;
 
+    // ---- who hears trigger calls (Bullet's pair filter asks every pair, every step) ----
+    static bool PartsHeard(const Rigidbody* body, bool triggerParts, const Collider* other);
+    /// Bullet's filter for one child of a body's compound against another shape.
+    static bool CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b);
+    static bool ChildAboveTerrain(const Collider* child, const btCollisionShape* field);
+    template <class Part>
+    static bool HooksTriggers(const Part* part);
+
     Rigidbody* bodyGoing = nullptr;  // body being taken apart: its parts' removal skips rebuilding it
     std::vector<Collider*> scratchRehome, scratchRebuild;
     std::vector<char> scratchWritten;
+    std::vector<char> scratchKept;
 };
 
 // ---- membership ----------------------------------------------------------------------------------
@@ -396,6 +447,95 @@ Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
     return nullptr;
 }
 
+// Components come and go only between steps, so whether an object has a behaviour taking trigger
+// calls is worked out once per step for each collider or body that asks.
+template <class Part>
+bool PhysicsWorld::Impl::HooksTriggers(const Part* part) {
+    if (part->hookStamp_ != gHearingStep) {
+        part->hookStamp_ = gHearingStep;
+        part->objectHooksTriggers_ = false;
+        for (const auto& comp : part->gameObject()->components())
+            if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(kTriggerHooks)) {
+                part->objectHooksTriggers_ = true;
+                break;
+            }
+    }
+    return part->objectHooksTriggers_;
+}
+
+// A body's parts overlapping a static collider, with a trigger on one side, only ever make trigger
+// calls: to the behaviours of the parts' objects, of the body's object and of the static collider's
+// object. When none of them takes such calls about the other side, the overlap need not be worked
+// out at all: this keeps a character's hit spheres off the terrain and the scenery, and its body
+// and hit spheres off the zone's wall, in the narrowphase.
+bool PhysicsWorld::Impl::PartsHeard(const Rigidbody* body, bool triggerParts, const Collider* other) {
+    const GameObject* bodyObject = body->gameObject();
+    if (HooksTriggers(body) && MayHearTrigger(bodyObject, other)) return true;
+    const bool otherHooks = HooksTriggers(other);
+    const std::vector<Collider*>& parts = triggerParts ? body->triggerParts_ : body->colliders_;
+    // Whether any part's own object (other than the body's) takes trigger calls: asked once per
+    // step for the body, so the common case (no behaviour on either side) skips the parts.
+    const int kind = triggerParts ? 1 : 0;
+    if (body->partHookStamp_[kind] != gHearingStep) {
+        body->partHookStamp_[kind] = gHearingStep;
+        body->partObjectsHook_[kind] = false;
+        for (const Collider* part : parts)
+            if (part && part->gameObject() != bodyObject && HooksTriggers(part)) {
+                body->partObjectsHook_[kind] = true;
+                break;
+            }
+    }
+    if (!otherHooks && !body->partObjectsHook_[kind]) return false;
+    for (const Collider* part : parts) {
+        if (!part) continue;
+        if (otherHooks && MayHearTrigger(other->gameObject(), part)) return true;
+        if (part->gameObject() != bodyObject && HooksTriggers(part) && MayHearTrigger(part->gameObject(), other))
+            return true;
+    }
+    return false;
+}
+
+// A child of a body's compound against the terrain: Bullet walks the terrain's triangles under the
+// child's box every step, for every limb of every character. A child whose box is clear above every
+// sample around it (by more than the terrain's margin and Bullet's contact breaking distance) meets
+// no triangle there, so the walk is skipped: Bullet has already refreshed the child's old contact
+// points by then, and the walk would add none.
+constexpr float kTerrainClearance = 0.05f;  // metres, on top of the margins, for float noise
+
+bool PhysicsWorld::Impl::ChildAboveTerrain(const Collider* child, const btCollisionShape* field) {
+    const auto* terrain = static_cast<const TerrainCollider*>(field->getUserPointer());
+    const Rigidbody* rb = child ? child->owner_ : nullptr;
+    if (!terrain || !terrain->object_ || !rb || child->childIndex_ < 0) return false;
+    const btCollisionObject* object = child->triggerChild_ ? rb->triggerObject_ : rb->body_;
+    const btCompoundShape* compound = child->triggerChild_ ? rb->triggerCompound_ : rb->compound_;
+    if (!object || !compound || child->childIndex_ >= compound->getNumChildShapes() ||
+        compound->getChildShape(child->childIndex_) != child->shape_)
+        return false;
+    // The grid stands upright (terrain keeps to the world axes); anything else is left to Bullet.
+    const btTransform& at = terrain->object_->getWorldTransform();
+    if (at.getBasis() != btMatrix3x3::getIdentity()) return false;
+    btVector3 mn, mx;
+    child->shape_->getAabb(object->getWorldTransform() * compound->getChildTransform(child->childIndex_), mn, mx);
+    const Vector3 scale = terrain->builtScale();
+    const Vector3 cell(terrain->cellSize() * std::fabs(scale.x), std::fabs(scale.y),
+                       terrain->cellSize() * std::fabs(scale.z));
+    if (!(cell.x > 0.0f) || !(cell.z > 0.0f)) return false;
+    const Vector3 origin = V3(at.getOrigin()) - terrain->ShapeOffset(scale).position;  // sample (0, 0) at height 0
+    const float top = terrain->MaxHeightAround((mn.x() - origin.x) / cell.x, (mn.z() - origin.z) / cell.z,
+                                               (mx.x() - origin.x) / cell.x, (mx.z() - origin.z) / cell.z);
+    const float clearance = field->getMargin() + gContactBreakingThreshold + kTerrainClearance;
+    return mn.y() > origin.y + top * cell.y + clearance;
+}
+
+bool PhysicsWorld::Impl::CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b) {
+    if (!ChildShapesCollide(a, b)) return false;
+    if (a->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && b->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return !ChildAboveTerrain(static_cast<const Collider*>(b->getUserPointer()), a);
+    if (b->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && a->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return !ChildAboveTerrain(static_cast<const Collider*>(a->getUserPointer()), b);
+    return true;
+}
+
 Pose PhysicsWorld::Impl::ShapeWorldPose(const Collider* c) const {
     return c->TransformPose() * c->ShapeOffset(c->shapeScale_);
 }
@@ -403,6 +543,12 @@ Pose PhysicsWorld::Impl::ShapeWorldPose(const Collider* c) const {
 Pose PhysicsWorld::Impl::ChildPose(const Rigidbody* rb, const Collider* c) const {
     Pose rel = RelativePose(c->transform(), rb->transform());
     if (!c->followsRotation()) rel.rotation = Quaternion::Inverse(rb->transform()->rotation());
+    return rel * c->ShapeOffset(c->shapeScale_);
+}
+
+Pose PhysicsWorld::Impl::ChildPose(const RootFrame& frame, const Collider* c) {
+    Pose rel = frame.Relative(c->transform());
+    if (!c->followsRotation()) rel.rotation = frame.inverse;
     return rel * c->ShapeOffset(c->shapeScale_);
 }
 
@@ -873,18 +1019,21 @@ void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>&
     Transform* root = rb->transform();
     bool moved = root->changeVersion() != rb->syncedVersion_;
     bool reshaped = false;
+    RootFrame frame(root);
     for (Collider* c : rb->triggerParts_) {
         Transform* t = c->transform();
         if (t->changeVersion() == c->syncedVersion_) continue;
-        if (!t->IsChildOf(root)) {
+        frame.Prepare();
+        Vector3 scale;
+        if (!ScaleBelow(t, frame, scale)) {
             rehome.push_back(c);
             continue;
         }
-        if (t->lossyScale() != c->shapeScale_) {
+        if (scale != c->shapeScale_) {
             rebuild.push_back(c);
             continue;
         }
-        const Pose rel = ChildPose(rb, c);
+        const Pose rel = ChildPose(frame, c);
         c->syncedVersion_ = t->changeVersion();
         moved = true;
         if (!rel.position.IsFinite() || !rel.rotation.IsFinite()) {
@@ -966,6 +1115,7 @@ void PhysicsWorld::Impl::Sync() {
         // Child colliders follow their transforms (animated bones and the like).
         bool changed = false;
         const Pose toCom{-rb->com_, Quaternion::identity()};
+        RootFrame frame(t);
         for (Collider* c : rb->colliders_) {
             Transform* ct = c->transform();
             if (ct == t) {
@@ -973,15 +1123,17 @@ void PhysicsWorld::Impl::Sync() {
                 continue;
             }
             if (ct->changeVersion() == c->syncedVersion_) continue;
-            if (!ct->IsChildOf(t)) {
+            frame.Prepare();
+            Vector3 scale;
+            if (!ScaleBelow(ct, frame, scale)) {
                 rehome.push_back(c);
                 continue;
             }
-            if (ct->lossyScale() != c->shapeScale_) {
+            if (scale != c->shapeScale_) {
                 rebuild.push_back(c);
                 continue;
             }
-            const Pose rel = ChildPose(rb, c);
+            const Pose rel = ChildPose(frame, c);
             c->syncedVersion_ = ct->changeVersion();
             if (SamePose(rel, c->relativePose_) || !rel.position.IsFinite() || !rel.rotation.IsFinite()) continue;
             c->relativePose_ = rel;
@@ -1046,6 +1198,28 @@ void PhysicsWorld::Impl::SyncVehicle(Rigidbody* rb, float dt) {
     }
 }
 
+// Moving a body's root leaves its parts where they sit on it: parts that were in sync before stay in
+// sync (their versions moved only with the root's), so the next sync skips them.
+void PhysicsWorld::Impl::MoveRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation) {
+    auto& kept = scratchKept;
+    kept.clear();
+    for (const Collider* c : rb->colliders_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
+    for (const Collider* c : rb->triggerParts_) kept.push_back(c->transform()->changeVersion() == c->syncedVersion_);
+    Transform* t = rb->transform();
+    if (position && rotation) {
+        t->SetPositionAndRotation(*position, *rotation);
+    } else if (position) {
+        t->SetPosition(*position);
+    } else if (rotation) {
+        t->SetRotation(*rotation);
+    }
+    size_t k = 0;
+    for (Collider* c : rb->colliders_)
+        if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
+    for (Collider* c : rb->triggerParts_)
+        if (kept[k++]) c->syncedVersion_ = c->transform()->changeVersion();
+}
+
 void PhysicsWorld::Impl::WriteBack() {
     if (writeOrderDirty) {
         writeOrder = bodies;
@@ -1068,7 +1242,7 @@ void PhysicsWorld::Impl::WriteBack() {
                                  "' left the finite world; it is not written back");
             continue;
         }
-        rb->transform()->SetPositionAndRotation(p, q);
+        MoveRoot(rb, &p, &q);
         written[i] = 1;
         // Trigger parts move with the body now, so queries until the next step see them in place.
         if (btCollisionObject* triggers = rb->triggerObject_) {
@@ -1285,7 +1459,8 @@ void PhysicsWorld::Impl::Dispatch() {
 // ---- PhysicsWorld ----------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    static const bool hooks = (InstallBulletHooks(), true);
+    static const bool hooks =
+        (InstallBulletHooks(), gCompoundChildShapePairCallback = &Impl::CompoundChildCollides, true);
     (void)hooks;
     impl_ = std::make_unique<Impl>(*this);
     LiveWorlds().push_back(this);
@@ -1306,8 +1481,15 @@ void PhysicsWorld::LayerMatrixChanged() {
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->members.size()); }
+int PhysicsWorld::contactManifoldCount() const { return impl_->dispatcher.getNumManifolds(); }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+void PhysicsWorld::MoveBodyRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation) {
+    if (!rb || rb->world_ != this) return;
+    impl_->MoveRoot(rb, position, rotation);
+    impl_->Sync();
+}
 
 void PhysicsWorld::AddCollider(Collider* c) {
     if (!c || c->world_) return;
@@ -1504,7 +1686,9 @@ void PhysicsWorld::FixedStep(float dt) {
         }
         rb->stepStartVelocity_ = V3(body->getLinearVelocity());
     }
+    ++gHearingStep;
     m.world.stepSimulation(dt, 0, dt);
+    ++gHearingStep;
     ++m.steps;
     m.WriteBack();
     for (Rigidbody* rb : m.bodies) {

@@ -55,11 +55,17 @@ public:
     /// Brings bodies and colliders up to date with transforms moved since the last step.
     void SyncTransforms();
 
+    /// Game code sets a body's root pose (either may be null): the body follows at once, and its
+    /// parts, which move with the root, are not worked out again. Then as SyncTransforms.
+    void MoveBodyRoot(Rigidbody* body, const Vector3* position, const Quaternion* rotation);
+
     /// Physics steps taken so far.
     uint64_t stepCount() const;
     int bodyCount() const;
     /// Colliders registered (body parts, static ones and wheels).
     int colliderCount() const;
+    /// Contact manifolds Bullet keeps now: the pairs of shapes its narrowphase works on each step.
+    int contactManifoldCount() const;
 
     // ---- used by the physics components ----
     void AddCollider(Collider* collider);

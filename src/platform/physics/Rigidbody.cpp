@@ -316,8 +316,11 @@ Quaternion Rigidbody::rotation() const {
 
 void Rigidbody::SetPosition(const Vector3& position) {
     if (!CheckFinite(position, "position")) return;
-    transform()->SetPosition(position);
-    if (world_) world_->SyncTransforms();
+    if (world_) {
+        world_->MoveBodyRoot(this, &position, nullptr);
+    } else {
+        transform()->SetPosition(position);
+    }
 }
 
 void Rigidbody::SetRotation(const Quaternion& rotation) {
@@ -325,8 +328,11 @@ void Rigidbody::SetRotation(const Quaternion& rotation) {
         WarningLimiter::Warn("Rigidbody.rotation on '" + name() + "' got a rotation that is not finite; ignored");
         return;
     }
-    transform()->SetRotation(rotation);
-    if (world_) world_->SyncTransforms();
+    if (world_) {
+        world_->MoveBodyRoot(this, nullptr, &rotation);
+    } else {
+        transform()->SetRotation(rotation);
+    }
 }
 
 void Rigidbody::SetSleepThreshold(float threshold) {

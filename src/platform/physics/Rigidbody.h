@@ -167,8 +167,8 @@ private:
     btMotionState* motionState_ = nullptr;
     btActionInterface* vehicle_ = nullptr;
     PhysicsObjectTag tag_;
-    std::vector<Collider*> colliders_;     // compound children, index = child index
-    std::vector<Collider*> triggerParts_;  // trigger colliders moving with the body, index = child index
+    std::vector<Collider*> colliders_;            // compound children, index = child index
+    std::vector<Collider*> triggerParts_;         // trigger colliders moving with the body, index = child index
     btCompoundShape* triggerCompound_ = nullptr;  // the trigger parts as one shape (null without any)
     btCollisionObject* triggerObject_ = nullptr;  // its Bullet object, placed at the body's root
     PhysicsObjectTag triggerTag_;                 // for triggerObject_
@@ -178,6 +178,10 @@ private:
     uint32_t syncedVersion_ = 0;
     int listIndex_ = -1;
     int depth_ = 0;
-    float dampingStep_ = -1.0f;  // dt the Bullet damping was computed for
-    float vehicleRestTime_ = 0.0f;  // a car: seconds it has stood still without engine torque
+    float dampingStep_ = -1.0f;                   // dt the Bullet damping was computed for
+    float vehicleRestTime_ = 0.0f;                // a car: seconds it has stood still without engine torque
+    mutable uint64_t hookStamp_ = 0;              // physics step the next flag was worked out for
+    mutable bool objectHooksTriggers_ = false;    // some behaviour of the object takes trigger calls
+    mutable uint64_t partHookStamp_[2] = {0, 0};  // the same for the parts' objects: solid, trigger
+    mutable bool partObjectsHook_[2] = {false, false};
 };

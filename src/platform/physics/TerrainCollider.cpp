@@ -13,6 +13,9 @@ namespace {
 // Cells per side of the chunks of Bullet's own ray accelerator (its default) and of ours.
 constexpr int kAcceleratorChunk = 16;
 constexpr int kRayChunk = 8;
+// MaxHeightAround: spare share of a cell against rounding, and the most samples read one by one.
+constexpr float kAroundSlack = 0.01f;
+constexpr int kAroundSamplesExact = 64;
 
 // The grid as the queries walk it: local metres from the terrain's origin (sample 0, 0 at height 0).
 struct Grid {
@@ -149,6 +152,36 @@ void TerrainCollider::BuildChunkRanges() {
                     chunkMax_[i] = std::max(chunkMax_[i], h);
                 }
         }
+}
+
+float TerrainCollider::MaxHeightAround(float gx0, float gz0, float gx1, float gz1) const {
+    if (width_ < 2 || depth_ < 2 || chunkMax_.empty()) return -Mathf::Infinity;
+    if (!(gx0 <= gx1) || !(gz0 <= gz1)) return Mathf::Infinity;  // NaN or an empty box: no claim
+    // The samples of the cells Bullet's triangle walk visits for such a box (one cell more on each
+    // side than the box covers), with a hundredth of a cell to spare for rounding.
+    const float lastX = static_cast<float>(width_ - 1), lastZ = static_cast<float>(depth_ - 1);
+    const float sx0 = std::floor(gx0 - kAroundSlack) - 1.0f, sx1 = std::floor(gx1 + kAroundSlack) + 2.0f;
+    const float sz0 = std::floor(gz0 - kAroundSlack) - 1.0f, sz1 = std::floor(gz1 + kAroundSlack) + 2.0f;
+    if (sx1 < 0.0f || sz1 < 0.0f || sx0 > lastX || sz0 > lastZ) return -Mathf::Infinity;
+    const int x0 = static_cast<int>(std::max(sx0, 0.0f)), x1 = static_cast<int>(std::min(sx1, lastX));
+    const int z0 = static_cast<int>(std::max(sz0, 0.0f)), z1 = static_cast<int>(std::min(sz1, lastZ));
+    float top = -Mathf::Infinity;
+    if ((x1 - x0) * (z1 - z0) > kAroundSamplesExact) {
+        // A large box: the height ranges of whole chunks (each chunk holds its border samples).
+        const int chunksX = (width_ - 2) / kRayChunk + 1, chunksZ = (depth_ - 2) / kRayChunk + 1;
+        const int cx0 = std::max(0, (x0 - 1) / kRayChunk), cx1 = std::min(chunksX - 1, x1 / kRayChunk);
+        const int cz0 = std::max(0, (z0 - 1) / kRayChunk), cz1 = std::min(chunksZ - 1, z1 / kRayChunk);
+        for (int cz = cz0; cz <= cz1; ++cz)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                top = std::max(
+                    top, chunkMax_[static_cast<size_t>(cz) * static_cast<size_t>(chunksX) + static_cast<size_t>(cx)]);
+        return top;
+    }
+    for (int z = z0; z <= z1; ++z) {
+        const float* row = heights_.data() + static_cast<size_t>(z) * static_cast<size_t>(width_);
+        for (int x = x0; x <= x1; ++x) top = std::max(top, row[x]);
+    }
+    return top;
 }
 
 float TerrainCollider::SampleHeight(const Vector3& worldPosition) const {

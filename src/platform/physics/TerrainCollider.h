@@ -29,6 +29,11 @@ public:
     /// outside the grid the nearest edge is used.
     float SampleHeight(const Vector3& worldPosition) const;
 
+    /// Highest sample (local metres, unscaled) of the cells a box over grid columns gx0..gx1 and
+    /// rows gz0..gz1 (fractional sample coordinates) touches, and of their neighbours; minus
+    /// infinity when those miss the grid. Never below the truth (large boxes: whole chunks).
+    float MaxHeightAround(float gx0, float gz0, float gx1, float gz1) const;
+
     Bounds bounds() const override;
     void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
 

@@ -69,17 +69,43 @@ void TerrainRenderer::Build() {
     }
     localBounds_ = Bounds::FromMinMax({0, lo, 0}, {cellsX * cellSize_, hi, cellsZ * cellSize_});
     chunksX_ = (cellsX + cells - 1) / cells;
+    built_ = 0;
     for (int cz = 0; cz < cellsZ; cz += cells)
         for (int cx = 0; cx < cellsX; cx += cells) {
-            const int ex = std::min(cx + cells, cellsX), ez = std::min(cz + cells, cellsZ);
             Chunk chunk;
-            for (int level = 0; level < kLevels; ++level) {
-                chunk.level[level] = BuildChunk(cx, cz, ex, ez, 1 << level, -1);
-                if (level > 0)
-                    for (int edge = 0; edge < 4; ++edge) chunk.skirt[level][edge] = BuildChunk(cx, cz, ex, ez, 1 << level, edge);
-            }
+            chunk.cx = cx;
+            chunk.cz = cz;
+            chunk.ex = std::min(cx + cells, cellsX);
+            chunk.ez = std::min(cz + cells, cellsZ);
+            // The full-detail surface passes through every sample: its box is the samples' box.
+            float clo = HeightAt(cx, cz), chi = clo;
+            for (int z = cz; z <= chunk.ez; ++z)
+                for (int x = cx; x <= chunk.ex; ++x) {
+                    clo = Mathf::Min(clo, HeightAt(x, z));
+                    chi = Mathf::Max(chi, HeightAt(x, z));
+                }
+            chunk.bounds = Bounds::FromMinMax({cx * cellSize_, clo, cz * cellSize_},
+                                              {chunk.ex * cellSize_, chi, chunk.ez * cellSize_});
             chunks_.push_back(std::move(chunk));
         }
+}
+
+const Mesh& TerrainRenderer::Surface(size_t i, int level) const {
+    const Chunk& c = chunks_[i];
+    if (!c.level[level]) {
+        c.level[level] = BuildChunk(c.cx, c.cz, c.ex, c.ez, 1 << level, -1);
+        ++built_;
+    }
+    return *c.level[level];
+}
+
+const Mesh& TerrainRenderer::Skirt(size_t i, int level, int edge) const {
+    const Chunk& c = chunks_[i];
+    if (!c.skirt[level][edge]) {
+        c.skirt[level][edge] = BuildChunk(c.cx, c.cz, c.ex, c.ez, 1 << level, edge);
+        ++built_;
+    }
+    return *c.skirt[level][edge];
 }
 
 MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, int skirtEdge) const {
@@ -88,11 +114,6 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, in
     auto& n = mesh->EditNormals();
     auto& c = mesh->EditColors();
     auto& t = mesh->EditTriangles();
-    const size_t tris = static_cast<size_t>((ex - cx) / step + 1) * ((ez - cz) / step + 1) * 2 + 16 * (ex - cx);
-    v.reserve(tris * 3);
-    n.reserve(tris * 3);
-    c.reserve(tris * 3);
-    t.reserve(tris * 3);
     auto P = [&](int x, int z) { return Vector3(x * cellSize_, HeightAt(x, z), z * cellSize_); };
     auto tri = [&](const Vector3& a, const Vector3& b, const Vector3& d, const Color* forced = nullptr) {
         const Vector3 normal = Vector3::Cross(b - a, d - a).normalized();
@@ -112,6 +133,13 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, in
     xs.push_back(ex);
     for (int z = cz; z < ez; z += step) zs.push_back(z);
     zs.push_back(ez);
+    // A surface has two triangles per cell of this level; a skirt four per segment of its edge.
+    const size_t tris = skirtEdge < 0 ? (xs.size() - 1) * (zs.size() - 1) * 2
+                                      : (skirtEdge < 2 ? xs.size() - 1 : zs.size() - 1) * 4;
+    v.reserve(tris * 3);
+    n.reserve(tris * 3);
+    c.reserve(tris * 3);
+    t.reserve(tris * 3);
     for (size_t j = 0; skirtEdge < 0 && j + 1 < zs.size(); ++j)
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
@@ -154,7 +182,10 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, in
 
 std::vector<MeshPtr> TerrainRenderer::chunks() const {
     std::vector<MeshPtr> out;
-    for (const Chunk& c : chunks_) out.push_back(c.level[0]);
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        Surface(i, 0);
+        out.push_back(chunks_[i].level[0]);
+    }
     return out;
 }
 
@@ -189,7 +220,7 @@ void TerrainRenderer::Submit(const CameraView& view, DrawList& out) {
     order_.clear();
     float nearest = -1.0f;
     for (size_t i = 0; i < chunks_.size(); ++i) {
-        const Bounds b = MeshRenderer::TransformBounds(chunks_[i].level[0]->bounds(), m);
+        const Bounds b = MeshRenderer::TransformBounds(chunks_[i].bounds, m);
         if (!view.frustum.Intersects(b)) continue;
         const float distance = std::sqrt(b.SqrDistance(view.position));
         if (distance > view.farClip + b.extents.magnitude()) continue;
@@ -220,7 +251,7 @@ void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_
     std::vector<const Mesh*> parts;
     for (const auto& [d, i] : sorted) {
         const int level = drawn_[i];
-        parts.push_back(chunks_[i].level[level].get());
+        parts.push_back(&Surface(i, level));
         if (level == 0) continue;
         // Next to a chunk of the same or a coarser level the edges meet exactly; next to a finer
         // one (or at the border) the skirt hides the gap. Chunks out of view need none.
@@ -231,7 +262,7 @@ void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_
             const int nc = neighbour[edge][0], nr = neighbour[edge][1];
             const bool border = nc < 0 || nr < 0 || nc >= chunksX_ || nr >= rows;
             const int other = border ? -1 : drawn_[static_cast<size_t>(nr) * chunksX_ + nc];
-            if (border || (other >= 0 && other < level)) parts.push_back(chunks_[i].skirt[level][edge].get());
+            if (border || (other >= 0 && other < level)) parts.push_back(&Skirt(i, level, edge));
         }
     }
     for (const Mesh* c : parts) {

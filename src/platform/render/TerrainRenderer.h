@@ -2,6 +2,8 @@
 // TerrainRenderer: low-poly ground from a grid of heights, split into chunks that are culled one by
 // one and drawn coarser with distance; faceted, coloured by height and slope (sand, grass, rock).
 // The chunks a camera sees are drawn as one mesh, rebuilt only when that set or a level changes.
+// A chunk's mesh at a level is made the first time it is needed, so a ground nobody draws (headless
+// runs) holds only its heights.
 #include <functional>
 #include <vector>
 
@@ -40,12 +42,14 @@ public:
     /// The full-detail chunk meshes.
     std::vector<MeshPtr> chunks() const;
     /// One chunk's surface at a detail level (0 full .. 3 coarsest), without its skirts.
-    const Mesh& chunkAt(size_t chunk, int level) const { return *chunks_[chunk].level[level]; }
+    const Mesh& chunkAt(size_t chunk, int level) const { return Surface(chunk, level); }
     /// Triangles of the skirt below one edge (0 near z, 1 far z, 2 near x, 3 far x) of a chunk at
     /// a coarse level (0 at level 0, which has none).
     int skirtTriangles(size_t chunk, int level, int edge) const {
-        return level > 0 ? chunks_[chunk].skirt[level][edge]->triangleCount() : 0;
+        return level > 0 ? Skirt(chunk, level, edge).triangleCount() : 0;
     }
+    /// Chunk meshes made so far (surfaces and skirts).
+    int builtMeshes() const { return built_; }
     /// Detail level (0 full .. 3 coarsest) a chunk at this distance is drawn with.
     int LevelFor(float distance) const;
     /// Per chunk (in chunks() order), the level the last Submit drew it with; -1 when culled.
@@ -64,12 +68,16 @@ private:
     void ClearMerged();
     /// The chunk's surface at this step (skirtEdge -1) or the skirt below one of its edges.
     MeshPtr BuildChunk(int cx, int cz, int ex, int ez, int step, int skirtEdge) const;
+    const Mesh& Surface(size_t chunk, int level) const;
+    const Mesh& Skirt(size_t chunk, int level, int edge) const;
     void Merge(Mesh& into, const std::vector<std::pair<float, size_t>>& order) const;
 
     static constexpr int kLevels = 4;
     struct Chunk {
-        MeshPtr level[kLevels];
-        MeshPtr skirt[kLevels][4];  // coarse levels: below the near-z, far-z, near-x, far-x edge
+        int cx = 0, cz = 0, ex = 0, ez = 0;  // the cells it covers
+        Bounds bounds;                       // local, from its heights
+        mutable MeshPtr level[kLevels];      // made on first use
+        mutable MeshPtr skirt[kLevels][4];   // coarse levels: below the near-z, far-z, near-x, far-x edge
     };
 
     int samplesX_ = 0;
@@ -77,6 +85,7 @@ private:
     float cellSize_ = 1.0f;
     std::vector<float> heights_;
     std::vector<Chunk> chunks_;
+    mutable int built_ = 0;
     int chunksX_ = 1;
     Bounds localBounds_;
     // Two merged meshes, so that two cameras (the sight's near one) do not rebuild each other's.

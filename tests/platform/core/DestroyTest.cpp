@@ -213,4 +213,33 @@ TEST_F(DestroyTest, RefBehavesLikeAPointerUntilItsTargetGoes) {
     EXPECT_TRUE(copy == rb);
 }
 
+TEST_F(DestroyTest, TheSceneListKeepsTheOrderOfWhatStaysWhateverIsDestroyed) {
+    // Indices of 30 root objects (the middle one with a child) destroyed in one frame: the newest,
+    // the oldest, a tree, and more than a handful at once.
+    const std::vector<std::vector<int>> cases = {
+        {29}, {0}, {15}, {3, 29, 0}, {1, 4, 7, 10, 13, 16, 19, 22, 25, 28}, {}};
+    for (const auto& doomed : cases) {
+        SCOPED_TRACE(::testing::PrintToString(doomed));
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 30; ++i) made.push_back(GameObject::Create("o" + std::to_string(i)));
+        GameObject::Create("o15/child", made[15]->transform());
+        Scene* scene = made[0]->scene();
+        std::vector<std::string> before, expected;
+        for (const auto& go : scene->objects()) before.push_back(go->name());
+        for (const std::string& name : before) {
+            bool gone = name == "o15/child" && std::count(doomed.begin(), doomed.end(), 15);
+            for (int i : doomed) gone = gone || name == "o" + std::to_string(i);
+            if (!gone) expected.push_back(name);
+        }
+        for (int i : doomed) Object::Destroy(made[static_cast<size_t>(i)]);
+        engine.RunFrames(1, kFrame60);
+        std::vector<std::string> after;
+        for (const auto& go : scene->objects()) after.push_back(go->name());
+        EXPECT_EQ(after, expected);
+        for (const auto& go : scene->objects()) Object::Destroy(go.get());
+        engine.RunFrames(1, kFrame60);
+        EXPECT_TRUE(scene->objects().empty());
+    }
+}
+
 }  // namespace

@@ -211,4 +211,59 @@ TEST_F(FindTest, LookupsFollowEveryChangeToTheObjects) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 3u) << "the sleeper, the guard and the new scene's root";
 }
 
+// An interface that is a second base: its part of the object is not where the Component part is.
+class Damageable {
+public:
+    virtual ~Damageable() = default;
+    virtual int Soak() const = 0;
+    int soaked = 0;
+};
+class Crate : public Behaviour, public Damageable {
+public:
+    int Soak() const override { return 1; }
+};
+class Barrel : public Armor, public Damageable {
+public:
+    double fill = 0.0;  // a field before the interface's part moves it further
+    int Soak() const override { return 2; }
+};
+template <int N>
+class Filler : public Behaviour {};
+
+TEST_F(FindTest, ComponentLookupsGiveTheRightPartOfEveryClassAcrossRepeatedCalls) {
+    // Several concrete classes, some twice and more than the look-up remembers at once, looked up by
+    // their bases over and over: every answer must be the component as that base, or null.
+    GameObject* go = GameObject::Create("mixed");
+    go->AddComponent<Filler<0>>();
+    go->AddComponent<Filler<1>>();
+    go->AddComponent<Filler<2>>();
+    go->AddComponent<Filler<3>>();
+    go->AddComponent<Filler<4>>();
+    go->AddComponent<Filler<5>>();
+    go->AddComponent<Filler<6>>();
+    go->AddComponent<Filler<7>>();
+    go->AddComponent<Filler<8>>();
+    auto* crate = go->AddComponent<Crate>();
+    auto* barrel = go->AddComponent<Barrel>();
+    auto* second = go->AddComponent<Crate>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(go->GetComponent<Damageable>(), static_cast<Damageable*>(crate));
+        EXPECT_EQ(go->GetComponents<Damageable>(),
+                  (std::vector<Damageable*>{crate, barrel, second}));
+        EXPECT_EQ(go->GetComponent<Damageable>()->Soak(), 1);
+        EXPECT_EQ(go->GetComponents<Damageable>()[1]->Soak(), 2);
+        EXPECT_EQ(go->GetComponent<Armor>(), static_cast<Armor*>(barrel));
+        EXPECT_EQ(go->GetComponent<Barrel>(), barrel);
+        EXPECT_EQ(go->GetComponent<Health>(), nullptr);
+        EXPECT_NE(go->GetComponent<Filler<8>>(), nullptr);
+        EXPECT_EQ(go->GetComponents<Behaviour>().size(), 12u);
+        EXPECT_EQ(Object::FindObjectsOfType<Damageable>(),
+                  (std::vector<Damageable*>{crate, barrel, second}));
+        EXPECT_EQ(player->GetComponent<Damageable>(), nullptr) << "the other classes stay no match";
+    }
+    go->GetComponents<Damageable>()[2]->soaked = 7;
+    EXPECT_EQ(second->soaked, 7) << "the pointer is the object's own interface part";
+}
+
 }  // namespace

@@ -249,6 +249,51 @@ TEST_F(TransformTest, WatcherHearsEachChangeOnceUntilItTookTheNewsAndForgetsWhat
     EXPECT_EQ(log.gone, (Names{"child", "parent"}));
 }
 
+TEST_F(TransformTest, WritesThatChangeNothingAreNotChangesButEveryRealOneIs) {
+    Transform* parent = GameObject::Create("parent")->transform();
+    Transform* child = GameObject::Create("child", parent)->transform();
+    parent->SetPosition({1, 2, 3});
+    parent->SetRotation(Quaternion::Euler(10, 70, -20));
+    parent->SetLocalScale({2, 0.5f, 1.5f});
+    child->SetLocalPosition({0.3f, -1, 2});
+    child->SetLocalRotation(Quaternion::Euler(-40, 5, 30));
+    NoticeLog log;
+    (void)child->position();
+    child->AddWatch(&log);
+    const uint32_t v = child->changeVersion();
+
+    const Vector3 pos = child->position(), localPos = child->localPosition();
+    const Quaternion localRot = child->localRotation();
+    child->SetLocalPosition(localPos);
+    child->SetLocalRotation(localRot);
+    child->SetLocalPositionAndRotation(localPos, localRot);
+    child->SetLocalScale(child->localScale());
+    parent->SetLocalScale(parent->localScale());
+    parent->SetPositionAndRotation(parent->position(), parent->rotation());
+    EXPECT_EQ(child->changeVersion(), v);
+    EXPECT_TRUE(log.changed.empty());
+
+    // The world pose given back through both setters at once lands where the two setters put it.
+    Transform* twin = GameObject::Create("twin", parent)->transform();
+    const Quaternion turn = Quaternion::Euler(5, -60, 12);
+    child->SetPositionAndRotation(pos + Vector3(0, 1, 0), turn);
+    twin->SetRotation(turn);
+    twin->SetPosition(pos + Vector3(0, 1, 0));
+    EXPECT_EQ(log.changed, std::vector<std::string>{"child"});
+    EXPECT_NE(child->changeVersion(), v);
+    ExpectNear(child->localPosition(), twin->localPosition(), 1e-6f);
+    ExpectSameRotation(child->localRotation(), twin->localRotation(), 1e-6f);
+    ExpectNear(child->position(), pos + Vector3(0, 1, 0));
+    child->RemoveWatch(&log);
+
+    // The world scale follows a scale change above it.
+    ExpectNear(child->lossyScale(), {2, 0.5f, 1.5f});
+    parent->SetLocalScale({3, 3, 3});
+    ExpectNear(child->lossyScale(), {3, 3, 3});
+    child->SetParent(nullptr);
+    ExpectNear(child->lossyScale(), {3, 3, 3});  // kept through a reparent that keeps the world pose
+}
+
 TEST_F(TransformTest, LookAtRotateAroundAndTranslate) {
     Transform* t = GameObject::Create("t")->transform();
     t->SetPosition({0, 0, 0});

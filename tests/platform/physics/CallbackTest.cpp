@@ -291,6 +291,77 @@ TEST_F(CallbackTest, TriggerPartsSkipStaticSolidsThatNobodyHears) {
     EXPECT_EQ(Count(log, "root:TriggerStay:sign"), 1) << "a disabled listener may wake up: still heard";
 }
 
+// A body's solid and trigger parts inside a static trigger (the zone's wall) that nobody hears are
+// left out of the narrowphase; once the trigger is heard, both kinds of parts report it.
+TEST_F(CallbackTest, BodyPartsSkipStaticTriggersThatNobodyHears) {
+    GameObject* wall = Box("wall", {0, 0, 0}, {6, 6, 6});
+    wall->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* root = Sphere("root", {0, 0, -20}, 0.5f);
+    Body(root)->SetIsKinematic(true);
+    root->AddComponent<LootLog>(&log);
+    GameObject* limb = Sphere("limb", {0, 1, -20}, 0.3f);
+    limb->transform()->SetParent(root->transform());
+    GameObject* hit = Sphere("hit", {0, -1, -20}, 0.3f);
+    hit->transform()->SetParent(root->transform());
+    hit->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    root->transform()->SetPosition({0, 0, 0});
+    Step(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(World().contactManifoldCount(), 0) << "nobody hears the wall: no shape pair is worked out";
+
+    wall->SetTag("Loot");
+    Step();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"root:TriggerEnter:wall", "root:TriggerEnter:wall", "root:TriggerEnter:wall"}))
+        << "the root hears the wall about its own sphere, the limb and the hit sphere";
+    EXPECT_GT(World().contactManifoldCount(), 0);
+    log.clear();
+
+    // A listener of the wall's own, even a disabled one, hears every part.
+    wall->SetTag("Untagged");
+    wall->AddComponent<ContactLog>(&log)->SetEnabled(false);
+    Step();
+    EXPECT_EQ(Count(log, "root:TriggerStay:wall"), 3);
+}
+
+// A limb of a body meets the terrain wherever it touches it, also where the only high sample
+// near it lies across a border of the terrain's chunks, and never where it is clear of it.
+TEST_F(CallbackTest, BodyLimbsMeetTheTerrainWhereverTheyTouchIt) {
+    constexpr int kSamples = 33;  // 1 m cells; chunks of eight cells meet at sample 8
+    std::vector<float> heights(kSamples * kSamples, 0.0f);
+    heights[8 * kSamples + 8] = 3.0f;   // a spike on a chunk corner
+    heights[5 * kSamples + 20] = 2.0f;  // one inside a chunk
+    GameObject* ground = GameObject::Create("terrain");
+    ground->AddComponent<TerrainCollider>()->SetHeights(kSamples, kSamples, 1.0f, heights);
+    GameObject* root = GameObject::Create("root");
+    root->transform()->SetPosition({16, 50, 16});
+    Body(root, 1.0f, false);
+    root->AddComponent<ContactLog>(&log);
+    Sphere("foot", {16, 50, 16}, 0.25f)->transform()->SetParent(root->transform());
+    struct Case {
+        Vector3 foot;
+        bool touches;
+    };
+    const Case cases[] = {
+        {{8, 3.2f, 8}, true},          // on the spike's tip
+        {{8, 3.45f, 8}, false},        // just clear of it
+        {{8.25f, 1.6f, 8.25f}, true},  // the spike's slope, in the chunk past the corner
+        {{7.75f, 1.6f, 7.75f}, true},  // and in the chunk before it
+        {{20, 2.1f, 5}, true},        {{20, 2.4f, 5}, false},  {{12, 0.2f, 12}, true},  // the flat ground
+        {{12, 0.4f, 12}, false},      {{40, 0.1f, 12}, false},                          // beside the grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "foot at " << c.foot.x << ", " << c.foot.y << ", " << c.foot.z);
+        root->GetComponent<Rigidbody>()->SetPosition(c.foot);
+        log.clear();
+        Step();
+        EXPECT_EQ(Count(log, "root:CollisionEnter:terrain"), c.touches ? 1 : 0);
+        root->GetComponent<Rigidbody>()->SetVelocity(Vector3::zero());
+        root->GetComponent<Rigidbody>()->SetPosition({16, 50, 16});
+        Step();
+    }
+}
+
 TEST_F(CallbackTest, UnloadingTheSceneSendsNoExits) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);

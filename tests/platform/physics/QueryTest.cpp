@@ -222,6 +222,50 @@ TEST_F(PhysicsTest, ChildColliderOfABodyIsHitWhereItsTransformMoved) {
     EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
 }
 
+// Moving a body's root (by game code or by the step) carries its solid and trigger parts along
+// without working them out again; a part that also moved on its own since the last sync still
+// goes where it was put.
+TEST_F(PhysicsTest, BodyPartsFollowTheirRootAndTheirOwnMovesInEitherOrder) {
+    GameObject* bot = GameObject::Create("bot");
+    Rigidbody* body = Body(bot, 80.0f, false);
+    body->SetIsKinematic(true);
+    GameObject* limb = Box("limb", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, bot->transform());
+    GameObject* hit = Sphere("hit", {0, 0, 0}, 0.25f);
+    hit->transform()->SetParent(bot->transform());
+    hit->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    limb->transform()->SetLocalPosition({2, 0, 0});
+    hit->transform()->SetLocalPosition({-2, 0, 0});
+    Step();
+    auto hitBy = [](const Vector3& x) {
+        RaycastHit h;
+        return Physics::Raycast(x + Vector3(0, 10, 0), Vector3::down(), h) ? h.collider->name() : std::string("-");
+    };
+    struct Case {
+        const char* what;
+        Vector3 root;
+        float turn;         // degrees about y, by Rigidbody::SetRotation (0: none)
+        Vector3 limbLocal;  // set before the root moves
+        bool alsoStep;      // a step before asking
+        Vector3 limbAt, hitAt;
+    };
+    const Case cases[] = {
+        {"root moved alone", {10, 0, 0}, 0, {2, 0, 0}, false, {12, 0, 0}, {8, 0, 0}},
+        {"root moved after the limb", {20, 0, 0}, 0, {0, 0, 3}, false, {20, 0, 3}, {18, 0, 0}},
+        {"root turned after the limb", {20, 0, 0}, 90, {2, 0, 0}, false, {20, 0, -2}, {20, 0, 2}},
+        {"moved again, turned still, and stepped", {30, 0, 0}, 0, {0, 0, -3}, true, {27, 0, 0}, {30, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        limb->transform()->SetLocalPosition(c.limbLocal);
+        body->SetPosition(c.root);
+        if (c.turn != 0.0f) body->SetRotation(Quaternion::Euler(0, c.turn, 0));
+        if (c.alsoStep) Step();
+        EXPECT_EQ(hitBy(c.limbAt), "limb");
+        EXPECT_EQ(hitBy(c.hitAt), "hit");
+        EXPECT_EQ(hitBy(c.root), "-");
+    }
+}
+
 }  // namespace
 }  // namespace phystest
 

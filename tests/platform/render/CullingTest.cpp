@@ -285,3 +285,30 @@ TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
     terrain->Submit(CameraView::From(*away), list);
     EXPECT_TRUE(list.items().empty());
 }
+
+TEST_F(CullingTest, TerrainChunkMeshesAreMadeOnlyWhenACameraNeedsThem) {
+    // A 1 km ground of 8 m cells, rolling so that every chunk has its own box.
+    const int n = 129;
+    std::vector<float> heights(n * n, 0.0f);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) heights[z * n + x] = Mathf::Sin(z * 0.3f) * 2.0f + x * 0.05f;
+    auto* terrain = GameObject::Create("Ground")->AddComponent<TerrainRenderer>();
+    terrain->SetHeights(n, n, 8.0f, heights);
+    EXPECT_EQ(terrain->builtMeshes(), 0) << "a ground nobody draws holds only its heights";
+    EXPECT_TRUE(terrain->HasContent());
+
+    // From above a corner looking down at it only chunks near it are in view: only their surfaces
+    // at its level (and the skirts it needs) is made.
+    Camera* cam = MakeCamera({10, 50, 10});
+    cam->transform()->LookAt(Vector3(0, 0, 0));
+    cam->farClipPlane = 3000.0f;
+    DrawList list;
+    terrain->Submit(CameraView::From(*cam), list);
+    ASSERT_EQ(list.items().size(), 1u);
+    int drawn = 0;
+    for (int level : terrain->drawnLevels()) drawn += level >= 0;
+    EXPECT_GE(drawn, 1);
+    EXPECT_LE(terrain->builtMeshes(), drawn * 5);
+    EXPECT_LT(terrain->builtMeshes(), 16);
+
+}
