@@ -401,6 +401,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
     static Pose ChildPose(const RootFrame& frame, const Collider* c);
+    static bool MovedPartPose(Collider* c, RootFrame& frame, std::vector<Collider*>& rehome,
+                              std::vector<Collider*>& rebuild, Pose& rel);
     void RefreshLayerBits(Rigidbody* rb);
 
     // ---- the transforms of static colliders tell us when they move ----
@@ -550,6 +552,28 @@ Pose PhysicsWorld::Impl::ChildPose(const RootFrame& frame, const Collider* c) {
     Pose rel = frame.Relative(c->transform());
     if (!c->followsRotation()) rel.rotation = frame.inverse;
     return rel * c->ShapeOffset(c->shapeScale_);
+}
+
+// A part of a body whose transform changed since its last sync: its new pose on the body, or false
+// when it has not changed, or when it was queued to be rehomed (no longer below the body) or rebuilt
+// (its scale changed).
+bool PhysicsWorld::Impl::MovedPartPose(Collider* c, RootFrame& frame, std::vector<Collider*>& rehome,
+                                       std::vector<Collider*>& rebuild, Pose& rel) {
+    Transform* t = c->transform();
+    if (t->changeVersion() == c->syncedVersion_) return false;
+    frame.Prepare();
+    Vector3 scale;
+    if (!ScaleBelow(t, frame, scale)) {
+        rehome.push_back(c);
+        return false;
+    }
+    if (scale != c->shapeScale_) {
+        rebuild.push_back(c);
+        return false;
+    }
+    rel = ChildPose(frame, c);
+    c->syncedVersion_ = t->changeVersion();
+    return true;
 }
 
 void PhysicsWorld::Impl::Attach(Collider* c) {
@@ -1021,20 +1045,8 @@ void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>&
     bool reshaped = false;
     RootFrame frame(root);
     for (Collider* c : rb->triggerParts_) {
-        Transform* t = c->transform();
-        if (t->changeVersion() == c->syncedVersion_) continue;
-        frame.Prepare();
-        Vector3 scale;
-        if (!ScaleBelow(t, frame, scale)) {
-            rehome.push_back(c);
-            continue;
-        }
-        if (scale != c->shapeScale_) {
-            rebuild.push_back(c);
-            continue;
-        }
-        const Pose rel = ChildPose(frame, c);
-        c->syncedVersion_ = t->changeVersion();
+        Pose rel;
+        if (!MovedPartPose(c, frame, rehome, rebuild, rel)) continue;
         moved = true;
         if (!rel.position.IsFinite() || !rel.rotation.IsFinite()) {
             WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
@@ -1122,19 +1134,8 @@ void PhysicsWorld::Impl::Sync() {
                 if (moved && ct->lossyScale() != c->shapeScale_) rebuild.push_back(c);
                 continue;
             }
-            if (ct->changeVersion() == c->syncedVersion_) continue;
-            frame.Prepare();
-            Vector3 scale;
-            if (!ScaleBelow(ct, frame, scale)) {
-                rehome.push_back(c);
-                continue;
-            }
-            if (scale != c->shapeScale_) {
-                rebuild.push_back(c);
-                continue;
-            }
-            const Pose rel = ChildPose(frame, c);
-            c->syncedVersion_ = ct->changeVersion();
+            Pose rel;
+            if (!MovedPartPose(c, frame, rehome, rebuild, rel)) continue;
             if (SamePose(rel, c->relativePose_) || !rel.position.IsFinite() || !rel.rotation.IsFinite()) continue;
             c->relativePose_ = rel;
             rb->compound_->updateChildTransform(c->childIndex_, Bt(toCom * rel), false);
