@@ -52,6 +52,19 @@ protected:
         return true;
     }
 
+    /// A flight with one bot, the player jumping at once: the first bot out of the aircraft, half a
+    /// second into its fall (null when none left in time).
+    AIController* FallingBot() {
+        Profile(2);
+        StartFlight(/*bots*/ 1);
+        ScriptedInput input;
+        input.Tap("Jump");
+        if (!RunUntil([&] { return !gc->enemy.empty(); }, 5.0)) return nullptr;
+        AIController* bot = gc->enemy[0].get();
+        Run(0.5);
+        return bot;
+    }
+
     float HeightAboveFloor() const { return drop->transform()->position().y - 300.0f; }
 
     PerachuteControl* drop = nullptr;
@@ -118,15 +131,10 @@ TEST_F(DropPhaseTest, ParachuteOpensByItselfAt250MetresAndThePlayerLandsOnFoot) 
 }
 
 TEST_F(DropPhaseTest, ABotShotInTheAirLandsAtOnce) {
-    Profile(2);
-    StartFlight(/*bots*/ 1);
-    ScriptedInput input;
-    input.Tap("Jump");
-    ASSERT_TRUE(RunUntil([&] { return !gc->enemy.empty(); }, 5.0));
-    AIController* bot = gc->enemy[0].get();
+    AIController* bot = FallingBot();
+    ASSERT_NE(bot, nullptr);
     auto* fall = bot->GetComponent<EnymyPerachute>();
     ASSERT_NE(fall, nullptr);
-    Run(0.5);
     EXPECT_EQ(fall->Step, 1);
     EXPECT_GT(bot->transform()->position().y, 600.0f);  // it left from the aircraft
     KillBot(bot, "Hero");
@@ -138,16 +146,11 @@ TEST_F(DropPhaseTest, ABotShotInTheAirLandsAtOnce) {
 }
 
 TEST_F(DropPhaseTest, ABotFallingUnderTheIslandDiesByTheFall) {
-    Profile(2);
     LogCapture log;
-    StartFlight(/*bots*/ 1);
-    ScriptedInput input;
-    input.Tap("Jump");
-    ASSERT_TRUE(RunUntil([&] { return !gc->enemy.empty(); }, 5.0));
-    AIController* bot = gc->enemy[0].get();
+    AIController* bot = FallingBot();
+    ASSERT_NE(bot, nullptr);
     auto* fall = bot->GetComponent<EnymyPerachute>();
     ASSERT_NE(fall, nullptr);
-    Run(0.5);
     ASSERT_EQ(fall->Step, 1);
     // Slipped through every floor: far below the island, still falling.
     bot->transform()->SetPosition(Vector3(bot->transform()->position().x, -2000.0f, bot->transform()->position().z));
