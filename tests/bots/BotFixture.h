@@ -3,6 +3,8 @@
 // scene's own template and wired as the spawner wires them, the preferences in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "bots/AIController.h"
 #include "combat/PlayerHealthManager.h"
 #include "content/scenes/TestIslandScene.h"
@@ -24,6 +26,20 @@ public:
         bot->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, yaw, 0));
         if (bot->Ai) bot->Ai->transform()->SetPosition(at);
         Physics::SyncTransforms();
+    }
+
+    /// A bot from `gc`'s template, wired as the spawner wires one, standing at `at` facing `yaw`.
+    static AIController* MakeBot(GameController* gc, const std::string& name, const Vector3& at, int team,
+                                 float yaw = 0.0f) {
+        GameObject* go = Object::Instantiate(gc->EnemySample.get(), at + Vector3(0, 1, 0), Quaternion::Euler(0, yaw, 0));
+        AIController* bot = go->GetComponent<AIController>();
+        go->transform()->SetParent(gc->EnemysGroup->transform(), true);
+        go->SetName(name);
+        bot->controller = gc;
+        gc->enemy.push_back(bot);
+        bot->team = team;
+        go->SetActive(true);
+        return bot;
     }
 
 protected:
@@ -90,14 +106,7 @@ protected:
     /// A bot from the scene's template, as the spawner makes one, standing at `at` facing `yaw`.
     /// `land`: run until it has landed and thinks.
     AIController* SpawnBot(const std::string& name, const Vector3& at, int team, bool land = true, float yaw = 0.0f) {
-        GameObject* go = Object::Instantiate(gc->EnemySample.get(), at + Vector3(0, 1, 0), Quaternion::Euler(0, yaw, 0));
-        AIController* bot = go->GetComponent<AIController>();
-        go->transform()->SetParent(gc->EnemysGroup->transform(), true);
-        go->SetName(name);
-        bot->controller = gc;
-        gc->enemy.push_back(bot);
-        bot->team = team;
-        go->SetActive(true);
+        AIController* bot = MakeBot(gc, name, at, team, yaw);
         if (land) {
             for (int n = 0; n < 300 && bot->inSky; ++n) engine.RunFrame(kDt);
             EXPECT_FALSE(bot->inSky) << name << " never landed";

@@ -10,6 +10,7 @@
 
 #include "bots/AIController.h"
 #include "bots/AiSwimController.h"
+#include "bots/BotFixture.h"
 #include "combat/PlayerHealthManager.h"
 #include "content/scenes/TestIslandScene.h"
 #include "content/templates/ModelKit.h"
@@ -122,15 +123,7 @@ private:
     }
 
     AIController* Spawn(const std::string& name, const Vector3& at, int team, float yaw) {
-        GameObject* go = Object::Instantiate(gc->EnemySample.get(), at + Vector3(0, 1, 0), Quaternion::Euler(0, yaw, 0));
-        AIController* bot = go->GetComponent<AIController>();
-        go->transform()->SetParent(gc->EnemysGroup->transform(), true);
-        go->SetName(name);
-        bot->controller = gc;
-        gc->enemy.push_back(bot);
-        bot->team = team;
-        go->SetActive(true);
-        return bot;
+        return BotFixture::MakeBot(gc, name, at, team, yaw);
     }
 
     static void Place(AIController* bot, const Vector3& at, float yaw) {
