@@ -29,6 +29,7 @@
 #include "platform/render/WaterRenderer.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/TimedSteps.h"
 #include "support/WindowGame.h"
 
 namespace {
@@ -92,22 +93,12 @@ public:
             gWatch.climbTop = Mathf::Max(gWatch.climbTop, climber->transform()->position().y);
         }
         if (watching) watching();
-        const float t = Time::time();
-        if (next < steps.size() && t >= due && (!steps[next].until || steps[next].until())) {
-            steps[next++].run();
-            if (next < steps.size()) due = t + steps[next].wait;
-        }
+        steps.Tick(Time::time());
         if (Time::time() > kGiveUp) Engine::Current().Quit();  // a step never came true: the test says which
     }
 
 private:
     static constexpr float kGiveUp = 150.0f;  // simulated seconds
-
-    struct Step {
-        float wait;
-        std::function<void()> run;
-        std::function<bool()> until;  // the step also waits for this, when set
-    };
 
     void BakeNavigation() {
         NavBuildInput in;
@@ -153,9 +144,9 @@ private:
     }
 
     void Build() {
-        due = 1.0f;
+        steps.StartAt(1.0f);
         auto at = [&](float dt, std::function<void()> fn, std::function<bool()> until = {}) {
-            steps.push_back({dt, std::move(fn), std::move(until)});
+            steps.Add(dt, std::move(fn), std::move(until));
         };
         // 1. The wall from the side, empty; then a bot walks into it and climbs over.
         const Vector3 wallEye(1.0f, kFloor + 1.6f, -6.0f), wallAt(2.5f, kFloor + 0.9f, 0.0f);
@@ -253,9 +244,7 @@ private:
     Vector3 redStart, blueStart;
     bool armed = false;
     std::function<void()> watching;
-    std::vector<Step> steps;
-    size_t next = 0;
-    float due = 0.0f;
+    TimedSteps steps;
 };
 
 void BuildBotYard(Scene& scene) {

@@ -32,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/TimedSteps.h"
 #include "support/WindowGame.h"
 
 namespace {
@@ -66,20 +67,10 @@ public:
         Build();
     }
     void Update() override {
-        // One step a frame, each waiting its time after the previous one ran: a slow frame
-        // delays the tour but never squeezes two steps into one frame.
-        const float t = Time::time();
-        if (next < steps.size() && t >= due) {
-            steps[next++].run();
-            if (next < steps.size()) due = t + steps[next].wait;
-        }
+        steps.Tick(Time::time());
     }
 
 private:
-    struct Step {
-        float wait;  // game seconds after the previous step
-        std::function<void()> run;
-    };
     static Vector2 Centre(const GameObject* go) {
         return go ? go->GetComponent<RectTransform>()->screenRect().center() : Vector2();
     }
@@ -97,8 +88,8 @@ private:
     }
 
     void Build() {
-        due = 1.0f;
-        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
+        steps.StartAt(1.0f);
+        auto at = [&](float dt, std::function<void()> fn) { steps.Add(dt, std::move(fn)); };
         at(0.0f, [this] {
             gTour.buttonsAtStart = gc->PickViewRoot->transform()->childCount();
             Shot("1_loot_around");
@@ -147,9 +138,7 @@ private:
 
     GameController* gc = nullptr;
     Invectory* inv = nullptr;
-    std::vector<Step> steps;
-    size_t next = 0;
-    float due = 0.0f;
+    TimedSteps steps;
 };
 
 void BuildLootYard(Scene& scene) {

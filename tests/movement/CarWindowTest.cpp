@@ -27,6 +27,7 @@
 #include "platform/ui/EventSystem.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/TimedSteps.h"
 #include "support/WindowGame.h"
 
 namespace {
@@ -58,19 +59,10 @@ public:
     }
 
     void Update() override {
-        const float t = Time::time();
-        if (next < steps.size() && t >= due) {
-            steps[next++].run();
-            if (next < steps.size()) due = t + steps[next].wait;
-        }
+        steps.Tick(Time::time());
     }
 
 private:
-    struct Step {
-        float wait;
-        std::function<void()> run;
-    };
-
     void Shot(const std::string& name) {
         const std::string path = gDrive.folder + "/" + name + ".png";
         Screenshot::Capture(path);
@@ -79,8 +71,8 @@ private:
     }
 
     void Build() {
-        due = 1.5f;  // the car shows itself within a second of the camera coming near
-        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
+        steps.StartAt(1.5f);  // the car shows itself within a second of the camera coming near
+        auto at = [&](float dt, std::function<void()> fn) { steps.Add(dt, std::move(fn)); };
         // 1. Beside the car's left side, facing it.
         at(0.0f, [this] {
             const Vector3 beside = kCarAt + Vector3(-2.4f, -0.6f, 0.0f);
@@ -127,9 +119,7 @@ private:
     }
 
     ScriptedInput input;
-    std::vector<Step> steps;
-    size_t next = 0;
-    float due = 0.0f;
+    TimedSteps steps;
     Rigidbody* body = nullptr;
     BasicBehaviour* hub = nullptr;
     PlayerCarHandle* handle = nullptr;

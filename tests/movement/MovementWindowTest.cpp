@@ -28,6 +28,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TempDir.h"
+#include "support/TimedSteps.h"
 #include "support/WindowGame.h"
 
 namespace {
@@ -78,23 +79,12 @@ public:
     }
 
     void Update() override {
-        // One step a frame, each waiting its time after the previous one ran: a slow frame
-        // delays the tour but never squeezes two steps into one frame.
-        const float t = Time::time();
-        if (next < steps.size() && t >= due) {
-            steps[next++].run();
-            if (next < steps.size()) due = t + steps[next].wait;
-        }
+        steps.Tick(Time::time());
         if (hub->IsSprinting()) gTour.sprinted = true;
         if (swim->InWater) gTour.swam = true;
     }
 
 private:
-    struct Step {
-        float wait;  // game seconds after the previous step
-        std::function<void()> run;
-    };
-
     static Vector2 Centre(const std::string& name) {
         GameObject* go = GameObject::Find("ScreenHUD/EditableControl/" + name);
         return go ? go->GetComponent<RectTransform>()->screenRect().center() : Vector2();
@@ -119,8 +109,8 @@ private:
     }
 
     void Build() {
-        due = 0.8f;
-        auto at = [&](float dt, std::function<void()> fn) { steps.push_back({dt, std::move(fn)}); };
+        steps.StartAt(0.8f);
+        auto at = [&](float dt, std::function<void()> fn) { steps.Add(dt, std::move(fn)); };
         // 1. Standing in the yard, the HUD over the view.
         at(0.0f, [this] {
             Camera* main = Camera::main();
@@ -191,9 +181,7 @@ private:
     }
 
     ScriptedInput input;
-    std::vector<Step> steps;
-    size_t next = 0;
-    float due = 0.0f;
+    TimedSteps steps;
     Transform* player = nullptr;
     Rigidbody* body = nullptr;
     BasicBehaviour* hub = nullptr;
