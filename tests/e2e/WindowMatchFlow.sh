@@ -25,12 +25,19 @@ wait_for() {
   done
 }
 
+# A stage's first frame may take seconds on a loaded machine (shaders compiled in software), so the
+# screen is taken again until it shows a picture, for up to 60 s.
 shot() {
   sleep "$2"  # lets the stage draw a few frames (the result board goes at the autopilot's first tap)
-  import -window root "$work/$1.png" 2> /dev/null || fail "cannot take the $1 screenshot"
-  local spread
-  spread=$(identify -format '%[fx:standard_deviation]' "$work/$1.png")
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the $1 screenshot is one flat colour ($spread)"
+  local spread tries=0
+  while :; do
+    import -window root "$work/$1.png" 2> /dev/null || fail "cannot take the $1 screenshot"
+    spread=$(identify -format '%[fx:standard_deviation]' "$work/$1.png")
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
+    tries=$((tries + 1))
+    [ "$tries" -ge 120 ] && fail "the $1 screenshot is one flat colour ($spread)"
+    sleep 0.5
+  done
   echo "$1: $work/$1.png (spread $spread)"
 }
 
