@@ -213,13 +213,10 @@ private:
                     gWatch.hurt = true;
                     AIController* victim = red->HEALTH < 100.0f ? red : blue;
                     gWatch.shooter = victim->KillerName;
-                    // The nearer of the two fills more of the picture.
-                    const Vector3 eye = Camera::main()->transform()->position();
-                    AIController* nearer = Vector3::Distance(red->transform()->position(), eye) <
-                                                   Vector3::Distance(blue->transform()->position(), eye)
-                                               ? red
-                                               : blue;
-                    gWatch.fight.screen = OnScreen(nearer);
+                    // Either of the two may be dressed much like the ground: the parts of both count.
+                    gWatch.fight.screen = OnScreen(red);
+                    const std::vector<Vector3> other = OnScreen(blue);
+                    gWatch.fight.screen.insert(gWatch.fight.screen.end(), other.begin(), other.end());
                     gWatch.fight.with = Shot("6_fight");
                 }
             };
