@@ -28,8 +28,12 @@ namespace {
 // overlaps need actual penetration.
 constexpr float kCollisionContactOffset = 0.01f;
 constexpr float kTriggerContactOffset = 0.0f;
-// After this many static colliders were added, the broadphase trees are rebuilt once they settled.
+// The broadphase trees are rebuilt once static colliders added since the last rebuild settled, when
+// they are at least this many and this share (percent) of the broadphase's boxes at the last rebuild:
+// a bulk load (a scene, a village) gets a well-shaped tree, while colliders that come and go during
+// a match (hint areas, loot, effects) are inserted into it one by one and cost no rebuild.
 constexpr int kStaticAddsBeforeOptimize = 64;
+constexpr int kStaticAddsSharePercent = 25;
 constexpr int kStepsBeforeOptimize = 3;
 // Share (percent) of the settled broadphase tree's leaves re-inserted each step, on top of one.
 constexpr int kSettledTreeUpdatesPercent = 0;
@@ -369,8 +373,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool writeOrderDirty = true;
     uint32_t nextId = 1;
     uint64_t steps = 0;
-    int staticAdds = 0;
+    int staticAdds = 0;            // static colliders added since the last rebuild of the broadphase trees
+    int leavesAtOptimize = 0;      // broadphase boxes just after that rebuild
     int optimizeCountdown = -1;
+    uint64_t treeRebuilds = 0;
     bool pairsDirty = false;
     Vector3 gravity;
     float lastDt = 0.02f;
@@ -679,10 +685,8 @@ void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
         c->relativePose_ = ChildPose(rb, c);
         rb->triggerParts_.push_back(c);
     } else {
-        if (++staticAdds >= kStaticAddsBeforeOptimize) {
-            staticAdds = 0;
-            optimizeCountdown = kStepsBeforeOptimize;
-        }
+        const int needed = std::max(kStaticAddsBeforeOptimize, leavesAtOptimize * kStaticAddsSharePercent / 100);
+        if (++staticAdds >= needed && optimizeCountdown < 0) optimizeCountdown = kStepsBeforeOptimize;
         btVector3 mn, mx;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
         if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) largeStatics.push_back(c);
@@ -1483,6 +1487,7 @@ uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->members.size()); }
 int PhysicsWorld::contactManifoldCount() const { return impl_->dispatcher.getNumManifolds(); }
+uint64_t PhysicsWorld::broadphaseRebuildCount() const { return impl_->treeRebuilds; }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
@@ -1699,7 +1704,12 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     m.CollectContacts();
     m.Dispatch();
-    if (m.optimizeCountdown >= 0 && m.optimizeCountdown-- == 0) m.broadphase.optimize();
+    if (m.optimizeCountdown >= 0 && m.optimizeCountdown-- == 0) {
+        m.broadphase.optimize();
+        m.staticAdds = 0;
+        m.leavesAtOptimize = m.broadphase.m_sets[0].m_leaves + m.broadphase.m_sets[1].m_leaves;
+        ++m.treeRebuilds;
+    }
 }
 
 // ---- queries ----------------------------------------------------------------------------------------

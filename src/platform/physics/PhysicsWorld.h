@@ -66,6 +66,8 @@ public:
     int colliderCount() const;
     /// Contact manifolds Bullet keeps now: the pairs of shapes its narrowphase works on each step.
     int contactManifoldCount() const;
+    /// Whole rebuilds of the broadphase trees so far (after bulk loads of static colliders).
+    uint64_t broadphaseRebuildCount() const;
 
     // ---- used by the physics components ----
     void AddCollider(Collider* collider);

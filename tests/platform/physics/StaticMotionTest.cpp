@@ -119,6 +119,35 @@ TEST_F(StaticMotionTest, ColliderMovedThenGoneOrJoiningABodyBeforeTheStep) {
     EXPECT_TRUE(HitsAt({10, 0, 5}, "disabled")) << "re-enabled where it was moved to";
 }
 
+TEST_F(StaticMotionTest, BroadphaseTreesAreRebuiltAfterBulkLoadsNotForATrickle) {
+    constexpr int kRocks = 1000;
+    for (int i = 0; i < kRocks; ++i) Box("rock", {-500.0f + 1.0f * i, -50, 200.0f + (i % 7)}, Vector3::one());
+    Step(5);
+    const uint64_t afterLoad = World().broadphaseRebuildCount();
+    EXPECT_EQ(afterLoad, 1u) << "one rebuild once the loaded scenery settled";
+
+    // Loot coming and going, one piece a step: far more than a rebuild's minimum of adds in all,
+    // but a small share of the scenery.
+    std::vector<GameObject*> loot;
+    for (int i = 0; i < 100; ++i) {
+        loot.push_back(Box("loot", {2.0f * (i % 50), 0, 3.0f * (i / 50)}, Vector3::one()));
+        if (loot.size() > 20) {
+            Object::Destroy(loot.front());
+            loot.erase(loot.begin());
+        }
+        Step();
+    }
+    EXPECT_EQ(World().broadphaseRebuildCount(), afterLoad) << "a trickle is inserted, not rebuilt";
+    EXPECT_TRUE(HitsAt(loot.back()->transform()->position(), "loot")) << "inserted pieces are found";
+    EXPECT_FALSE(HitsAt({0, 0, 0}, "loot")) << "and the ones gone are not";
+
+    // A village loaded at once is a bulk load again.
+    for (int i = 0; i < kRocks / 2; ++i) Box("house", {-500.0f + 2.0f * i, -80, -200}, Vector3::one());
+    Step(5);
+    EXPECT_EQ(World().broadphaseRebuildCount(), afterLoad + 1);
+    EXPECT_TRUE(HitsAt({-500.0f + 2.0f * 7, -80, -200}, "house"));
+}
+
 // A ring wall of `segments` quads around the y axis: radius 0.5 and height 1 before scaling.
 MeshCollider* RingWall(int segments) {
     std::vector<Vector3> verts;
