@@ -205,7 +205,7 @@ struct NavMeshData::Impl {
                         float* point) const;
     void Plan(dtPolyRef startRef, const float* start, dtPolyRef goalRef, const float* goal, int areaMask,
               NavCorridor& out) const;
-    void Straight(const float* start, const NavCorridor& corridor, int& count) const;
+    void Straight(const float* start, const NavCorridor& corridor, int& count, int maxCorners = kMaxCorners) const;
 };
 
 const Regions& NavMeshData::Impl::RegionsFor(uint16_t include) const {
@@ -423,7 +423,7 @@ void NavMeshData::Impl::Plan(dtPolyRef startRef, const float* start, dtPolyRef g
     out.status = reached && !unreachable ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
 }
 
-void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor, int& count) const {
+void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor, int& count, int maxCorners) const {
     count = 0;
     if (corridor.polys.empty()) return;
     float end[3];
@@ -432,7 +432,7 @@ void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor
     const auto* refs = reinterpret_cast<const dtPolyRef*>(corridor.polys.data());
     const dtStatus st = query->findStraightPath(start, end, refs, static_cast<int>(corridor.polys.size()),
                                                 cornerBuf.data(), nullptr, nullptr, &count,
-                                                kMaxCorners, 0);
+                                                std::clamp(maxCorners, 1, kMaxCorners), 0);
     if (dtStatusFailed(st)) count = 0;
 }
 
@@ -685,14 +685,15 @@ int NavMeshData::LocateInCorridor(const Vector3& position, const NavCorridor& co
     return -1;
 }
 
-void NavMeshData::StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners) const {
+void NavMeshData::StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners,
+                               int maxCorners) const {
     corners.clear();
     const Impl& m = *impl_;
     if (!m.nav) return;
     float s[3];
     ToArray(start, s);
     int count = 0;
-    m.Straight(s, corridor, count);
+    m.Straight(s, corridor, count, maxCorners > 0 ? maxCorners : kMaxCorners);
     corners.reserve(count);
     for (int i = 0; i < count; ++i) corners.push_back(FromArray(&m.cornerBuf[i * 3]));
 }
