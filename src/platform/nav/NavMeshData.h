@@ -54,6 +54,9 @@ public:
     /// True: paths use the library's own search alone, without region labels (an unreachable goal
     /// then searches everything it can reach): for comparisons in tests and benchmarks.
     void SetPlainSearch(bool plain);
+    /// True: the reachable polygon nearest an unreachable goal is always looked for by box queries
+    /// around the goal, never among the reachable polygons directly: for comparisons in tests.
+    void SetNearestByBoxes(bool boxes);
 
     // ---- corridor planning (NavMeshAgent); polygon ids are opaque ----
     /// Nearest polygon within a box of halfExtents around position.
