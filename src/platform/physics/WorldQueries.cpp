@@ -88,18 +88,30 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
     const Vector3 inv(dir.x != 0.0f ? 1.0f / dir.x : kHuge, dir.y != 0.0f ? 1.0f / dir.y : kHuge,
                       dir.z != 0.0f ? 1.0f / dir.z : kHuge);
     // Per axis, the box face the ray enters through is the low one when the direction is not
-    // negative: the slab test picks its bounds by that instead of ordering them per box.
-    const bool neg[3] = {inv.x < 0.0f, inv.y < 0.0f, inv.z < 0.0f};
-    const float o[3] = {origin.x, origin.y, origin.z}, iv[3] = {inv.x, inv.y, inv.z};
+    // negative: the slab test picks its bounds by that instead of ordering them per box (the same
+    // sums, so the same entry and exit distances).
+    struct Axis {
+        bool neg;
+        float nearGrow, farGrow, o, iv;
+    };
+    auto axis = [&](int i) {
+        const bool neg = inv[i] < 0.0f;
+        return Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv[i]};
+    };
+    const Axis ax = axis(0), ay = axis(1), az = axis(2);
+    auto slab = [](const Axis& a, const btScalar* mn, const btScalar* mx, int i, float& t0, float& t1) {
+        const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
+        const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
+        t0 = std::max(t0, nearT);
+        t1 = std::min(t1, farT);
+    };
     auto enter = [&](const btDbvtNode* n, float& t) {
-        const btVector3& mn = n->volume.Mins();
-        const btVector3& mx = n->volume.Maxs();
+        const btScalar* mn = n->volume.Mins().m_floats;
+        const btScalar* mx = n->volume.Maxs().m_floats;
         float t0 = 0.0f, t1 = maxT;
-        for (int i = 0; i < 3; ++i) {
-            const float lo = (mn[i] - inflate - o[i]) * iv[i], hi = (mx[i] + inflate - o[i]) * iv[i];
-            t0 = std::max(t0, neg[i] ? hi : lo);
-            t1 = std::min(t1, neg[i] ? lo : hi);
-        }
+        slab(ax, mn, mx, 0, t0, t1);
+        slab(ay, mn, mx, 1, t0, t1);
+        slab(az, mn, mx, 2, t0, t1);
         t = t0;
         return t0 <= t1 && t0 <= best;
     };
