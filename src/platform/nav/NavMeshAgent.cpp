@@ -26,6 +26,9 @@ constexpr float kCorridorVertical = 1.0f;
 constexpr float kSameDestination = 0.01f;
 // Margin added to the radius for being "at" a link start (metres).
 constexpr float kLinkReachMargin = 0.1f;
+// Corners worked out whenever the agent moves: its position and the steering corner. The rest of the
+// path (its length, its shape) is worked out only when asked for.
+constexpr int kSteeringCorners = 2;
 
 float HorizontalDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -156,9 +159,11 @@ void NavMeshAgent::Replan(const NavMeshData& mesh) const {
 void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
     cornersDirty_ = false;
     corners_.clear();
+    cornersWhole_ = true;
     onLink_ = false;
     if (corridor_.empty() || !onMesh_) return;
-    mesh.StraightPath(position_, corridor_, corners_);
+    mesh.StraightPath(position_, corridor_, corners_, kSteeringCorners);
+    cornersWhole_ = false;
     // The agent is at a link when the first link of its corridor starts where it stands. (The
     // corner flags are no help here: standing exactly on the start merges it into the first corner.)
     const int n = std::min(static_cast<int>(corridor_.polys.size()), kCorridorLookahead + 1);
@@ -177,6 +182,13 @@ void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
         }
         break;
     }
+}
+
+void NavMeshAgent::WholeCorners(const NavMeshData& mesh) const {
+    if (cornersWhole_) return;
+    cornersWhole_ = true;
+    if (corridor_.empty() || !onMesh_) return;
+    mesh.StraightPath(position_, corridor_, corners_);
 }
 
 void NavMeshAgent::OnEnable() {
@@ -288,7 +300,7 @@ Vector3 NavMeshAgent::steeringTarget() const {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    Sync();
+    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
     if (!hasDestination_ || corners_.empty()) return Mathf::Infinity;
     float total = 0.0f;
     for (size_t i = 1; i < corners_.size(); ++i) total += Vector3::Distance(corners_[i - 1], corners_[i]);
@@ -296,7 +308,7 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 NavMeshPath NavMeshAgent::path() const {
-    Sync();
+    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
     NavMeshPath p;
     if (!hasDestination_ || corners_.empty()) return p;
     p.corners = corners_;
@@ -317,6 +329,7 @@ void NavMeshAgent::ResetPath() {
     corridor_.Clear();
     ForgetLink();
     corners_.clear();
+    cornersWhole_ = true;
     cornersDirty_ = false;
 }
 

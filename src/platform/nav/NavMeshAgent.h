@@ -82,7 +82,10 @@ private:
     const NavMeshData* Sync() const;
     bool MoveTo(const NavMeshData& mesh, const Vector3& position, bool warp) const;
     void Replan(const NavMeshData& mesh) const;
+    /// Link state and the steering corners (the first two) after the corridor or position changed.
     void RefreshCorners(const NavMeshData& mesh) const;
+    /// Every corner of the path, for the path's length and shape.
+    void WholeCorners(const NavMeshData& mesh) const;
     void ForgetLink() const;
 
     // Planner state; mutable because reading it brings it up to date first.
@@ -98,6 +101,7 @@ private:
     mutable NavCorridor corridor_;
     mutable bool cornersDirty_ = true;
     mutable std::vector<Vector3> corners_;
+    mutable bool cornersWhole_ = true;  // false: corners_ holds only the path's first corners
     mutable bool onLink_ = false;
     mutable bool linkLatched_ = false;
     mutable int linkIndex_ = -1;  // of the link polygon in corridor_

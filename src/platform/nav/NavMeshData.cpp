@@ -29,6 +29,10 @@ constexpr float kEndpointExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr float kNearestFirstExtent = 4.0f;
 // Different area masks get their own region labels; this many are kept.
 constexpr size_t kMaxLabelSets = 4;
+// When the regions a path may reach hold at most this many polygons, the one nearest an
+// unreachable goal is found among them directly instead of by box queries around the goal (the
+// same answer: the nearest, ties to the same polygon).
+constexpr int kNearestByListPolys = 4096;
 
 std::atomic<uint64_t> gGeneration{0};
 
@@ -153,6 +157,7 @@ struct NavMeshData::Impl {
     uint64_t hash = 0;
     uint64_t generation = 0;
     bool plainSearch = false;
+    bool nearestByBoxes = false;
     mutable int lastNodes = 0;
     mutable std::vector<std::unique_ptr<Regions>> regions;  // most recently used last
     mutable std::vector<int> nodePath;
@@ -203,9 +208,11 @@ struct NavMeshData::Impl {
     /// The polygon of the marked components nearest to goal, with the point on it.
     bool NearestReached(const Regions& r, const float* goal, const dtQueryFilter& filter, dtPolyRef& ref,
                         float* point) const;
+    /// The nearest of the candidates in candidateBuf (sorted here) to source.
+    bool NearestOf(const float* source, dtPolyRef& ref, float* point) const;
     void Plan(dtPolyRef startRef, const float* start, dtPolyRef goalRef, const float* goal, int areaMask,
               NavCorridor& out) const;
-    void Straight(const float* start, const NavCorridor& corridor, int& count) const;
+    void Straight(const float* start, const NavCorridor& corridor, int& count, int maxCorners = kMaxCorners) const;
 };
 
 const Regions& NavMeshData::Impl::RegionsFor(uint16_t include) const {
@@ -282,32 +289,58 @@ void NavMeshData::Impl::BuildGraph() {
     graph.Finish();
 }
 
+namespace {
+
+/// A lower bound of the squared distance from source to a polygon: to the box of its and its detail
+/// mesh's vertices.
+float PolyBoundSq(const dtMeshTile* tile, const dtPoly* p, const float* source) {
+    float mn[3], mx[3];
+    dtVcopy(mn, &tile->verts[p->verts[0] * 3]);
+    dtVcopy(mx, mn);
+    for (int j = 1; j < p->vertCount; ++j) {
+        dtVmin(mn, &tile->verts[p->verts[j] * 3]);
+        dtVmax(mx, &tile->verts[p->verts[j] * 3]);
+    }
+    if (tile->detailMeshes) {
+        const dtPolyDetail& pd = tile->detailMeshes[p - tile->polys];
+        for (int j = 0; j < pd.vertCount; ++j) {
+            dtVmin(mn, &tile->detailVerts[(pd.vertBase + j) * 3]);
+            dtVmax(mx, &tile->detailVerts[(pd.vertBase + j) * 3]);
+        }
+    }
+    float lb = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        const float d = source[a] < mn[a] ? mn[a] - source[a] : (source[a] > mx[a] ? source[a] - mx[a] : 0.0f);
+        lb += d * d;
+    }
+    return lb;
+}
+
+}  // namespace
+
 void NavMeshData::Impl::NearestCollector::process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) {
     for (int i = 0; i < count; ++i) {
         if (regions && !regions->Marked(regions->comp[self->NodeOf(refs[i])])) continue;
-        // The box of the polygon's and its detail mesh's vertices bounds the distance from below.
-        const dtPoly* p = polys[i];
-        float mn[3], mx[3];
-        dtVcopy(mn, &tile->verts[p->verts[0] * 3]);
-        dtVcopy(mx, mn);
-        for (int j = 1; j < p->vertCount; ++j) {
-            dtVmin(mn, &tile->verts[p->verts[j] * 3]);
-            dtVmax(mx, &tile->verts[p->verts[j] * 3]);
-        }
-        if (tile->detailMeshes) {
-            const dtPolyDetail& pd = tile->detailMeshes[p - tile->polys];
-            for (int j = 0; j < pd.vertCount; ++j) {
-                dtVmin(mn, &tile->detailVerts[(pd.vertBase + j) * 3]);
-                dtVmax(mx, &tile->detailVerts[(pd.vertBase + j) * 3]);
-            }
-        }
-        float lb = 0.0f;
-        for (int a = 0; a < 3; ++a) {
-            const float d = source[a] < mn[a] ? mn[a] - source[a] : (source[a] > mx[a] ? source[a] - mx[a] : 0.0f);
-            lb += d * d;
-        }
-        candidates->emplace_back(lb, refs[i]);
+        candidates->emplace_back(PolyBoundSq(tile, polys[i], source), refs[i]);
     }
+}
+
+bool NavMeshData::Impl::NearestOf(const float* source, dtPolyRef& ref, float* point) const {
+    // Exact distances nearest bound first, until no bound can beat the best.
+    std::sort(candidateBuf.begin(), candidateBuf.end());
+    float bestSq = FLT_MAX;
+    for (const auto& [bound, candidate] : candidateBuf) {
+        if (bound >= bestSq) break;
+        float pt[3];
+        if (dtStatusFailed(query->closestPointOnPoly(candidate, source, pt, nullptr))) continue;
+        const float dsq = dtVdistSqr(pt, source);
+        if (dsq < bestSq) {
+            bestSq = dsq;
+            ref = candidate;
+            dtVcopy(point, pt);
+        }
+    }
+    return ref != 0;
 }
 
 bool NavMeshData::Impl::Nearest(const float* source, const float* halfExtents, const dtQueryFilter& filter,
@@ -331,25 +364,33 @@ bool NavMeshData::Impl::Nearest(const float* source, const float* halfExtents, c
     collector.source = source;
     collector.candidates = &candidateBuf;
     query->queryPolygons(center, ext, &filter, &collector);
-    // Exact distances nearest bound first, until no bound can beat the best.
-    std::sort(candidateBuf.begin(), candidateBuf.end());
-    float bestSq = FLT_MAX;
-    for (const auto& [bound, candidate] : candidateBuf) {
-        if (bound >= bestSq) break;
-        float pt[3];
-        if (dtStatusFailed(query->closestPointOnPoly(candidate, source, pt, nullptr))) continue;
-        const float dsq = dtVdistSqr(pt, source);
-        if (dsq < bestSq) {
-            bestSq = dsq;
-            ref = candidate;
-            dtVcopy(point, pt);
-        }
-    }
-    return ref != 0;
+    return NearestOf(source, ref, point);
 }
 
 bool NavMeshData::Impl::NearestReached(const Regions& r, const float* goal, const dtQueryFilter& filter,
                                        dtPolyRef& ref, float* point) const {
+    // Few polygons reachable (a bot on a roof, a rock): every one of them is a candidate. Those a
+    // box query around the goal would not return are farther than the nearest it would, so the
+    // answer is the same.
+    int reachable = 0;
+    for (int region : r.marked()) reachable += r.nodeStart[region + 1] - r.nodeStart[region];
+    if (reachable <= kNearestByListPolys && !nearestByBoxes) {
+        ref = 0;
+        candidateBuf.clear();
+        for (int region : r.marked())
+            for (int k = r.nodeStart[region]; k < r.nodeStart[region + 1]; ++k) {
+                const dtPolyRef candidate = nodeRef[r.nodes[k]];
+                const dtMeshTile* tile = nullptr;
+                const dtPoly* poly = nullptr;
+                nav->getTileAndPolyByRefUnsafe(candidate, &tile, &poly);
+                // As the box query: ground polygons the filter lets through.
+                if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || !(poly->flags & filter.getIncludeFlags()) ||
+                    (poly->flags & filter.getExcludeFlags()))
+                    continue;
+                candidateBuf.emplace_back(PolyBoundSq(tile, poly, goal), candidate);
+            }
+        return NearestOf(goal, ref, point);
+    }
     const Vector3 size = box.size();
     const float limit = std::max(size.x, std::max(size.y, size.z)) + kNearestFirstExtent;
     for (float h = kNearestFirstExtent;; h *= 2.0f) {
@@ -423,7 +464,7 @@ void NavMeshData::Impl::Plan(dtPolyRef startRef, const float* start, dtPolyRef g
     out.status = reached && !unreachable ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
 }
 
-void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor, int& count) const {
+void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor, int& count, int maxCorners) const {
     count = 0;
     if (corridor.polys.empty()) return;
     float end[3];
@@ -432,7 +473,7 @@ void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor
     const auto* refs = reinterpret_cast<const dtPolyRef*>(corridor.polys.data());
     const dtStatus st = query->findStraightPath(start, end, refs, static_cast<int>(corridor.polys.size()),
                                                 cornerBuf.data(), nullptr, nullptr, &count,
-                                                kMaxCorners, 0);
+                                                std::clamp(maxCorners, 1, kMaxCorners), 0);
     if (dtStatusFailed(st)) count = 0;
 }
 
@@ -450,6 +491,7 @@ uint64_t NavMeshData::generation() const { return impl_->generation; }
 Bounds NavMeshData::bounds() const { return impl_->box; }
 int NavMeshData::lastSearchNodeCount() const { return impl_->lastNodes; }
 void NavMeshData::SetPlainSearch(bool plain) { impl_->plainSearch = plain; }
+void NavMeshData::SetNearestByBoxes(bool boxes) { impl_->nearestByBoxes = boxes; }
 
 bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     Impl& m = *impl_;
@@ -685,14 +727,15 @@ int NavMeshData::LocateInCorridor(const Vector3& position, const NavCorridor& co
     return -1;
 }
 
-void NavMeshData::StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners) const {
+void NavMeshData::StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners,
+                               int maxCorners) const {
     corners.clear();
     const Impl& m = *impl_;
     if (!m.nav) return;
     float s[3];
     ToArray(start, s);
     int count = 0;
-    m.Straight(s, corridor, count);
+    m.Straight(s, corridor, count, maxCorners > 0 ? maxCorners : kMaxCorners);
     corners.reserve(count);
     for (int i = 0; i < count; ++i) corners.push_back(FromArray(&m.cornerBuf[i * 3]));
 }

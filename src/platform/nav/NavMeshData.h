@@ -54,6 +54,9 @@ public:
     /// True: paths use the library's own search alone, without region labels (an unreachable goal
     /// then searches everything it can reach): for comparisons in tests and benchmarks.
     void SetPlainSearch(bool plain);
+    /// True: the reachable polygon nearest an unreachable goal is always looked for by box queries
+    /// around the goal, never among the reachable polygons directly: for comparisons in tests.
+    void SetNearestByBoxes(bool boxes);
 
     // ---- corridor planning (NavMeshAgent); polygon ids are opaque ----
     /// Nearest polygon within a box of halfExtents around position.
@@ -66,8 +69,10 @@ public:
     /// (within verticalTolerance metres), with the point on it; -1 when none.
     int LocateInCorridor(const Vector3& position, const NavCorridor& corridor, int lookahead, float verticalTolerance,
                          Vector3& onMesh) const;
-    /// Corners from start along the corridor to its end (start first).
-    void StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners) const;
+    /// Corners from start along the corridor to its end (start first). With maxCorners > 0 only the
+    /// first maxCorners of them (the same points the whole path starts with): the funnel stops there.
+    void StraightPath(const Vector3& start, const NavCorridor& corridor, std::vector<Vector3>& corners,
+                      int maxCorners = 0) const;
     bool IsLinkPoly(uint32_t poly) const;
     /// Ends of an off-mesh link entered from prevPoly, start first.
     bool LinkEnds(uint32_t prevPoly, uint32_t linkPoly, Vector3& start, Vector3& end, unsigned& userId) const;

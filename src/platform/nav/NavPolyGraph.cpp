@@ -56,17 +56,19 @@ bool NavPolyGraph::Regions::MarkReach(int from, int to) const {
     }
     bool found = from == to;
     mark_[from] = stamp_;
+    marked_.assign(1, from);
     if (dagStart[from] == dagStart[from + 1]) return found;  // the usual case: nothing leaves
-    std::vector<int> open{from};
-    while (!open.empty()) {
-        const int c = open.back();
-        open.pop_back();
+    open_.assign(1, from);
+    while (!open_.empty()) {
+        const int c = open_.back();
+        open_.pop_back();
         for (int e = dagStart[c]; e < dagStart[c + 1]; ++e) {
             const int d = dagEdges[e];
             if (mark_[d] == stamp_) continue;
             mark_[d] = stamp_;
+            marked_.push_back(d);
             if (d == to) found = true;
-            open.push_back(d);
+            open_.push_back(d);
         }
     }
     return found;
@@ -138,6 +140,14 @@ std::unique_ptr<NavPolyGraph::Regions> NavPolyGraph::ComputeRegions(uint16_t inc
     for (int c = 0; c < r.count; ++c) r.dagStart[c + 1] += r.dagStart[c];
     r.dagEdges.resize(edges.size());
     for (size_t i = 0; i < edges.size(); ++i) r.dagEdges[i] = edges[i].second;  // sorted by source
+    r.nodeStart.assign(r.count + 1, 0);
+    for (int u = 0; u < n; ++u)
+        if (r.comp[u] >= 0) ++r.nodeStart[r.comp[u] + 1];
+    for (int c = 0; c < r.count; ++c) r.nodeStart[c + 1] += r.nodeStart[c];
+    r.nodes.resize(r.nodeStart[r.count]);
+    std::vector<int> fill(r.nodeStart.begin(), r.nodeStart.end() - 1);
+    for (int u = 0; u < n; ++u)
+        if (r.comp[u] >= 0) r.nodes[fill[r.comp[u]]++] = u;
     r.mark_.assign(r.count, 0);
     return out;
 }

@@ -20,17 +20,23 @@ public:
         std::vector<int> comp;      // per node; -1 when the node is filtered out
         std::vector<int> dagStart;  // per region into dagEdges (count + 1 entries)
         std::vector<int> dagEdges;
+        std::vector<int> nodeStart;  // per region into nodes (count + 1 entries)
+        std::vector<int> nodes;      // the nodes of each region, by region
         int count = 0;
 
         /// Marks every region reachable from `from`; true when `to` is among them.
         bool MarkReach(int from, int to) const;
         /// Whether the last MarkReach marked the region.
         bool Marked(int region) const { return region >= 0 && mark_[region] == stamp_; }
+        /// The regions the last MarkReach marked.
+        const std::vector<int>& marked() const { return marked_; }
 
     private:
         friend class NavPolyGraph;
         mutable std::vector<uint32_t> mark_;
         mutable uint32_t stamp_ = 0;
+        mutable std::vector<int> marked_;
+        mutable std::vector<int> open_;
     };
 
     enum class SearchResult { Found, Partial, Failed };

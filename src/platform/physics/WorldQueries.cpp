@@ -29,21 +29,33 @@ PhysicsObjectTag* TagOf(const btCollisionObject* object) {
     return object ? static_cast<PhysicsObjectTag*>(object->getUserPointer()) : nullptr;
 }
 
-// Calls fn(collider, shapePose) for each collider of a Bullet object.
+// Calls fn(collider, place) for each collider of a Bullet object; place.pose() works out the
+// collider's pose, so a collider the filter turns away costs no pose.
+class ColliderPlace {
+public:
+    ColliderPlace(const btTransform& base, const btTransform* child) : base_(base), child_(child) {}
+    Pose pose() const { return ToPose(child_ ? base_ * *child_ : base_); }
+
+private:
+    const btTransform& base_;
+    const btTransform* child_;
+};
+
 template <class Fn>
 void ForEachCollider(const btCollisionObject* object, Fn&& fn) {
     const PhysicsObjectTag* tag = TagOf(object);
     if (!tag) return;
+    const btTransform& base = object->getWorldTransform();
     if (tag->collider) {
-        fn(tag->collider, ToPose(object->getWorldTransform()));
+        fn(tag->collider, ColliderPlace(base, nullptr));
         return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     if (!compound || !compound->isCompound()) return;
-    const btTransform& base = object->getWorldTransform();
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+    const int count = compound->getNumChildShapes();
+    for (int i = 0; i < count; ++i) {
         auto* collider = static_cast<Collider*>(compound->getChildShape(i)->getUserPointer());
-        if (collider) fn(collider, ToPose(base * compound->getChildTransform(i)));
+        if (collider) fn(collider, ColliderPlace(base, &compound->getChildTransform(i)));
     }
 }
 
@@ -75,16 +87,31 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
     constexpr float kHuge = 1e30f;
     const Vector3 inv(dir.x != 0.0f ? 1.0f / dir.x : kHuge, dir.y != 0.0f ? 1.0f / dir.y : kHuge,
                       dir.z != 0.0f ? 1.0f / dir.z : kHuge);
+    // Per axis, the box face the ray enters through is the low one when the direction is not
+    // negative: the slab test picks its bounds by that instead of ordering them per box (the same
+    // sums, so the same entry and exit distances).
+    struct Axis {
+        bool neg;
+        float nearGrow, farGrow, o, iv;
+    };
+    auto axis = [&](int i) {
+        const bool neg = inv[i] < 0.0f;
+        return Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv[i]};
+    };
+    const Axis ax = axis(0), ay = axis(1), az = axis(2);
+    auto slab = [](const Axis& a, const btScalar* mn, const btScalar* mx, int i, float& t0, float& t1) {
+        const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
+        const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
+        t0 = std::max(t0, nearT);
+        t1 = std::min(t1, farT);
+    };
     auto enter = [&](const btDbvtNode* n, float& t) {
-        const btVector3& mn = n->volume.Mins();
-        const btVector3& mx = n->volume.Maxs();
+        const btScalar* mn = n->volume.Mins().m_floats;
+        const btScalar* mx = n->volume.Maxs().m_floats;
         float t0 = 0.0f, t1 = maxT;
-        for (int i = 0; i < 3; ++i) {
-            float a = (mn[i] - inflate - origin[i]) * inv[i], b = (mx[i] + inflate - origin[i]) * inv[i];
-            if (a > b) std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-        }
+        slab(ax, mn, mx, 0, t0, t1);
+        slab(ay, mn, mx, 1, t0, t1);
+        slab(az, mn, mx, 2, t0, t1);
         t = t0;
         return t0 <= t1 && t0 <= best;
     };
@@ -167,14 +194,15 @@ public:
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const Pose& pose) { Test(c, pose); });
+        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
     }
 
     bool found() const { return found_; }
 
 private:
-    void Test(Collider* c, const Pose& pose) {
+    void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
+        const Pose pose = place.pose();
         float t = 0.0f;
         Vector3 n;
         int triangle = -1;
@@ -215,7 +243,7 @@ public:
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const Pose& pose) { Test(c, pose); });
+        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
     }
 
     float best;  // the walk skips boxes beyond it
@@ -223,8 +251,9 @@ public:
     bool found = false;
 
 private:
-    void Test(Collider* c, const Pose& pose) {
+    void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
+        const Pose pose = place.pose();
         const Vector3& scale = c->builtScale();
         // Colliders the sphere already overlaps where it starts are not reported.
         if (c->OverlapSphereShape(pose, scale, origin_, radius_)) return;
@@ -256,10 +285,10 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (firstOnly_ && added_ > 0) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const Pose& pose) {
+        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) {
             if (firstOnly_ && added_ > 0) return;
             if (!filter_.Accepts(c)) return;
-            if (!c->OverlapSphereShape(pose, c->builtScale(), centre_, radius_)) return;
+            if (!c->OverlapSphereShape(place.pose(), c->builtScale(), centre_, radius_)) return;
             out_.push_back(c);
             ++added_;
         });
@@ -288,8 +317,8 @@ QueryFilter QueryFilter::Make(int layerMask, QueryTriggerInteraction interaction
 
 bool QueryFilter::Accepts(const Collider* c) const {
     if (!c) return false;
-    if (!(static_cast<uint32_t>(layerMask) & (1u << c->gameObject()->layer()))) return false;
     if (c->isTrigger() && !hitTriggers) return false;
+    if (!(static_cast<uint32_t>(layerMask) & (1u << c->gameObject()->layer()))) return false;
     if (ignoreBody && c->attachedRigidbody() == ignoreBody) return false;
     return true;
 }

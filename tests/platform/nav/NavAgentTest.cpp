@@ -175,6 +175,40 @@ TEST_F(NavAgentTest, UnreachableDestinationGivesPartialPath) {
     EXPECT_NEAR(agent->remainingDistance(), p.Length(), 1e-3f);
 }
 
+// Walls from alternate sides across a long strip: the path zig-zags through five gaps. Walked corner
+// by corner, the steering corner read first is always the second corner of the whole path read after
+// it, and the whole path is the scene query's from where the agent stands.
+TEST_F(NavAgentTest, SteeringCornerLeadsTheWholePathWhileWalkingIt) {
+    NavBuildInput in;
+    AddPlane(in, Vector3(0, 0, 0), 60.0f, 20.0f);
+    for (int i = 0; i < 5; ++i) {
+        const float x = -20.0f + 10.0f * static_cast<float>(i), z = i % 2 == 0 ? 3.0f : -3.0f;
+        AddBox(in, Vector3(x, 1, z), Vector3(1, 2, 14));
+    }
+    ASSERT_TRUE(BuildWorld(in));
+    const Vector3 goal(27, 0, 0);
+    NavMeshAgent* agent = MakeAgent(Vector3(-27, 0, 0));
+    ASSERT_TRUE(agent->SetDestination(goal));
+    ASSERT_GE(agent->path().corners.size(), 7u);
+    for (int step = 0; step < 40 && agent->path().corners.size() > 2; ++step) {
+        const Vector3 corner = agent->steeringTarget();
+        const NavMeshPath whole = agent->path();
+        ASSERT_GE(whole.corners.size(), 2u);
+        EXPECT_EQ(corner, whole.corners[1]) << "step " << step;
+        EXPECT_NEAR(agent->remainingDistance(), whole.Length(), 1e-3f);
+        NavMeshPath expected;
+        ASSERT_TRUE(NavMesh::CalculatePath(agent->nextPosition(), goal, NavMesh::AllAreas, expected));
+        ASSERT_EQ(whole.corners.size(), expected.corners.size()) << "step " << step;
+        for (size_t i = 0; i < whole.corners.size(); ++i)
+            EXPECT_LT(Vector3::Distance(whole.corners[i], expected.corners[i]), 1e-3f);
+        // Halfway to the corner, then just past it.
+        const Vector3 at = agent->nextPosition();
+        agent->SetNextPosition(step % 2 == 0 ? Vector3::Lerp(at, corner, 0.5f)
+                                             : Vector3::MoveTowards(at, corner, Vector3::Distance(at, corner) + 0.3f));
+    }
+    EXPECT_EQ(agent->path().corners.size(), 2u);  // walked to the last gap: straight on to the goal
+}
+
 TEST_F(NavAgentTest, NewMeshIsPickedUp) {
     ASSERT_TRUE(BuildWorld(TestWorld(true, false)));
     NavMeshAgent* agent = MakeAgent(Vector3(-6, 0, 2));

@@ -86,6 +86,42 @@ TEST_F(NavQueryTest, UnreachablePlatformGivesPartialPathWithoutFullSearch) {
     EXPECT_LT(shortcutNodes * 2, fullNodes) << "shortcut " << shortcutNodes << " full " << fullNodes;
 }
 
+// Five platforms nobody can climb, of different sizes and heights: partial paths from the ground to
+// seeded goals on their tops, and from each top to goals on the ground and the other tops, end
+// where box queries around the goal put the nearest reachable point, corner for corner.
+TEST_F(NavQueryTest, PartialPathsEndAtTheReachablePolygonNearestTheGoal) {
+    NavBuildInput in = TestWorld();
+    const Vector3 tops[] = {kPlatformTop, {-12, 2, -12}, {-10, 4, 12}, {12, 2.5f, 14}, {14, 3.5f, -14}};
+    const Vector3 sizes[] = {kPlatformSize, {4, 2, 4}, {5, 4, 3}, {3, 2.5f, 6}, {4, 3.5f, 4}};
+    for (int i = 1; i < 5; ++i) AddBox(in, tops[i] - Vector3(0, sizes[i].y * 0.5f, 0), sizes[i]);
+    ASSERT_TRUE(BuildWorld(in));
+    NavMeshData& data = System().data();
+    Random::InitState(4242);
+    int partial = 0;
+    for (int i = 0; i < 150; ++i) {
+        const int s = Random::Range(0, 6), g = Random::Range(0, 6);
+        auto pick = [&](int k) {
+            if (k == 5) return Vector3(Random::Range(-19.0f, 19.0f), 0, Random::Range(-19.0f, 19.0f));
+            const Vector3 h = sizes[k] * 0.4f;
+            return tops[k] + Vector3(Random::Range(-h.x, h.x), 0, Random::Range(-h.z, h.z));
+        };
+        const Vector3 a = pick(s), b = pick(g);
+        data.SetNearestByBoxes(false);
+        NavMeshPath direct;
+        const bool okDirect = NavMesh::CalculatePath(a, b, NavMesh::AllAreas, direct);
+        data.SetNearestByBoxes(true);
+        NavMeshPath boxes;
+        const bool okBoxes = NavMesh::CalculatePath(a, b, NavMesh::AllAreas, boxes);
+        ASSERT_EQ(okDirect, okBoxes) << i;
+        if (!okDirect) continue;
+        EXPECT_EQ(direct.status, boxes.status) << i;
+        EXPECT_EQ(direct.corners, boxes.corners) << i;
+        if (direct.status == NavMeshPathStatus::PathPartial) ++partial;
+    }
+    data.SetNearestByBoxes(false);
+    EXPECT_GT(partial, 60);
+}
+
 TEST_F(NavQueryTest, ReachablePathsMatchTheLibrarySearch) {
     // Seeded random pairs over the ground: the search on the flat graph must make the library's
     // choices, corner for corner.

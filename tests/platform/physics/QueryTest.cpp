@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
 
 #include "PhysicsTestSupport.h"
 
@@ -67,6 +69,118 @@ TEST_F(QueryScene, RaycastCasesFindTheNearestAcceptedCollider) {
         EXPECT_LT(Vector3::Dot(hit.normal, c.direction), 0.0f) << c.what << ": the normal faces the ray";
         EXPECT_EQ(hit.transform, hit.collider->transform()) << c.what;
         EXPECT_EQ(hit.rigidbody, nullptr) << c.what;
+    }
+}
+
+// A cluttered scene (rotated boxes, spheres and capsules on three layers, some triggers, three
+// moving bodies of several parts each, a rolling terrain under it all) and a table of seeded rays: the
+// world's walk finds what testing every collider on its own finds, nearest hit and all hits.
+TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
+    std::mt19937 rng(20261226);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const int layers[] = {0, LayerMask::NameToLayer("Enemy"), LayerMask::NameToLayer("Ignore Raycast")};
+    std::vector<Collider*> colliders;
+    auto dress = [&](GameObject* go, Collider* c) {
+        go->SetLayer(layers[rng() % 3]);
+        if (rng() % 5 == 0) c->SetIsTrigger(true);
+        colliders.push_back(c);
+    };
+    auto shape = [&](GameObject* go) {
+        switch (rng() % 3) {
+            case 0: {
+                auto* b = go->AddComponent<BoxCollider>();
+                b->SetSize({uniform(0.2f, 4.0f), uniform(0.2f, 4.0f), uniform(0.2f, 4.0f)});
+                return static_cast<Collider*>(b);
+            }
+            case 1: {
+                auto* s = go->AddComponent<SphereCollider>();
+                s->SetRadius(uniform(0.1f, 2.0f));
+                return static_cast<Collider*>(s);
+            }
+            default: {
+                auto* c = go->AddComponent<CapsuleCollider>();
+                c->SetRadius(uniform(0.1f, 0.8f));
+                c->SetHeight(uniform(1.7f, 4.0f));
+                c->SetDirection(static_cast<int>(rng() % 3));
+                return static_cast<Collider*>(c);
+            }
+        }
+    };
+    auto place = [&](Transform* t, float spread) {
+        t->SetLocalPositionAndRotation({uniform(-spread, spread), uniform(0.0f, spread), uniform(-spread, spread)},
+                                       Quaternion::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
+    };
+    for (int i = 0; i < 60; ++i) {
+        GameObject* go = GameObject::Create("static" + std::to_string(i));
+        place(go->transform(), 20.0f);
+        dress(go, shape(go));
+    }
+    for (int b = 0; b < 3; ++b) {
+        GameObject* root = GameObject::Create("body" + std::to_string(b));
+        place(root->transform(), 15.0f);
+        Body(root, 50.0f, false)->SetIsKinematic(true);
+        for (int p = 0; p < 4; ++p) {
+            GameObject* part = GameObject::Create("body" + std::to_string(b) + "part" + std::to_string(p),
+                                                  root->transform());
+            place(part->transform(), 2.0f);
+            dress(part, shape(part));
+        }
+    }
+    GameObject* ground = GameObject::Create("terrain");
+    ground->transform()->SetPosition({-40, -2, -40});
+    auto* terrain = ground->AddComponent<TerrainCollider>();
+    std::vector<float> heights;
+    for (int z = 0; z <= 16; ++z)
+        for (int x = 0; x <= 16; ++x) heights.push_back(0.5f + 0.4f * std::sin(0.7f * x) * std::cos(0.9f * z));
+    terrain->SetHeights(17, 17, 5.0f, heights);
+    colliders.push_back(terrain);
+    Step();
+
+    const int all = Physics::AllLayers, def = Physics::DefaultRaycastLayers, enemy = LayerMask::GetMask("Enemy");
+    const int masks[] = {all, def, enemy};
+    const Vector3 axes[] = {Vector3::down(), Vector3::up(), Vector3::right(), Vector3::back()};
+    for (int r = 0; r < 500; ++r) {
+        const Vector3 origin(uniform(-25, 25), uniform(-0.5f, 25), uniform(-25, 25));
+        // Every fifth ray runs along an axis (zero direction parts in the box tests).
+        Vector3 dir = r % 5 == 0 ? axes[r / 5 % 4]
+                                 : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
+        if (dir.sqrMagnitude() < 0.5f) dir = Vector3::down();
+        const float maxDistance = r % 3 == 0 ? Mathf::Infinity : uniform(2.0f, 60.0f);
+        const int mask = masks[r % 3];
+        const auto triggers = r % 2 == 0 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+        const std::string what = "ray " + std::to_string(r);
+
+        RaycastHit best;
+        bool any = false;
+        std::set<Collider*> hitSet;
+        for (Collider* c : colliders) {
+            if (!(mask & (1 << c->gameObject()->layer()))) continue;
+            if (c->isTrigger() && triggers == QueryTriggerInteraction::Ignore) continue;
+            RaycastHit h;
+            if (!c->Raycast(Ray(origin, dir), h, maxDistance)) continue;
+            hitSet.insert(c);
+            if (!any || h.distance < best.distance) best = h;
+            any = true;
+        }
+        RaycastHit hit;
+        const bool found = Physics::Raycast(origin, dir, hit, maxDistance, mask, triggers);
+        ASSERT_EQ(found, any) << what;
+        if (found) {
+            EXPECT_NEAR(hit.distance, best.distance, 1e-4f) << what;
+            if (std::fabs(hit.distance - best.distance) > 1e-4f)
+                EXPECT_EQ(hit.collider, best.collider) << what;
+            EXPECT_LT((hit.point - best.point).magnitude(), 1e-3f) << what;
+            EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-3f) << what;
+            EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody()) << what;
+        }
+        std::set<Collider*> allSet;
+        for (const RaycastHit& h : Physics::RaycastAll(origin, dir, maxDistance, mask, triggers)) allSet.insert(h.collider);
+        EXPECT_EQ(allSet, hitSet) << what;
+        // A sphere too small to tell from the ray takes the same walk, grown by its radius.
+        RaycastHit swept;
+        const bool sweptFound = Physics::SphereCast(origin, 1e-4f, dir, swept, maxDistance, mask, triggers);
+        ASSERT_EQ(sweptFound, found) << what;
+        if (sweptFound) EXPECT_NEAR(swept.distance, hit.distance, 2e-3f) << what;
     }
 }
 
