@@ -38,6 +38,7 @@ void PlayAt(const AudioClipPtr& clip, const Vector3& at, float volume) {
 void InteractiveWeapon::Start() { START(); }
 
 void InteractiveWeapon::START() {
+    WakeUpdate();
     GameObject* gcGo = GameObject::Find("GameController");
     GameController* gc = gcGo ? gcGo->GetComponent<GameController>() : nullptr;
     if (!gc) {
@@ -94,7 +95,10 @@ void InteractiveWeapon::checkGround() {
 
 void InteractiveWeapon::Update() {
     if (forMenu || !Started || Time::frameCount() % 2 != 0) return;
-    if (Resting()) return;
+    if (Resting()) {
+        PlayerReach::SleepUntil(this, player->transform(), restUntil_);
+        return;
+    }
     if (ChangeSkin) {
         setSkin(SKIN_ID);
         ChangeSkin = false;
@@ -142,6 +146,8 @@ void InteractiveWeapon::Update() {
         restUntil_ = PlayerReach::Travelled(p->transform()) + (d - showDist - kRestMargin);
         restShowDist_ = showDist;
         restVersion_ = transform()->changeVersion();  // moved by anyone: it looks again
+        // Out of the update pass until then (or until moved, taken or dropped).
+        PlayerReach::SleepUntil(this, p->transform(), restUntil_);
     }
 }
 
@@ -168,6 +174,7 @@ void InteractiveWeapon::OnClick() {
 void InteractiveWeapon::PickWeapon() { TakeByPlayer(); }
 
 void InteractiveWeapon::TakeByPlayer() {
+    WakeUpdate();
     if (ShootBehaviour* handler = playerInventory.get()) handler->AddWeapon(this);
     else Debug::LogWarning(label, ": no player weapon handler to take the weapon");
     if (SphereCollider* r = interactiveRadius.get()) Object::Destroy(r);
@@ -183,6 +190,7 @@ void InteractiveWeapon::TakeByPlayer() {
 }
 
 void InteractiveWeapon::TakeWeapon() {
+    WakeUpdate();
     if (SphereCollider* r = interactiveRadius.get()) Object::Destroy(r);
     interactiveRadius = nullptr;
     Toggle(true);
@@ -191,6 +199,7 @@ void InteractiveWeapon::TakeWeapon() {
 }
 
 void InteractiveWeapon::Drop() {
+    WakeUpdate();
     Transform* t = transform();
     t->SetPosition(t->position() + Vector3::up() * kDropLift);
     t->SetParent(nullptr, true);

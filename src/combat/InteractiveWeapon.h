@@ -137,7 +137,8 @@ public:
 
 private:
     /// Lying out of the player's reach since the last step, with the player not yet travelled far
-    /// enough to come within `showDist`: the step would change nothing.
+    /// enough to come within `showDist`: the step would change nothing. Such a weapon sleeps out of
+    /// the update pass (PlayerReach::SleepUntil); what it does itself to change that wakes it.
     bool Resting();
     double restUntil_ = -1.0;  // PlayerReach::Travelled at which the weapon looks again; < 0 awake
     float restShowDist_ = 0.0f;

@@ -51,11 +51,19 @@ void PickableItem::Start() {
 void PickableItem::OnEnable() { ground = false; }
 
 void PickableItem::Update() {
+    const int frame = Time::frameCount();
+    if (sleptAfterFrame_ >= 0) {
+        // Woken: the half-rate counter goes on as if every frame asleep had stepped it (it flips
+        // each frame while the item rests).
+        if (((frame - 1 - sleptAfterFrame_) & 1) != 0) LOD = LOD == 0 ? 1 : 0;
+        sleptAfterFrame_ = -1;
+    }
     // Most of the island's items rest out of reach: decided from this behaviour alone, without
     // touching its object or transform.
     const bool step = LOD + 1 >= 2;
     if (!used && (!step || Resting())) {
         LOD = step ? 0 : LOD + 1;
+        Sleep(frame);
         return;
     }
     // Taken this frame and on its way out: no new button for it.
@@ -90,6 +98,13 @@ void PickableItem::Settle() {
     } else {
         t->SetPosition(t->position() + Vector3::down() * kSinkStep);
     }
+}
+
+void PickableItem::Sleep(int frame) {
+    // Out of the update pass while it rests (until the player may be near, or it is moved).
+    if (used || !Resting()) return;
+    PlayerReach::SleepUntil(this, player.get(), restUntil_);
+    if (updateAsleep()) sleptAfterFrame_ = frame;
 }
 
 bool PickableItem::Resting() {

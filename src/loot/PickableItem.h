@@ -74,6 +74,9 @@ private:
     /// Lying out of the player's reach since the last step, with the player not yet travelled far
     /// enough to come within reach: the step would change nothing.
     bool Resting();
+    /// Resting: sleeps out of the update pass until the player may be near (or it is moved).
+    void Sleep(int frame);
+    int sleptAfterFrame_ = -1;  // frame of its last update before it slept; < 0 awake
     double restUntil_ = -1.0;  // PlayerReach::Travelled at which the item looks again; < 0 awake
     uint32_t restVersion_ = 0;  // its transform's change version when it went to rest
 };

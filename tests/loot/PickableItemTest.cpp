@@ -108,6 +108,24 @@ TEST_F(PickableItemTest, FarLootShowsItsButtonOnceThePlayerComesNear) {
     EXPECT_FALSE(item->show) << "the item's button goes once the player has left";
 }
 
+TEST_F(PickableItemTest, FarLootSleepsUntilItIsMovedNearThePlayer) {
+    const Vector3 start = player()->position();
+    PickableItem* item = Drop("Aidkit", start + Vector3(30.0f, 0.5f, 0.0f));
+    GameObject* gun = Object::Instantiate(content::WeaponTemplate(4), start + Vector3(0.0f, 0.5f, -30.0f),
+                                          Quaternion::identity());
+    auto* weapon = gun->GetComponent<InteractiveWeapon>();
+    Frames(6);
+    EXPECT_TRUE(item->updateAsleep());
+    EXPECT_TRUE(weapon->updateAsleep());
+    // Carried next to the player by something else: both wake and show their buttons.
+    item->transform()->SetPosition(start + Vector3(1.0f, 0.5f, 0.0f));
+    gun->transform()->SetPosition(start + Vector3(-1.0f, 0.5f, 0.0f));
+    Frames(4);
+    EXPECT_TRUE(item->show);
+    EXPECT_TRUE(weapon->show);
+    EXPECT_FALSE(item->updateAsleep());
+}
+
 TEST_F(PickableItemTest, ButtonCarriesTheIconAndTakesTheItem) {
     PickableItem* item = Drop("Aidkit", player()->position() + Vector3(1.0f, 0.5f, 0.0f));
     Frames(4);

@@ -7,6 +7,12 @@ void Behaviour::SetEnabled(bool enabled) {
     Engine::Current().SetBehaviourEnabled(this, enabled);
 }
 
+uint32_t Behaviour::SleepUpdate(bool wakeOnMove) { return Engine::Current().SleepUpdate(this, wakeOnMove); }
+
+void Behaviour::WakeUpdate() {
+    if (asleep_) Engine::Current().WakeUpdate(this);
+}
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
 
 Coroutine Behaviour::StartCoroutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }

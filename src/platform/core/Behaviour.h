@@ -82,6 +82,21 @@ public:
     bool IsInvoking() const;
     bool IsInvoking(const std::string& name) const;
 
+    /// Takes this behaviour out of the Update pass until it is woken: by WakeUpdate, by a move of
+    /// its transform when `wakeOnMove`, or by being disabled or deactivated and enabled again.
+    /// Its other hooks, routines and invokes go on. Returns the sleep's ticket (0: not listed for
+    /// Update, nothing to sleep from).
+    uint32_t SleepUpdate(bool wakeOnMove = false);
+    /// Back into the Update pass, at its place in the order (this very pass, when its turn is still
+    /// to come).
+    void WakeUpdate();
+    /// Wakes it only if it still sleeps the sleep that gave `ticket` (a waker holding an old one
+    /// leaves a later sleep alone).
+    void WakeUpdate(uint32_t ticket) {
+        if (asleep_ && ticket == sleepTicket_) WakeUpdate();
+    }
+    bool updateAsleep() const { return asleep_; }
+
     Behaviour* AsBehaviour() final { return this; }
 
 private:
@@ -97,6 +112,9 @@ private:
     // and invokes only then (taking down an object walks them otherwise, for every behaviour).
     bool hadRoutines_ = false;
     bool hadInvokes_ = false;
+    bool asleep_ = false;      // out of the Update pass (SleepUpdate)
+    bool wakeOnMove_ = false;  // ...until its transform moves
+    uint32_t sleepTicket_ = 0;
     int slots_[static_cast<int>(Phase::Count)] = {-1, -1, -1, -1, -1};
 };
 

@@ -162,6 +162,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
 
     Timed(timing_, frameStats_, FrameStats::Behaviours, [this] {
         FlushStarts();
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->BeforeUpdate();
         RunPhase(Phase::Update);
     });
     Timed(timing_, frameStats_, FrameStats::Routines, [this] {
@@ -235,6 +236,7 @@ void Engine::FlushStarts() {
         b->startQueued_ = false;
         if (b->callbacksEnabled_ && !b->started_ && !b->destroyRequested()) {
             b->started_ = true;
+            RefreshDue(b);
             b->Start();
         }
     }
@@ -257,9 +259,9 @@ void Engine::CompactPhase(Phase phase) {
     auto& list = phases_[p];
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
-        if (!list[r]) continue;
+        if (!list[r].behaviour) continue;
         list[w] = list[r];
-        list[w]->slots_[p] = static_cast<int>(w);
+        list[w].behaviour->slots_[p] = static_cast<int>(w);
         ++w;
     }
     list.resize(w);
@@ -270,8 +272,36 @@ void Engine::List(Behaviour* b) {
     for (int p = 0; p < kPhaseCount; ++p) {
         if (!(b->hooks_ & kPhaseHook[p]) || b->slots_[p] >= 0) continue;
         b->slots_[p] = static_cast<int>(phases_[p].size());
-        phases_[p].push_back(b);
+        phases_[p].push_back({b, false});
     }
+    RefreshDue(b);
+}
+
+void Engine::RefreshDue(Behaviour* b) {
+    for (int p = 0; p < kPhaseCount; ++p)
+        if (const int slot = b->slots_[p]; slot >= 0)
+            phases_[p][slot].due = b->started_ && !(b->asleep_ && p == static_cast<int>(Phase::Update));
+}
+
+uint32_t Engine::SleepUpdate(Behaviour* b, bool wakeOnMove) {
+    if (b->slots_[static_cast<int>(Phase::Update)] < 0) return 0;
+    b->asleep_ = true;
+    b->wakeOnMove_ = wakeOnMove;
+    if (wakeOnMove) b->transform()->sleepWatch_ = true;
+    if (++b->sleepTicket_ == 0) ++b->sleepTicket_;  // 0 stays "no sleep"
+    RefreshDue(b);
+    return b->sleepTicket_;
+}
+
+void Engine::WakeUpdate(Behaviour* b) {
+    b->asleep_ = false;
+    b->wakeOnMove_ = false;
+    RefreshDue(b);
+}
+
+void Engine::WakeMovedSleepers(GameObject* go) {
+    for (const auto& c : go->components())
+        if (Behaviour* b = c->AsBehaviour(); b && b->asleep_ && b->wakeOnMove_) WakeUpdate(b);
 }
 
 Engine::BatchUnlist::BatchUnlist(Engine& e) : engine(e) {
@@ -284,10 +314,12 @@ Engine::BatchUnlist::~BatchUnlist() {
 }
 
 void Engine::Unlist(Behaviour* b) {
+    b->asleep_ = false;
+    b->wakeOnMove_ = false;
     for (int p = 0; p < kPhaseCount; ++p) {
         const int slot = b->slots_[p];
         if (slot < 0) continue;
-        phases_[p][slot] = nullptr;
+        phases_[p][slot] = {nullptr, false};
         b->slots_[p] = -1;
         phaseDirty_[p] = true;
         if (phaseDepth_[p] == 0) CompactPhase(static_cast<Phase>(p));

@@ -27,6 +27,9 @@ public:
     virtual void Render() {}
     /// Last thing in a frame, after destroys and scene switches.
     virtual void EndFrame() {}
+    /// Just before the frame's Update pass (after the fixed steps and the Start calls): wakes
+    /// sleeping behaviours whose reason to sleep has passed, so they are called in this pass.
+    virtual void BeforeUpdate() {}
     /// Lower runs first.
     virtual int order() const { return 0; }
 };
@@ -104,6 +107,11 @@ public:
     uint64_t routinePassNumber() const { return routinePass_; }
     uint64_t fixedPassNumber() const { return fixedPass_; }
     void SetBehaviourEnabled(Behaviour* b, bool enabled);
+    /// Behaviour::SleepUpdate / WakeUpdate.
+    uint32_t SleepUpdate(Behaviour* b, bool wakeOnMove);
+    void WakeUpdate(Behaviour* b);
+    /// The transform of `go` moved: wakes its behaviours that sleep until then.
+    void WakeMovedSleepers(GameObject* go);
     void RequestDestroy(Object* object, double delay);
     void MoveToPersistent(GameObject* go);
     GameObject* InstantiatePrefab(const PrefabRef& prefab, const GameObject* templateRoot, const Vector3* position,
@@ -195,8 +203,14 @@ private:
     std::vector<EngineModule*> modules_;
     std::vector<std::function<void()>> shutdownHooks_;
 
-    // Phase lists (null entries are removed behaviours, compacted after each pass).
-    std::vector<Behaviour*> phases_[static_cast<int>(Phase::Count)];
+    // Phase lists, in listing order (null entries are removed behaviours, compacted after each
+    // pass). `due` mirrors "started and not asleep", so the pass skips the rest without touching them.
+    struct PhaseEntry {
+        Behaviour* behaviour;
+        bool due;
+    };
+    void RefreshDue(Behaviour* b);
+    std::vector<PhaseEntry> phases_[static_cast<int>(Phase::Count)];
     bool phaseDirty_[static_cast<int>(Phase::Count)] = {};
     int phaseDepth_[static_cast<int>(Phase::Count)] = {};
     std::vector<Ref<Behaviour>> pendingStart_;
@@ -243,9 +257,9 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
     const size_t n = list.size();
     constexpr size_t kAhead = 2;  // behaviours live all over the heap: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-        Behaviour* b = list[i];
-        if (b && b->started_) fn(*b);
+        if (i + kAhead < n && list[i + kAhead].due) __builtin_prefetch(list[i + kAhead].behaviour);
+        // Read afresh each time: a call may list, unlist, wake or put to sleep the ones after it.
+        if (list[i].due) fn(*list[i].behaviour);
     }
     if (--phaseDepth_[p] == 0 && phaseDirty_[p]) CompactPhase(phase);
 }

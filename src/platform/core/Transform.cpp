@@ -30,8 +30,14 @@ void Transform::RemoveWatch(TransformWatcher* watcher) {
     watchNoticed_ = false;
 }
 
+void Transform::WakeSleepers() {
+    sleepWatch_ = false;
+    if (Engine* engine = Engine::TryCurrent(); engine && gameObject()) engine->WakeMovedSleepers(gameObject());
+}
+
 void Transform::MarkDirty() {
     ++version_;
+    if (sleepWatch_) WakeSleepers();
     if (watcher_ && !watchNoticed_) {
         watchNoticed_ = true;
         watcher_->TransformChanged(*this);

@@ -104,6 +104,7 @@ private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    void WakeSleepers();
     void Refresh() const {
         if (dirty_) Recompute();
     }
@@ -118,6 +119,7 @@ private:
     TransformWatcher* watcher_ = nullptr;
     uint32_t watchCount_ = 0;
     bool watchNoticed_ = false;
+    bool sleepWatch_ = false;  // a behaviour of its object sleeps until it moves
     mutable bool dirty_ = true;
     mutable Vector3 worldPosition_;
     mutable Vector3 worldScale_ = Vector3::one();  // lossyScale
