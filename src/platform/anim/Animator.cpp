@@ -235,8 +235,10 @@ void Animator::SetFloat(int id, float value, std::string_view name) {
         WarnOnce("SetFloat: ignored a value that is not a number for '", ctrl_->parameters[static_cast<size_t>(i)].name, "'");
         return;
     }
-    params_[static_cast<size_t>(i)].f = value;
-    params_[static_cast<size_t>(i)].velocity = 0.0f;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (!(p.f == value)) Changed(i);
+    p.f = value;
+    p.velocity = 0.0f;
 }
 
 void Animator::SetFloatDamped(int id, float value, float dampTime, float deltaTime, std::string_view name) {
@@ -247,12 +249,14 @@ void Animator::SetFloatDamped(int id, float value, float dampTime, float deltaTi
         WarnOnce("SetFloat: ignored a damped value that is not a number for '", ctrl_->parameters[static_cast<size_t>(i)].name, "'");
         return;
     }
+    const float was = p.f;
     if (dampTime <= 0.0f) {
         p.f = value;
         p.velocity = 0.0f;
-        return;
+    } else {
+        p.f = Mathf::SmoothDamp(p.f, value, p.velocity, dampTime, Mathf::Max(0.0f, deltaTime));
     }
-    p.f = Mathf::SmoothDamp(p.f, value, p.velocity, dampTime, Mathf::Max(0.0f, deltaTime));
+    if (!(p.f == was)) Changed(i);
 }
 
 int Animator::GetInteger(int id, std::string_view name) const {
@@ -262,7 +266,10 @@ int Animator::GetInteger(int id, std::string_view name) const {
 
 void Animator::SetInteger(int id, int value, std::string_view name) {
     const int i = Param(id, name, kIntOnly, "SetInteger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i < 0) return;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (p.i != value) Changed(i);
+    p.i = value;
 }
 
 bool Animator::GetBool(int id, std::string_view name) const {
@@ -272,12 +279,23 @@ bool Animator::GetBool(int id, std::string_view name) const {
 
 void Animator::SetBool(int id, bool value, std::string_view name) {
     const int i = Param(id, name, kBoolLike, "SetBool");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i < 0) return;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (p.b != value) Changed(i);
+    p.b = value;
 }
 
 void Animator::SetTrigger(int id, bool value, std::string_view name) {
     const int i = Param(id, name, kTriggerOnly, value ? "SetTrigger" : "ResetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i < 0) return;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (p.b != value) Changed(i);
+    p.b = value;
+}
+
+void Animator::Changed(int paramIndex) {
+    const uint64_t bit = AnimatorParameterBit(paramIndex);
+    for (LayerRun& L : layers_) L.changed |= bit;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,10 +372,11 @@ void Animator::Play(int stateHash, int layer, float normalizedTime, std::string_
     if (s < 0) return;
     LayerRun& L = layers_[static_cast<size_t>(layer)];
     const bool same = !L.inTransition && L.current.state == s;
+    if (same && std::isinf(normalizedTime) && normalizedTime < 0.0f) return;
+    L.settled = false;
     L.inTransition = false;
     L.next = Playback{};
     if (std::isinf(normalizedTime) && normalizedTime < 0.0f) {
-        if (same) return;
         L.current = Playback{s, 0.0f, true};
         return;
     }
@@ -366,6 +385,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime, std::string_
 
 void Animator::StartCrossFade(int layer, int state, float seconds, float offset) {
     LayerRun& L = layers_[static_cast<size_t>(layer)];
+    L.settled = false;
     if (!(seconds > 0.0f) || L.current.state < 0) {
         L.inTransition = false;
         L.next = Playback{};
@@ -566,19 +586,29 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
 }
 
 const AnimatorStateTransition* Animator::FindTransition(int layer, float prev, float now, bool fresh,
-                                                        bool& anyState) const {
+                                                        bool& anyState) {
     const AnimatorStateMachine& sm = ctrl_->layers[static_cast<size_t>(layer)].stateMachine;
-    const int current = layers_[static_cast<size_t>(layer)].current.state;
+    LayerRun& L = layers_[static_cast<size_t>(layer)];
+    const int current = L.current.state;
+    const AnimatorState& s = sm.states[static_cast<size_t>(current)];
+    // Transitions that did not hold at the last check and read no parameter changed since still do
+    // not: only those reading a changed one (and exit times) need looking at, in the usual order.
+    const bool settled = L.settled;
+    const uint64_t changed = L.changed;
+    L.settled = true;  // unless a transition is taken below
+    L.changed = 0;
+    if (settled && !s.hasExitTimeTransition && !(s.transitionParameterMask & changed)) return nullptr;
     for (const AnimatorStateTransition& t : sm.anyStateTransitions) {
         if (!t.valid || (!t.canTransitionToSelf && t.destinationIndex == current)) continue;
+        if (settled && !(t.parameterMask & changed)) continue;
         if (ConditionsHold(t)) {
             anyState = true;
             return &t;
         }
     }
-    const AnimatorState& s = sm.states[static_cast<size_t>(current)];
     for (const AnimatorStateTransition& t : s.transitions) {
         if (!t.valid) continue;
+        if (settled && !t.hasExitTime && !(t.parameterMask & changed)) continue;
         if (t.hasExitTime) {
             bool reached;
             if (s.loop && t.exitTime < 1.0f) {
@@ -601,9 +631,13 @@ const AnimatorStateTransition* Animator::FindTransition(int layer, float prev, f
 void Animator::TakeTransition(int layer, const AnimatorStateTransition& t, bool anyState) {
     for (size_t i = 0; i < t.conditions.size(); ++i) {
         const int pi = t.conditionParameters[i];
-        if (ctrl_->parameters[static_cast<size_t>(pi)].type == Type::Trigger) params_[static_cast<size_t>(pi)].b = false;
+        if (ctrl_->parameters[static_cast<size_t>(pi)].type == Type::Trigger && params_[static_cast<size_t>(pi)].b) {
+            params_[static_cast<size_t>(pi)].b = false;
+            Changed(pi);
+        }
     }
     LayerRun& L = layers_[static_cast<size_t>(layer)];
+    L.settled = false;
     if (t.duration <= 0.0f) {
         L.current = Playback{t.destinationIndex, t.offset, true};
         L.inTransition = false;
@@ -631,6 +665,7 @@ void Animator::UpdateLayer(int layer, float step) {
             L.current = L.next;
             L.next = Playback{};
             L.inTransition = false;
+            L.settled = false;
         }
         return;
     }
@@ -652,7 +687,9 @@ void Animator::WriteCurves() {
         const float blend = b && L.duration > 0.0f ? Mathf::Clamp01(L.elapsed / L.duration) : 0.0f;
         auto write = [&](int pi, float value) {
             ParamValue& p = params_[static_cast<size_t>(pi)];
+            const float was = p.f;
             p.f = w >= 1.0f ? value : Mathf::Lerp(p.f, value, w);
+            if (!(p.f == was)) Changed(pi);
         };
         for (size_t ci = 0; ci < a.curves.size(); ++ci) {
             const int pi = a.curveParameters[ci];

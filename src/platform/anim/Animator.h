@@ -195,6 +195,11 @@ private:
         int transitionNameHash = 0, transitionUserNameHash = 0;
         bool transitionAnyState = false;
         float weight = 1.0f;
+        // The transitions out of the current state were all checked and none held; since then the
+        // parameters in `changed` took other values. A transition reading none of them (and
+        // without an exit time) still does not hold.
+        bool settled = false;
+        uint64_t changed = 0;
     };
     struct ParamValue {
         float f = 0.0f;
@@ -249,7 +254,9 @@ private:
 
     void UpdateLayer(int layer, float step);
     void Advance(int layer, Playback& p, float step);
-    const AnimatorStateTransition* FindTransition(int layer, float prev, float now, bool fresh, bool& anyState) const;
+    const AnimatorStateTransition* FindTransition(int layer, float prev, float now, bool fresh, bool& anyState);
+    /// Notes that the parameter took another value (its transitions are checked again).
+    void Changed(int paramIndex);
     bool ConditionsHold(const AnimatorStateTransition& t) const;
     void TakeTransition(int layer, const AnimatorStateTransition& t, bool anyState);
     void DeliverEvents();

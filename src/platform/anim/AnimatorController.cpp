@@ -120,6 +120,7 @@ bool AnimatorController::Finalize() {
             return;
         }
         t.conditionParameters.clear();
+        t.parameterMask = 0;
         for (const AnimatorCondition& c : t.conditions) {
             const int pi = FindParameter(c.parameter);
             if (pi < 0) {
@@ -132,6 +133,7 @@ bool AnimatorController::Finalize() {
                 return;
             }
             t.conditionParameters.push_back(pi);
+            t.parameterMask |= AnimatorParameterBit(pi);
         }
         if (anyState) {
             if (t.hasExitTime) {
@@ -220,6 +222,18 @@ bool AnimatorController::Finalize() {
         for (AnimatorState& s : sm.states)
             for (AnimatorStateTransition& t : s.transitions) checkTransition(t, layer, s.fullPath, false);
         for (AnimatorStateTransition& t : sm.anyStateTransitions) checkTransition(t, layer, "AnyState", true);
+        uint64_t anyStateMask = 0;
+        for (const AnimatorStateTransition& t : sm.anyStateTransitions)
+            if (t.valid) anyStateMask |= t.parameterMask;
+        for (AnimatorState& s : sm.states) {
+            s.transitionParameterMask = anyStateMask;
+            s.hasExitTimeTransition = false;
+            for (const AnimatorStateTransition& t : s.transitions) {
+                if (!t.valid) continue;
+                s.transitionParameterMask |= t.parameterMask;
+                s.hasExitTimeTransition = s.hasExitTimeTransition || t.hasExitTime;
+            }
+        }
 
         sm.defaultStateIndex = -1;
         if (!sm.states.empty()) {

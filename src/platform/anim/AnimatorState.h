@@ -58,4 +58,8 @@ struct AnimatorState {
     std::string fullPath;
     int speedParameterIndex = -1;
     std::vector<int> curveParameters;  // float parameter index per curve, -1 when missing
+    /// Parameters read by the transitions that may leave this state (its own and the any-state
+    /// ones), and whether one of its own has an exit time.
+    uint64_t transitionParameterMask = 0;
+    bool hasExitTimeTransition = false;
 };

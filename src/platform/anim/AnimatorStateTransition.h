@@ -1,6 +1,7 @@
 #pragma once
 // AnimatorStateTransition: a way out of a state (or out of any state) with its conditions, exit
 // time and crossfade, as controller data.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,4 +45,11 @@ struct AnimatorStateTransition {
     std::vector<int> conditionParameters;  // parameter index per condition
     int userNameHash = 0;
     bool valid = false;
+    uint64_t parameterMask = 0;  // AnimatorParameterBit of each condition's parameter
 };
+
+/// The bit standing for a parameter index in the masks of parameters that transitions read; the
+/// parameters from index 63 on share the top bit.
+constexpr uint64_t AnimatorParameterBit(int index) {
+    return uint64_t{1} << (index >= 0 && index < 63 ? index : 63);
+}
