@@ -148,7 +148,9 @@ bool Graphics::RunWindowed(Engine& engine, const LaunchOptions& options) {
             gStats.frameMs = static_cast<float>(sinceStats * 1000.0 / statsFrames);
             gStats.fps = static_cast<float>(statsFrames / sinceStats);
             if (options.stats) {
-                std::printf("stats: frame=%.2f ms draws=%d\n", gStats.frameMs, gStats.drawCalls);
+                std::printf("stats: frame=%.2f ms draws=%d tris=%d cameras=%d visible=%d culled=%d render=%.2f ms\n",
+                            gStats.frameMs, gStats.drawCalls, gStats.triangles, gStats.cameras,
+                            gStats.visibleRenderers, gStats.culledRenderers, gStats.renderMs);
                 std::fflush(stdout);
             }
             statsStart = Clock::now();

@@ -12,6 +12,12 @@
 
 namespace {
 constexpr uint32_t kSeedMultiplier = 2654435761u;
+// Culling walks thousands of renderers scattered over the heap, and each one's test waits on
+// loads of the renderer, its object (the layer) and its transform (the bounds' version): the
+// renderers this far ahead are fetched early, and the objects of those half as far ahead.
+constexpr size_t kPrefetchAhead = 16;
+
+void Prefetch(const void* p) { __builtin_prefetch(p, 0, 3); }
 }
 
 RenderWorld::RenderWorld(Scene& scene) : scene_(scene) {}
@@ -89,7 +95,23 @@ void RenderWorld::Remove(Light* l) {
 }
 
 void RenderWorld::Collect(const CameraView& view, DrawList& out) {
-    for (size_t i = 0; i < renderers_.size(); ++i) {
+    const size_t count = renderers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const auto* ahead = reinterpret_cast<const char*>(renderers_[i + kPrefetchAhead]);
+            Prefetch(ahead);
+            Prefetch(ahead + 64);
+            Prefetch(ahead + 128);
+            Prefetch(ahead + 192);
+        }
+        if (i + kPrefetchAhead / 2 < count) {
+            const Renderer* near = renderers_[i + kPrefetchAhead / 2];
+            Prefetch(near->gameObject());
+            Prefetch(reinterpret_cast<const char*>(near->gameObject()) + 64);
+            Prefetch(near->transform());
+            Prefetch(reinterpret_cast<const char*>(near->transform()) + 64);
+            Prefetch(reinterpret_cast<const char*>(near->transform()) + 128);
+        }
         Renderer* r = renderers_[i];
         ++out.counts.considered;
         switch (r->Cull(view)) {
