@@ -6,12 +6,14 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <new>
+#include <typeinfo>
 
 namespace {
 // Below this distance (metres) between the capsule's segment and a triangle, Bullet's GJK takes
@@ -97,10 +99,13 @@ struct TriangleWalk final : btTriangleCallback {
     btVector3 centre;          // of the capsule, in the world: everything below is relative to it
     btVector3 p, q;            // the capsule's segment
     btScalar radius, halfHeight, triangleMargin, threshold;
-    bool triangleIsA;          // the manifold result's first body is the concave one
+    bool triangleIsA;  // the manifold result's first body is the concave one
     bool allBullets;
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        Triangle(triangle, partId, triangleIndex);
+    }
+    void Triangle(btVector3* triangle, int partId, int triangleIndex) {
         if (!TestTriangleAgainstAabb2(triangle, boxMin, boxMax)) return;
         const btTransform& tt = concaveWrap->getWorldTransform();
         const btVector3 a = tt(triangle[0]) - centre, b = tt(triangle[1]) - centre, c = tt(triangle[2]) - centre;
@@ -177,6 +182,73 @@ struct TriangleWalk final : btTriangleCallback {
         dispatcher->freeCollisionAlgorithm(algorithm);
     }
 };
+
+// Bullet's walk over a heightfield's triangles under a box (its processAllTriangles), reading the
+// samples straight from the grid Bullet keeps: the same triangles, with the same vertices, indices
+// and order, without a virtual call per sample and per triangle. Fields of another make (other
+// sample types or up axes, a class of their own) are walked by Bullet.
+struct FieldWalk final : btHeightfieldTerrainShape {
+    template <class Callback>
+    static bool Walk(const btConcaveShape& shape, Callback& callback, const btVector3& boxMin,
+                     const btVector3& boxMax) {
+        if (typeid(shape) != typeid(btHeightfieldTerrainShape)) return false;
+        const auto& f = static_cast<const btHeightfieldTerrainShape&>(shape);
+        if (f.*(&FieldWalk::m_heightDataType) != PHY_FLOAT || f.*(&FieldWalk::m_upAxis) != 1) return false;
+        const float* heights = f.*(&FieldWalk::m_heightfieldDataFloat);
+        const int width = f.*(&FieldWalk::m_heightStickWidth), length = f.*(&FieldWalk::m_heightStickLength);
+        const btVector3& origin = f.*(&FieldWalk::m_localOrigin);
+        const btVector3& scaling = f.*(&FieldWalk::m_localScaling);
+        const btVector3& fieldMin = f.*(&FieldWalk::m_localAabbMin);
+        const btVector3& fieldMax = f.*(&FieldWalk::m_localAabbMax);
+        const btScalar halfWidth = -(f.*(&FieldWalk::m_width)) / btScalar(2.0);
+        const btScalar halfLength = -(f.*(&FieldWalk::m_length)) / btScalar(2.0);
+        const bool flipEdges = f.*(&FieldWalk::m_flipQuadEdges);
+        const bool diamond = f.*(&FieldWalk::m_useDiamondSubdivision);
+        const bool zigzag = f.*(&FieldWalk::m_useZigzagSubdivision);
+        const bool flipWinding = f.*(&FieldWalk::m_flipTriangleWinding);
+        if (!heights || width < 2 || length < 2) return false;
+
+        // The box in grid units, to the nearest sample and one more on each side, within the grid.
+        const btVector3 inverse(1.f / scaling[0], 1.f / scaling[1], 1.f / scaling[2]);
+        const auto sample = [&](const btVector3& p, int axis) {
+            btVector3 q = p * inverse + origin;
+            q.setMax(fieldMin);
+            q.setMin(fieldMax);
+            const btScalar v = q[axis];
+            return v < 0.0 ? static_cast<int>(v - 0.5) : static_cast<int>(v + 0.5);
+        };
+        const int startX = btMax(0, sample(boxMin, 0) - 1), endX = btMin(width - 1, sample(boxMax, 0) + 1);
+        const int startZ = btMax(0, sample(boxMin, 2) - 1), endZ = btMin(length - 1, sample(boxMax, 2) + 1);
+        const btScalar low = boxMin[1], high = boxMax[1];
+        const auto vertex = [&](int x, int z) {
+            return btVector3(halfWidth + x, heights[z * width + x] - origin.getY(), halfLength + z) * scaling;
+        };
+        const int i0 = flipWinding ? 2 : 0, i1 = 1, i2 = flipWinding ? 0 : 2;
+        btVector3 v[3];
+        for (int z = startZ; z < endZ; ++z) {
+            for (int x = startX; x < endX; ++x) {
+                const bool flipped = flipEdges || (diamond && !((z + x) & 1)) || (zigzag && !(z & 1));
+                v[i0] = vertex(x, z);
+                v[i1] = vertex(x, z + 1);
+                v[i2] = flipped ? vertex(x + 1, z + 1) : vertex(x + 1, z);
+                btScalar lo = btMin(v[0][1], btMin(v[1][1], v[2][1]));
+                btScalar hi = btMax(v[0][1], btMax(v[1][1], v[2][1]));
+                if (!(lo > high || hi < low)) callback.Triangle(v, 2 * x, z);
+                if (flipped) {
+                    v[i1] = v[i2];
+                    v[i2] = vertex(x + 1, z);
+                } else {
+                    v[i0] = v[i2];
+                    v[i2] = vertex(x + 1, z + 1);
+                }
+                lo = btMin(lo, v[i2][1]);
+                hi = btMax(hi, v[i2][1]);
+                if (!(lo > high || hi < low)) callback.Triangle(v, 2 * x + 1, z);
+            }
+        }
+        return true;
+    }
+};
 }  // namespace
 
 CapsuleTriangleAlgorithm::CreateFunc::CreateFunc(btCollisionConfiguration& config)
@@ -244,6 +316,7 @@ void CapsuleTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* 
     walk.boxMax += btVector3(extra, extra, extra);
 
     manifold_->setBodies(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject());
-    concave->processAllTriangles(&walk, walk.boxMin, walk.boxMax);
+    if (!FieldWalk::Walk(*concave, walk, walk.boxMin, walk.boxMax))
+        concave->processAllTriangles(&walk, walk.boxMin, walk.boxMax);
     resultOut->refreshContactPoints();
 }

@@ -1,11 +1,11 @@
 // The capsule-against-triangle contact worked out from closest points, against Bullet's own (GJK)
 // for the same capsule on the same bumpy terrain: the same contact points within float noise, for
 // a table of poses (standing, hovering within the contact distance, leaning, lying, sunk to the
-// segment, across a ridge, the three capsule axes, far from the origin, clear of the ground).
-#include <gtest/gtest.h>
-
+// segment, across a ridge, the three capsule axes, far from the origin, clear of the ground), on
+// fields that cut their quads either way.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -19,20 +19,21 @@ namespace {
 constexpr int kSamples = 17;
 constexpr float kTouch = 0.019f;  // within Bullet's contact breaking distance
 
-float Height(int x, int z) {
-    return 0.4f * std::sin(1.3f * x) + 0.25f * std::cos(0.9f * z) + 0.15f * x - 0.1f * z;
-}
+float Height(int x, int z) { return 0.4f * std::sin(1.3f * x) + 0.25f * std::cos(0.9f * z) + 0.15f * x - 0.1f * z; }
 
 // A collision world with the terrain and one capsule, with Bullet's own algorithms or ours. The
 // capsule is either an object of its own made before the terrain, or (as a character's limb) the
 // child of a compound made after it: the pair reaches the algorithm from either side.
 struct Scene {
-    Scene(bool ours, const btVector3& terrainAt, const std::vector<float>& heights)
+    enum class Split { Plain, FlippedEdges, Diamond };  // how the field cuts its quads in two
+    Scene(bool ours, const btVector3& terrainAt, const std::vector<float>& heights, Split split)
         : dispatcher(&config), world(&dispatcher, &broadphase, &config), capsuleTriangle(config) {
         if (ours) CapsuleTriangleAlgorithm::Register(dispatcher, capsuleTriangle);
         float lo = heights[0], hi = heights[0];
         for (float h : heights) lo = std::min(lo, h), hi = std::max(hi, h);
-        field = std::make_unique<btHeightfieldTerrainShape>(kSamples, kSamples, heights.data(), lo, hi, 1, false);
+        field = std::make_unique<btHeightfieldTerrainShape>(kSamples, kSamples, heights.data(), lo, hi, 1,
+                                                            split == Split::FlippedEdges);
+        if (split == Split::Diamond) field->setUseDiamondSubdivision(true);
         terrain.setCollisionShape(field.get());
         // Bullet centres the field on its middle and its height range: its corner goes to terrainAt.
         const float half = 0.5f * (kSamples - 1);
@@ -105,43 +106,48 @@ TEST(CapsuleTriangleTest, ContactsMatchBulletsOwnForATableOfPoses) {
     };
     for (const Case& c : cases) {
         const btVector3 at = c.farAway ? btVector3(310.0f, 40.0f, -270.0f) : btVector3(0, 0, 0);
-        Scene bullet(false, at, heights), ours(true, at, heights);
-        std::unique_ptr<btCollisionShape> shape;
-        if (c.axis == 0) shape = std::make_unique<btCapsuleShapeX>(c.radius, 2 * c.half);
-        if (c.axis == 1) shape = std::make_unique<btCapsuleShape>(c.radius, 2 * c.half);
-        if (c.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(c.radius, 2 * c.half);
-        const btQuaternion turn = c.turnDegrees != 0 ? btQuaternion(c.turnAxis.normalized(), c.turnDegrees * SIMD_RADS_PER_DEG)
-                                                     : btQuaternion::getIdentity();
-        // Lowered from above the terrain, 1 mm at a time, until Bullet's own contact is as deep as
-        // asked (or, clear of the ground, lifted that far above where it first touched).
-        btTransform pose(turn, btVector3(c.x, 3.0f, c.z) + at);
-        const auto deepest = [&] {
-            float d = 1e30f;
-            for (const btManifoldPoint& p : bullet.Contacts(shape.get(), pose, false)) d = std::min(d, p.getDistance());
-            return d;
-        };
-        while (pose.getOrigin().y() > at.y() - 3.0f && deepest() > std::min(c.lift, kTouch))
-            pose.getOrigin().setY(pose.getOrigin().y() - 0.001f);
-        if (c.lift > kTouch) pose.getOrigin().setY(pose.getOrigin().y() + c.lift);
+        for (const Scene::Split split : {Scene::Split::Plain, Scene::Split::FlippedEdges, Scene::Split::Diamond}) {
+            Scene bullet(false, at, heights, split), ours(true, at, heights, split);
+            std::unique_ptr<btCollisionShape> shape;
+            if (c.axis == 0) shape = std::make_unique<btCapsuleShapeX>(c.radius, 2 * c.half);
+            if (c.axis == 1) shape = std::make_unique<btCapsuleShape>(c.radius, 2 * c.half);
+            if (c.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(c.radius, 2 * c.half);
+            const btQuaternion turn = c.turnDegrees != 0
+                                          ? btQuaternion(c.turnAxis.normalized(), c.turnDegrees * SIMD_RADS_PER_DEG)
+                                          : btQuaternion::getIdentity();
+            // Lowered from above the terrain, 1 mm at a time, until Bullet's own contact is as deep as
+            // asked (or, clear of the ground, lifted that far above where it first touched).
+            btTransform pose(turn, btVector3(c.x, 3.0f, c.z) + at);
+            const auto deepest = [&] {
+                float d = 1e30f;
+                for (const btManifoldPoint& p : bullet.Contacts(shape.get(), pose, false))
+                    d = std::min(d, p.getDistance());
+                return d;
+            };
+            while (pose.getOrigin().y() > at.y() - 3.0f && deepest() > std::min(c.lift, kTouch))
+                pose.getOrigin().setY(pose.getOrigin().y() - 0.001f);
+            if (c.lift > kTouch) pose.getOrigin().setY(pose.getOrigin().y() + c.lift);
 
-        for (const bool inCompound : {false, true}) {
-            const std::vector<btManifoldPoint> expected = bullet.Contacts(shape.get(), pose, inCompound);
-            const std::vector<btManifoldPoint> got = ours.Contacts(shape.get(), pose, inCompound);
-            const std::string what = std::string(c.what) + (inCompound ? " (in a compound)" : "");
-            EXPECT_EQ(!expected.empty(), c.touches) << what << ": the pose is what the case says";
-            ASSERT_EQ(got.size(), expected.size()) << what;
-            for (size_t i = 0; i < got.size(); ++i) {
-                const btManifoldPoint& e = expected[i];
-                const btManifoldPoint& g = got[i];
-                const std::string at = what + ", point " + std::to_string(i);
-                EXPECT_NEAR(g.getDistance(), e.getDistance(), 2e-4f) << at;
-                EXPECT_GT(g.m_normalWorldOnB.dot(e.m_normalWorldOnB), 0.9999f) << at;
-                EXPECT_LT((g.getPositionWorldOnB() - e.getPositionWorldOnB()).length(), 2e-4f) << at;
-                EXPECT_LT((g.getPositionWorldOnA() - e.getPositionWorldOnA()).length(), 2e-4f) << at;
-                EXPECT_EQ(g.m_partId0, e.m_partId0) << at;
-                EXPECT_EQ(g.m_index0, e.m_index0) << at << ": the same triangle and child";
-                EXPECT_EQ(g.m_partId1, e.m_partId1) << at;
-                EXPECT_EQ(g.m_index1, e.m_index1) << at << ": the same triangle and child";
+            for (const bool inCompound : {false, true}) {
+                const std::vector<btManifoldPoint> expected = bullet.Contacts(shape.get(), pose, inCompound);
+                const std::vector<btManifoldPoint> got = ours.Contacts(shape.get(), pose, inCompound);
+                const std::string what = std::string(c.what) + (inCompound ? " (in a compound)" : "") + ", split " +
+                                         std::to_string(static_cast<int>(split));
+                EXPECT_EQ(!expected.empty(), c.touches) << what << ": the pose is what the case says";
+                ASSERT_EQ(got.size(), expected.size()) << what;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    const btManifoldPoint& e = expected[i];
+                    const btManifoldPoint& g = got[i];
+                    const std::string at = what + ", point " + std::to_string(i);
+                    EXPECT_NEAR(g.getDistance(), e.getDistance(), 2e-4f) << at;
+                    EXPECT_GT(g.m_normalWorldOnB.dot(e.m_normalWorldOnB), 0.9999f) << at;
+                    EXPECT_LT((g.getPositionWorldOnB() - e.getPositionWorldOnB()).length(), 2e-4f) << at;
+                    EXPECT_LT((g.getPositionWorldOnA() - e.getPositionWorldOnA()).length(), 2e-4f) << at;
+                    EXPECT_EQ(g.m_partId0, e.m_partId0) << at;
+                    EXPECT_EQ(g.m_index0, e.m_index0) << at << ": the same triangle and child";
+                    EXPECT_EQ(g.m_partId1, e.m_partId1) << at;
+                    EXPECT_EQ(g.m_index1, e.m_index1) << at << ": the same triangle and child";
+                }
             }
         }
     }
