@@ -10,6 +10,21 @@ namespace {
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// The mesh's triangle tree. Refitted after the vertices were rescaled in place, it takes the box
+// worked out from them: Bullet's own refit finds the box again by six walks over every triangle,
+// which for the shrinking zone wall was most of its cost each frame.
+class RefitMesh final : public btBvhTriangleMeshShape {
+public:
+    using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+    /// `mn`/`mx`: the box of the vertices the triangles use, as Bullet's support walk finds it.
+    void Refit(const btVector3& mn, const btVector3& mx) {
+        getOptimizedBvh()->refit(m_meshInterface, mn, mx);
+        const btVector3 margin(getMargin(), getMargin(), getMargin());
+        m_localAabbMin = mn - margin;
+        m_localAabbMax = mx + margin;
+    }
+};
+
 // Nearest hit of a segment against the mesh's triangles (both sides).
 class NearestTriangleHit final : public btTriangleRaycastCallback {
 public:
@@ -148,7 +163,7 @@ btCollisionShape* MeshCollider::BuildShape(const Vector3& s) {
     meshInterface_ = new btTriangleIndexVertexArray(triangleCount(), indices_.data(), 3 * static_cast<int>(sizeof(int)),
                                                     static_cast<int>(vertices_.size()), scaledVertices_.data(),
                                                     3 * static_cast<int>(sizeof(float)));
-    bvh_ = new btBvhTriangleMeshShape(meshInterface_, true, true);
+    bvh_ = new RefitMesh(meshInterface_, true, true);
     return bvh_;
 }
 
@@ -158,13 +173,14 @@ bool MeshCollider::RescaleShape(btCollisionShape* shape, const Vector3& s) {
     if (!bvh_ || shape != bvh_ || scaledVertices_.size() != vertices_.size() * 3) return false;
     if (!s.IsFinite() || s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) return false;
     WriteScaledVertices(s);
-    Vector3 mn = Vector3::Scale(vertices_[0], s), mx = mn;
-    for (const Vector3& v : vertices_) {
-        const Vector3 w = Vector3::Scale(v, s);
-        mn = Vector3::Min(mn, w);
-        mx = Vector3::Max(mx, w);
+    const float* scaled = scaledVertices_.data();
+    const auto at = [scaled](int i) { return btVector3(scaled[3 * i], scaled[3 * i + 1], scaled[3 * i + 2]); };
+    btVector3 mn = at(indices_[0]), mx = mn;
+    for (int i : indices_) {
+        mn.setMin(at(i));
+        mx.setMax(at(i));
     }
-    bvh_->refitTree(Bt(mn), Bt(mx));
+    static_cast<RefitMesh*>(bvh_)->Refit(mn, mx);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TransformWatcher.h"
+#include "platform/physics/CapsuleTriangleAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -328,6 +329,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         broadphase.m_fupdates = kSettledTreeUpdatesPercent;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
+        // Characters' capsules on the terrain's triangles: the closest points directly, not by GJK.
+        CapsuleTriangleAlgorithm::Register(dispatcher, capsuleTriangle);
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -357,6 +360,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
+    CapsuleTriangleAlgorithm::CreateFunc capsuleTriangle{config};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
