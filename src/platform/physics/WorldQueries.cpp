@@ -43,8 +43,9 @@ public:
             axes_[i] = Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv};
         }
     }
-    /// Whether the ray meets the box within [0, maxT]; `t` is where it enters.
-    bool Enters(const btScalar* mn, const btScalar* mx, float maxT, float& t) const {
+    /// Whether the ray meets the box within [0, maxT]; `t` is where it enters. (Inlined: the walk
+    /// calls it twice per tree node.)
+    [[gnu::always_inline]] bool Enters(const btScalar* mn, const btScalar* mx, float maxT, float& t) const {
         float t0 = 0.0f, t1 = maxT;
         Slab(0, mn, mx, t0, t1);
         Slab(1, mn, mx, t0, t1);
@@ -58,7 +59,7 @@ private:
         bool neg;
         float nearGrow, farGrow, o, iv;
     };
-    void Slab(int i, const btScalar* mn, const btScalar* mx, float& t0, float& t1) const {
+    [[gnu::always_inline]] void Slab(int i, const btScalar* mn, const btScalar* mx, float& t0, float& t1) const {
         const Axis& a = axes_[i];
         const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
         const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
