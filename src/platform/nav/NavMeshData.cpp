@@ -732,11 +732,13 @@ int NavMeshData::LocateInCorridor(const Vector3& position, const NavCorridor& co
         const dtPoly* poly = nullptr;
         if (dtStatusFailed(m.nav->getTileAndPolyByRef(ref, &tile, &poly))) return -1;
         if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-        float closest[3];
-        bool over = false;
-        if (dtStatusFailed(m.query->closestPointOnPoly(ref, p, closest, &over)) || !over) continue;
-        if (std::fabs(closest[1] - p[1]) > verticalTolerance) continue;
-        onMesh = FromArray(closest);
+        // Only a point over the polygon counts, and there the closest point is the one straight
+        // above or below it on the detail surface: the polygon's height there, without working out
+        // the nearest edge point for the polygons the body is not over.
+        float y = 0.0f;
+        if (dtStatusFailed(m.query->getPolyHeight(ref, p, &y))) continue;
+        if (std::fabs(y - p[1]) > verticalTolerance) continue;
+        onMesh = Vector3(p[0], y, p[2]);
         return i;
     }
     return -1;
