@@ -33,6 +33,8 @@ constexpr size_t kMaxLabelSets = 4;
 // unreachable goal is found among them directly instead of by box queries around the goal (the
 // same answer: the nearest, ties to the same polygon).
 constexpr int kNearestByListPolys = 4096;
+// Nearest-polygon candidates sorted whole up to this many.
+constexpr size_t kSortAllCandidates = 16;
 
 std::atomic<uint64_t> gGeneration{0};
 
@@ -326,6 +328,19 @@ void NavMeshData::Impl::NearestCollector::process(const dtMeshTile* tile, dtPoly
 }
 
 bool NavMeshData::Impl::NearestOf(const float* source, dtPolyRef& ref, float* point) const {
+    // The scan below never looks past a bound the first candidate's distance does not beat: with
+    // many candidates (a wide box), those are dropped before sorting.
+    if (candidateBuf.size() > kSortAllCandidates) {
+        const auto first = std::min_element(candidateBuf.begin(), candidateBuf.end());
+        float pt[3];
+        if (dtStatusSucceed(query->closestPointOnPoly(first->second, source, pt, nullptr))) {
+            const float firstSq = dtVdistSqr(pt, source);
+            std::iter_swap(candidateBuf.begin(), first);
+            const auto keep = std::partition(candidateBuf.begin() + 1, candidateBuf.end(),
+                                             [firstSq](const auto& c) { return c.first < firstSq; });
+            candidateBuf.erase(keep, candidateBuf.end());
+        }
+    }
     // Exact distances nearest bound first, until no bound can beat the best.
     std::sort(candidateBuf.begin(), candidateBuf.end());
     float bestSq = FLT_MAX;
@@ -717,11 +732,13 @@ int NavMeshData::LocateInCorridor(const Vector3& position, const NavCorridor& co
         const dtPoly* poly = nullptr;
         if (dtStatusFailed(m.nav->getTileAndPolyByRef(ref, &tile, &poly))) return -1;
         if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-        float closest[3];
-        bool over = false;
-        if (dtStatusFailed(m.query->closestPointOnPoly(ref, p, closest, &over)) || !over) continue;
-        if (std::fabs(closest[1] - p[1]) > verticalTolerance) continue;
-        onMesh = FromArray(closest);
+        // Only a point over the polygon counts, and there the closest point is the one straight
+        // above or below it on the detail surface: the polygon's height there, without working out
+        // the nearest edge point for the polygons the body is not over.
+        float y = 0.0f;
+        if (dtStatusFailed(m.query->getPolyHeight(ref, p, &y))) continue;
+        if (std::fabs(y - p[1]) > verticalTolerance) continue;
+        onMesh = Vector3(p[0], y, p[2]);
         return i;
     }
     return -1;

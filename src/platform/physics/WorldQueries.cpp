@@ -29,25 +29,93 @@ PhysicsObjectTag* TagOf(const btCollisionObject* object) {
     return object ? static_cast<PhysicsObjectTag*>(object->getUserPointer()) : nullptr;
 }
 
-// Calls fn(collider, place) for each collider of a Bullet object; place.pose() works out the
-// collider's pose, so a collider the filter turns away costs no pose.
-class ColliderPlace {
+// A ray (or a sphere swept along it: boxes grown by `inflate`) set up for slab tests against boxes.
+// Per axis, the box face the ray enters through is the low one when the direction is not
+// negative: the test picks its bounds by that instead of ordering them per box (the same sums, so
+// the same entry and exit distances).
+class RaySlabs {
 public:
-    ColliderPlace(const btTransform& base, const btTransform* child) : base_(base), child_(child) {}
-    Pose pose() const { return ToPose(child_ ? base_ * *child_ : base_); }
+    RaySlabs(const Vector3& origin, const Vector3& dir, float inflate) {
+        constexpr float kHuge = 1e30f;
+        for (int i = 0; i < 3; ++i) {
+            const float inv = dir[i] != 0.0f ? 1.0f / dir[i] : kHuge;
+            const bool neg = inv < 0.0f;
+            axes_[i] = Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv};
+        }
+    }
+    /// Whether the ray meets the box within [0, maxT]; `t` is where it enters. (Inlined: the walk
+    /// calls it twice per tree node.)
+    [[gnu::always_inline]] bool Enters(const btScalar* mn, const btScalar* mx, float maxT, float& t) const {
+        float t0 = 0.0f, t1 = maxT;
+        Slab(0, mn, mx, t0, t1);
+        Slab(1, mn, mx, t0, t1);
+        Slab(2, mn, mx, t0, t1);
+        t = t0;
+        return t0 <= t1;
+    }
 
 private:
-    const btTransform& base_;
-    const btTransform* child_;
+    struct Axis {
+        bool neg;
+        float nearGrow, farGrow, o, iv;
+    };
+    [[gnu::always_inline]] void Slab(int i, const btScalar* mn, const btScalar* mx, float& t0, float& t1) const {
+        const Axis& a = axes_[i];
+        const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
+        const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
+        t0 = std::max(t0, nearT);
+        t1 = std::min(t1, farT);
+    }
+    Axis axes_[3];
 };
 
+// Where one collider of a Bullet object sits: its pose is worked out only when asked for, so a
+// collider the filter turns away costs none; a part of a compound can first be tested by its own
+// box (a body's broadphase box holds all its parts: a ray through it usually misses most of them).
+class ColliderPlace {
+public:
+    ColliderPlace(const btTransform& base, const btCompoundShape* compound, int child)
+        : base_(base), compound_(compound), child_(child) {}
+
+    /// False when the ray cannot touch the collider within maxT (true for a collider that is a
+    /// whole object: its broadphase box was tested already).
+    bool MayMeet(const RaySlabs& ray, float maxT) const {
+        if (!compound_) return true;
+        world_ = base_ * compound_->getChildTransform(child_);
+        haveWorld_ = true;
+        btVector3 mn, mx;
+        compound_->getChildShape(child_)->getAabb(world_, mn, mx);
+        const btVector3 slack(kPartBoxSlack, kPartBoxSlack, kPartBoxSlack);
+        mn -= slack;
+        mx += slack;
+        float t = 0.0f;
+        return ray.Enters(mn.m_floats, mx.m_floats, maxT, t);
+    }
+    Pose pose() const {
+        if (!compound_) return ToPose(base_);
+        if (!haveWorld_) world_ = base_ * compound_->getChildTransform(child_);
+        return ToPose(world_);
+    }
+
+private:
+    // Added round a part's box before the ray test, against rounding (metres).
+    static constexpr float kPartBoxSlack = 0.01f;
+
+    const btTransform& base_;
+    const btCompoundShape* compound_;
+    int child_;
+    mutable btTransform world_;
+    mutable bool haveWorld_ = false;
+};
+
+// Calls fn(collider, place) for each collider of a Bullet object.
 template <class Fn>
 void ForEachCollider(const btCollisionObject* object, Fn&& fn) {
     const PhysicsObjectTag* tag = TagOf(object);
     if (!tag) return;
     const btTransform& base = object->getWorldTransform();
     if (tag->collider) {
-        fn(tag->collider, ColliderPlace(base, nullptr));
+        fn(tag->collider, ColliderPlace(base, nullptr, 0));
         return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
@@ -55,7 +123,7 @@ void ForEachCollider(const btCollisionObject* object, Fn&& fn) {
     const int count = compound->getNumChildShapes();
     for (int i = 0; i < count; ++i) {
         auto* collider = static_cast<Collider*>(compound->getChildShape(i)->getUserPointer());
-        if (collider) fn(collider, ColliderPlace(base, &compound->getChildTransform(i)));
+        if (collider) fn(collider, ColliderPlace(base, compound, i));
     }
 }
 
@@ -84,36 +152,9 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         world.getBroadphase()->rayTest(Bt(origin), Bt(origin + dir * maxT), adapter, -grow, grow);
         return;
     }
-    constexpr float kHuge = 1e30f;
-    const Vector3 inv(dir.x != 0.0f ? 1.0f / dir.x : kHuge, dir.y != 0.0f ? 1.0f / dir.y : kHuge,
-                      dir.z != 0.0f ? 1.0f / dir.z : kHuge);
-    // Per axis, the box face the ray enters through is the low one when the direction is not
-    // negative: the slab test picks its bounds by that instead of ordering them per box (the same
-    // sums, so the same entry and exit distances).
-    struct Axis {
-        bool neg;
-        float nearGrow, farGrow, o, iv;
-    };
-    auto axis = [&](int i) {
-        const bool neg = inv[i] < 0.0f;
-        return Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv[i]};
-    };
-    const Axis ax = axis(0), ay = axis(1), az = axis(2);
-    auto slab = [](const Axis& a, const btScalar* mn, const btScalar* mx, int i, float& t0, float& t1) {
-        const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
-        const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
-        t0 = std::max(t0, nearT);
-        t1 = std::min(t1, farT);
-    };
+    const RaySlabs slabs(origin, dir, inflate);
     auto enter = [&](const btDbvtNode* n, float& t) {
-        const btScalar* mn = n->volume.Mins().m_floats;
-        const btScalar* mx = n->volume.Maxs().m_floats;
-        float t0 = 0.0f, t1 = maxT;
-        slab(ax, mn, mx, 0, t0, t1);
-        slab(ay, mn, mx, 1, t0, t1);
-        slab(az, mn, mx, 2, t0, t1);
-        t = t0;
-        return t0 <= t1 && t0 <= best;
+        return slabs.Enters(n->volume.Mins().m_floats, n->volume.Maxs().m_floats, maxT, t) && t <= best;
     };
     struct Item {
         const btDbvtNode* node;
@@ -190,6 +231,7 @@ public:
           filter_(filter),
           nearest_(nearest),
           all_(all),
+          slabs_(origin, dir, 0.0f),
           best(maxDistance) {}
 
     void operator()(const btBroadphaseProxy* proxy) {
@@ -202,11 +244,12 @@ public:
 private:
     void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
+        const float limit = all_ ? maxDistance_ : best;
+        if (!place.MayMeet(slabs_, limit)) return;
         const Pose pose = place.pose();
         float t = 0.0f;
         Vector3 n;
         int triangle = -1;
-        const float limit = all_ ? maxDistance_ : best;
         if (!c->RaycastShape(pose, c->builtScale(), origin_, dir_, limit, t, n, triangle)) return;
         RaycastHit hit;
         hit.distance = t;
@@ -229,6 +272,7 @@ private:
     const QueryFilter& filter_;
     RaycastHit* nearest_;
     std::vector<RaycastHit>* all_;
+    RaySlabs slabs_;
     bool found_ = false;
 
 public:
@@ -239,7 +283,7 @@ public:
 class SweepVisitor {
 public:
     SweepVisitor(const Vector3& origin, const Vector3& dir, float radius, float maxDistance, const QueryFilter& filter)
-        : best(maxDistance), origin_(origin), dir_(dir), radius_(radius), filter_(filter) {}
+        : best(maxDistance), origin_(origin), dir_(dir), radius_(radius), filter_(filter), slabs_(origin, dir, radius) {}
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -253,6 +297,8 @@ public:
 private:
     void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
+        // A part the sphere cannot touch before the best hit is neither hit nor overlapped at the start.
+        if (!place.MayMeet(slabs_, best)) return;
         const Pose pose = place.pose();
         const Vector3& scale = c->builtScale();
         // Colliders the sphere already overlaps where it starts are not reported.
@@ -274,6 +320,7 @@ private:
     Vector3 origin_, dir_;
     float radius_;
     const QueryFilter& filter_;
+    RaySlabs slabs_;
 };
 
 class OverlapVisitor final : public btBroadphaseAabbCallback {

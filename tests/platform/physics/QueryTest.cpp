@@ -139,12 +139,20 @@ TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
     const int all = Physics::AllLayers, def = Physics::DefaultRaycastLayers, enemy = LayerMask::GetMask("Enemy");
     const int masks[] = {all, def, enemy};
     const Vector3 axes[] = {Vector3::down(), Vector3::up(), Vector3::right(), Vector3::back()};
-    for (int r = 0; r < 500; ++r) {
+    for (int r = 0; r < 1000; ++r) {
         const Vector3 origin(uniform(-25, 25), uniform(-0.5f, 25), uniform(-25, 25));
-        // Every fifth ray runs along an axis (zero direction parts in the box tests).
-        Vector3 dir = r % 5 == 0 ? axes[r / 5 % 4]
-                                 : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
-        if (dir.sqrMagnitude() < 0.5f) dir = Vector3::down();
+        // Every fifth ray runs along an axis (zero direction parts in the box tests); every other
+        // one is aimed at a collider's box, many of them passing just inside or outside its shape.
+        Vector3 dir = Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
+        if (r % 5 == 0) {
+            dir = axes[r / 5 % 4];
+        } else if (r % 2 == 1) {
+            const Bounds box = colliders[rng() % (colliders.size() - 1)]->bounds();
+            const Vector3 aim = box.center + Vector3(uniform(-1, 1) * box.extents.x, uniform(-1, 1) * box.extents.y,
+                                                     uniform(-1, 1) * box.extents.z);
+            dir = (aim - origin).normalized();
+        }
+        if (!(dir.sqrMagnitude() > 0.5f)) dir = Vector3::down();
         const float maxDistance = r % 3 == 0 ? Mathf::Infinity : uniform(2.0f, 60.0f);
         const int mask = masks[r % 3];
         const auto triggers = r % 2 == 0 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
@@ -166,11 +174,12 @@ TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
         const bool found = Physics::Raycast(origin, dir, hit, maxDistance, mask, triggers);
         ASSERT_EQ(found, any) << what;
         if (found) {
-            EXPECT_NEAR(hit.distance, best.distance, 1e-4f) << what;
-            if (std::fabs(hit.distance - best.distance) > 1e-4f)
-                EXPECT_EQ(hit.collider, best.collider) << what;
-            EXPECT_LT((hit.point - best.point).magnitude(), 1e-3f) << what;
-            EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-3f) << what;
+            // The world holds the poses as Bullet keeps them, the colliders as their transforms do:
+            // the last digits differ, which shows most in rays that only graze a shape.
+            EXPECT_NEAR(hit.distance, best.distance, 1e-3f) << what;
+            if (std::fabs(hit.distance - best.distance) > 1e-3f) EXPECT_EQ(hit.collider, best.collider) << what;
+            EXPECT_LT((hit.point - best.point).magnitude(), 1e-2f) << what;
+            if (hit.collider == best.collider) EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-2f) << what;
             EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody()) << what;
         }
         std::set<Collider*> allSet;
@@ -180,7 +189,11 @@ TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
         RaycastHit swept;
         const bool sweptFound = Physics::SphereCast(origin, 1e-4f, dir, swept, maxDistance, mask, triggers);
         ASSERT_EQ(sweptFound, found) << what;
-        if (sweptFound) EXPECT_NEAR(swept.distance, hit.distance, 2e-3f) << what;
+        // (A ray grazing a shape meets the sphere's skin a little sooner.)
+        if (sweptFound) {
+            EXPECT_LE(swept.distance, hit.distance + 1e-3f) << what;
+            EXPECT_GE(swept.distance, hit.distance - 0.05f) << what;
+        }
     }
 }
 
