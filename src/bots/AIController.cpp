@@ -973,8 +973,15 @@ void AIController::updateBasicMovement() {
         const Quaternion turned = Quaternion::Lerp(t->rotation(), look, f * Time::deltaTime());
         // Facing its look already: turning the body would only mark its whole skeleton moved.
         const float yaw = turned.eulerAngles().y;
-        if (std::fabs(Mathf::DeltaAngle(t->eulerAngles().y, yaw)) >= kSameYaw)
-            t->SetRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
+        // The body's own yaw is worked out again only when its rotation changed at all.
+        const Quaternion r = t->rotation();
+        if (r.x != yawOfRotation_.x || r.y != yawOfRotation_.y || r.z != yawOfRotation_.z ||
+            r.w != yawOfRotation_.w || !yawKnown_) {
+            yawOfRotation_ = r;
+            bodyYaw_ = r.eulerAngles().y;
+            yawKnown_ = true;
+        }
+        if (std::fabs(Mathf::DeltaAngle(bodyYaw_, yaw)) >= kSameYaw) t->SetRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
     }
     // 5.
     if (d <= kCornerNear) speed = aiming ? kBackOffAiming : 1.0f;

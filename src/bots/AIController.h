@@ -308,6 +308,10 @@ private:
     void DropLoot();
 
     bool started_ = false;
+    // The body's yaw (eulerAngles().y) for the rotation it was worked out from.
+    Quaternion yawOfRotation_;
+    float bodyYaw_ = 0.0f;
+    bool yawKnown_ = false;
     int die_ = 0;
     Vector3 hopEnd_;
 };

@@ -130,10 +130,12 @@ void EnymyPerachute::Update() {
     }
     Vector3 toTarget = Target - transform()->position();
     toTarget.y = 0.0f;
-    float yaw = transform()->eulerAngles().y;
+    float yaw;
     if (toTarget.sqrMagnitude() > 1e-4f) {
         const Quaternion look = Quaternion::LookRotation(toTarget);
         yaw = Quaternion::Slerp(transform()->rotation(), look, kTurnRate * Time::deltaTime()).eulerAngles().y;
+    } else {
+        yaw = transform()->eulerAngles().y;
     }
     transform()->SetRotation(Quaternion::Euler(rx, yaw, 0));
 }

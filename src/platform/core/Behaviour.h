@@ -97,7 +97,7 @@ public:
     }
     bool updateAsleep() const { return asleep_; }
 
-    Behaviour* AsBehaviour() final { return this; }
+    Behaviour() { behaviour_ = this; }
 
 private:
     friend class Engine;

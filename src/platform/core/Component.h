@@ -36,13 +36,16 @@ public:
     /// Engine hook: the owning object moved to another scene (DontDestroyOnLoad).
     virtual void OnSceneChanged() {}
 
-    /// The Behaviour view of this component, or null (avoids dynamic_cast in the scheduler).
-    virtual Behaviour* AsBehaviour() { return nullptr; }
+    /// The Behaviour view of this component, or null (avoids dynamic_cast in the scheduler). A
+    /// plain read: the physics and the engine ask it for every part in every contact and pass.
+    Behaviour* AsBehaviour() const { return behaviour_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
+    friend class Behaviour;
+    Behaviour* behaviour_ = nullptr;  // this, when it is a Behaviour (set by Behaviour's constructor)
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's transform, kept here for the hot paths
 };

@@ -551,11 +551,17 @@ void Engine::RequestDestroy(Object* object, double delay) {
 void Engine::ProcessDestroys() {
     // Destroys requested while destroying (in OnDestroy) are carried out in the same frame.
     for (int round = 0; round < 64; ++round) {
+        // Most frames have none due while timed destroys (effects, bodies) wait: look before copying.
+        const int64_t now = clock_.time;
+        if (std::none_of(destroys_.begin(), destroys_.end(), [now](const PendingDestroy& d) { return d.due <= now; }))
+            break;
         std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& d : destroys_) (d.due <= clock_.time ? due : later).push_back(d);
-        if (due.empty()) break;
-        destroys_ = std::move(later);
+        size_t kept = 0;
+        for (const PendingDestroy& d : destroys_) {
+            if (d.due <= now) due.push_back(d);
+            else destroys_[kept++] = d;
+        }
+        destroys_.resize(kept);
         for (auto& d : due) {
             if (d.anchor->alive) DestroyNow(d.object);
             detail::Release(d.anchor);
@@ -612,22 +618,33 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
     TakeDown(refs);
     // Everything below the doomed objects now goes, including children and components made by the
     // callbacks above; nothing the engine keeps may point at them afterwards.
+    // Each doomed object carries this pass's mark: membership without a set.
+    const uint64_t mark = ++doomPass_;
     std::vector<GameObject*> doomed;
-    std::unordered_set<GameObject*> isDoomed;
+    std::vector<GameObject*> below;
     for (const auto& ref : refs) {
         if (!ref) continue;
-        std::vector<GameObject*> below;
+        below.clear();
         CollectTree(ref.get(), below);
         for (GameObject* go : below)
-            if (isDoomed.insert(go).second) doomed.push_back(go);
+            if (go->doomMark_ != mark) {
+                go->doomMark_ = mark;
+                doomed.push_back(go);
+            }
     }
     if (doomed.empty()) return;
-    // Membership by address only, without touching the objects: a bullet or an effect dooms one or
-    // a few objects, and the scene's list holds thousands.
+    auto isDoomed = [mark](const GameObject* go) { return go->doomMark_ == mark; };
+    // The scene's list is swept by address only, without touching the objects (it holds thousands):
+    // a bullet or an effect dooms one or a few objects, a bot a hundred or so (sorted, searched).
     constexpr size_t kFewDoomed = 8;
+    std::vector<const GameObject*> sorted;
+    if (doomed.size() > kFewDoomed) {
+        sorted.assign(doomed.begin(), doomed.end());
+        std::sort(sorted.begin(), sorted.end());
+    }
     auto doomedObject = [&](const GameObject* go) {
         if (doomed.size() <= kFewDoomed) return std::find(doomed.begin(), doomed.end(), go) != doomed.end();
-        return isDoomed.count(const_cast<GameObject*>(go)) > 0;
+        return std::binary_search(sorted.begin(), sorted.end(), go);
     };
     std::vector<std::pair<Scene*, size_t>> scenes;  // and how many doomed objects each lists
     for (GameObject* go : doomed) {
@@ -636,7 +653,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
         for (const auto& c : go->components())
             if (Behaviour* b = c->AsBehaviour()) Forget(b);
         Transform* parent = go->transform()->parent_;
-        if (parent && !isDoomed.count(parent->gameObject())) std::erase(parent->children_, go->transform());
+        if (parent && !isDoomed(parent->gameObject())) std::erase(parent->children_, go->transform());
         go->transform()->parent_ = nullptr;
         auto at = std::find_if(scenes.begin(), scenes.end(), [go](const auto& e) { return e.first == go->scene_; });
         if (at == scenes.end()) scenes.emplace_back(go->scene_, 1);

@@ -222,6 +222,7 @@ private:
         Object* object;
     };
     std::vector<PendingDestroy> destroys_;
+    uint64_t doomPass_ = 0;  // DestroyGameObjectTree's pass number (GameObject::doomMark_)
 
     // Pending scene load.
     int pendingLoad_ = -1;
