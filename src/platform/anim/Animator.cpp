@@ -759,25 +759,36 @@ void Animator::ApplyRootMotion(float step, float deltaTime) {
 
 void Animator::ApplyPose() {
     if (!human_) return;
-    HumanPose result, a, b;
+    static const HumanPose kNoPose;
+    HumanPose result, a, b;  // a and b start cleared
+    bool aUsed = false, bUsed = false;
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
         const float w = li == 0 ? 1.0f : L.weight;
         if (w <= 0.0f || L.current.state < 0) continue;
         const AnimatorState& sa = StateAt(static_cast<int>(li), L.current.state);
-        a.Clear();
-        if (sa.pose) sa.pose(LocalTime(sa, L.current.time), *this, a);
-        float blend = 0.0f;
-        b.Clear();
-        if (L.inTransition) {
-            const AnimatorState& sb = StateAt(static_cast<int>(li), L.next.state);
-            if (sb.pose) sb.pose(LocalTime(sb, L.next.time), *this, b);
-            blend = L.duration > 0.0f ? Mathf::Clamp01(L.elapsed / L.duration) : 1.0f;
+        const AnimatorState* sb = L.inTransition ? &StateAt(static_cast<int>(li), L.next.state) : nullptr;
+        const bool poseA = bool(sa.pose), poseB = sb && sb->pose;
+        // A layer whose states pose nothing (an upper-body layer at rest) leaves every bone as the
+        // layers below gave it.
+        if (!poseA && !poseB) continue;
+        if (poseA) {
+            if (aUsed) a.Clear();
+            aUsed = true;
+            sa.pose(LocalTime(sa, L.current.time), *this, a);
         }
+        if (poseB) {
+            if (bUsed) b.Clear();
+            bUsed = true;
+            sb->pose(LocalTime(*sb, L.next.time), *this, b);
+        }
+        const HumanPose& from = poseA ? a : kNoPose;
+        const HumanPose& to = poseB ? b : kNoPose;
+        const float blend = sb ? (L.duration > 0.0f ? Mathf::Clamp01(L.elapsed / L.duration) : 1.0f) : 0.0f;
         for (int i = 0; i < kHumanBoneCount; ++i) {
             const auto bone = static_cast<HumanBodyBones>(i);
-            const BonePose& pa = a[bone];
-            const BonePose& pb = b[bone];
+            const BonePose& pa = from[bone];
+            const BonePose& pb = to[bone];
             BonePose& out = result[bone];
             // Rotation channel.
             if (pa.hasRotation || pb.hasRotation) {
@@ -830,8 +841,19 @@ void Animator::ApplyPose() {
 }
 
 void Animator::HoldPose() {
-    for (BoneBinding& bind : bones_)
-        if (Transform* t = bind.transform.get()) t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
+    // Only bones someone turned or moved since need writing back (what the transform would find
+    // for the others, whose pose it holds as written).
+    for (BoneBinding& bind : bones_) {
+        Transform* t = bind.transform.get();
+        if (!t) continue;
+        const Vector3& p = t->localPosition();
+        const Quaternion& q = t->localRotation();
+        if (p.x == bind.posedPosition.x && p.y == bind.posedPosition.y && p.z == bind.posedPosition.z &&
+            q.x == bind.posedRotation.x && q.y == bind.posedRotation.y && q.z == bind.posedRotation.z &&
+            q.w == bind.posedRotation.w)
+            continue;
+        t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
+    }
 }
 
 bool Animator::PoseDue() {

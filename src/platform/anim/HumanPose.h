@@ -20,7 +20,12 @@ public:
     void Clear() { bones_.fill(BonePose{}); }
 
     /// Sets the bone's rotation (parent space, relative to rest).
-    void SetRotation(HumanBodyBones bone, const Quaternion& rotation);
+    void SetRotation(HumanBodyBones bone, const Quaternion& rotation) {
+        if (!InRange(bone) || !rotation.IsFinite()) return;
+        BonePose& b = bones_[static_cast<int>(bone)];
+        b.rotation = rotation.normalized();
+        b.hasRotation = true;
+    }
     /// Sets the bone's rotation from Euler degrees (applied z, then x, then y).
     void SetEuler(HumanBodyBones bone, float xDeg, float yDeg, float zDeg) {
         SetRotation(bone, Quaternion::Euler(xDeg, yDeg, zDeg));
@@ -29,16 +34,21 @@ public:
     /// (parent space); keeps the rotation when the direction is zero.
     void PointDown(HumanBodyBones bone, const Vector3& direction);
     /// Sets the offset from the rest position (metres, parent space).
-    void SetOffset(HumanBodyBones bone, const Vector3& offset);
+    void SetOffset(HumanBodyBones bone, const Vector3& offset) {
+        if (!InRange(bone) || !offset.IsFinite()) return;
+        BonePose& b = bones_[static_cast<int>(bone)];
+        b.offset = offset;
+        b.hasOffset = true;
+    }
 
     const BonePose& operator[](HumanBodyBones bone) const { return bones_[Index(bone)]; }
     BonePose& operator[](HumanBodyBones bone) { return bones_[Index(bone)]; }
     bool IsSet(HumanBodyBones bone) const { return (*this)[bone].hasRotation || (*this)[bone].hasOffset; }
 
 private:
-    static int Index(HumanBodyBones bone) {
-        const int i = static_cast<int>(bone);
-        return i >= 0 && i < kHumanBoneCount ? i : 0;
+    static bool InRange(HumanBodyBones bone) {
+        return static_cast<int>(bone) >= 0 && static_cast<int>(bone) < kHumanBoneCount;
     }
+    static int Index(HumanBodyBones bone) { return InRange(bone) ? static_cast<int>(bone) : 0; }
     std::array<BonePose, kHumanBoneCount> bones_{};
 };
