@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <sstream>
 
@@ -112,6 +113,7 @@ void Animator::ResetRuntime() {
     for (size_t i = 0; i < ctrl_->parameters.size(); ++i) {
         const AnimatorControllerParameter& p = ctrl_->parameters[i];
         params_[i].isInt = p.type == Type::Int;
+        params_[i].typeBit = Bit(p.type);
         params_[i].f = p.defaultFloat;
         params_[i].i = p.defaultInt;
         params_[i].b = p.type == Type::Bool ? p.defaultBool : false;
@@ -205,9 +207,8 @@ int Animator::Param(int id, std::string_view name, unsigned accepted, const char
         return -1;
     }
     slot = ParamSlot{id, i};
-    const AnimatorControllerParameter& p = ctrl_->parameters[static_cast<size_t>(i)];
-    if (!(accepted & Bit(p.type))) {
-        WarnOnce(op, ": parameter '", p.name, "' has another type");
+    if (!(accepted & params_[static_cast<size_t>(i)].typeBit)) {
+        WarnOnce(op, ": parameter '", ctrl_->parameters[static_cast<size_t>(i)].name, "' has another type");
         return -1;
     }
     return i;
@@ -485,7 +486,8 @@ void Animator::AddEventHandler(Behaviour* owner, std::string_view eventName, std
         WarnOnce("AddEventHandler('", eventName, "'): needs an owner and a handler; ignored");
         return;
     }
-    std::erase_if(handlers_, [](const std::shared_ptr<Handler>& h) { return h->removed || !h->owner; });
+    if (delivering_ == 0)
+        std::erase_if(handlers_, [](const std::shared_ptr<Handler>& h) { return h->removed || !h->owner; });
     auto h = std::make_shared<Handler>();
     h->owner = owner;
     h->ownerKey = owner;
@@ -505,27 +507,44 @@ void Animator::AddEventHandler(Behaviour* owner, std::string_view eventName, std
 void Animator::RemoveEventHandlers(const Behaviour* owner) {
     for (auto& h : handlers_)
         if (h->ownerKey == owner) h->removed = true;
+    if (delivering_ > 0) {
+        handlersRemoved_ = true;  // taken out once the delivery ends
+        return;
+    }
     std::erase_if(handlers_, [owner](const std::shared_ptr<Handler>& h) { return h->ownerKey == owner; });
 }
 
 void Animator::DeliverEvents() {
     if (pending_.empty()) return;
+    // Taken out while delivered, in case a handler steps this animator again; the storage comes
+    // back afterwards.
     std::vector<PendingEvent> events;
     events.swap(pending_);
-    const std::vector<std::shared_ptr<Handler>> handlers = handlers_;
+    // The handlers registered when the delivery starts get the events; handlers added meanwhile
+    // wait for the next step. Nothing leaves the list before the delivery ends (removed ones are
+    // flagged), so the indices and the handlers called stay valid.
+    const size_t count = handlers_.size();
+    ++delivering_;
     for (const PendingEvent& e : events) {
         bool delivered = false;
-        for (const auto& h : handlers) {
-            if (h->removed || h->nameHash != e.event->nameHash) continue;
-            Behaviour* b = h->owner.get();
+        for (size_t k = 0; k < count; ++k) {
+            Handler& h = *handlers_[k];
+            if (h.removed || h.nameHash != e.event->nameHash) continue;
+            Behaviour* b = h.owner.get();
             if (!b || b->destroyRequested() || !b->isActiveAndEnabled()) continue;
-            h->fn(e.event->intParameter);
+            h.fn(e.event->intParameter);
             delivered = true;
         }
         if (!delivered && unhandledLogged_.insert(e.event->nameHash).second)
             Debug::LogDebug("Animator on '", gameObject()->name(), "': event '", e.event->functionName,
                             "' has no handler");
     }
+    if (--delivering_ == 0 && handlersRemoved_) {
+        handlersRemoved_ = false;
+        std::erase_if(handlers_, [](const std::shared_ptr<Handler>& h) { return h->removed; });
+    }
+    events.clear();
+    if (pending_.empty() && pending_.capacity() < events.capacity()) pending_.swap(events);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,8 +579,14 @@ void Animator::Advance(int layer, Playback& p, float step) {
             pending_.push_back({&e, e.time});
         }
     }
-    std::stable_sort(pending_.begin() + static_cast<long>(first), pending_.end(),
-                     [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
+    // By time, keeping the state's order for events at the same moment (an insertion sort: a step
+    // passes a few events at most, and std::stable_sort would take a buffer from the heap).
+    for (size_t i = first + 1; i < pending_.size(); ++i) {
+        const PendingEvent e = pending_[i];
+        size_t j = i;
+        for (; j > first && e.at < pending_[j - 1].at; --j) pending_[j] = pending_[j - 1];
+        pending_[j] = e;
+    }
     p.time = now;
     p.fresh = false;
 }
@@ -740,10 +765,11 @@ void Animator::ApplyRootMotion(float step, float deltaTime) {
     }
     Transform* tr = transform();
     const float turn = m.turnRate * step;
-    // Move along the heading halfway through the turn of this step.
-    const Quaternion heading = Quaternion::AngleAxis(turn * 0.5f, Vector3::up()) * tr->rotation();
+    // Move along the heading halfway through the turn of this step (most states do not turn).
+    const Quaternion heading =
+        turn == 0.0f ? tr->rotation() : Quaternion::AngleAxis(turn * 0.5f, Vector3::up()) * tr->rotation();
     deltaPosition_ = heading * (m.velocity * step);
-    deltaRotation_ = Quaternion::AngleAxis(turn, Vector3::up());
+    deltaRotation_ = turn == 0.0f ? Quaternion::identity() : Quaternion::AngleAxis(turn, Vector3::up());
     if (deltaTime > 0.0f) {
         velocity_ = deltaPosition_ / deltaTime;
         angularVelocity_ = Vector3(0.0f, turn * Mathf::Deg2Rad / deltaTime, 0.0f);
@@ -759,25 +785,37 @@ void Animator::ApplyRootMotion(float step, float deltaTime) {
 
 void Animator::ApplyPose() {
     if (!human_) return;
-    HumanPose result, a, b;
+    static const HumanPose kNoPose;
+    HumanPose& result = poseResult_;
+    HumanPose& a = poseFrom_;
+    HumanPose& b = poseTo_;
+    result.Clear();
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
         const float w = li == 0 ? 1.0f : L.weight;
         if (w <= 0.0f || L.current.state < 0) continue;
         const AnimatorState& sa = StateAt(static_cast<int>(li), L.current.state);
-        a.Clear();
-        if (sa.pose) sa.pose(LocalTime(sa, L.current.time), *this, a);
-        float blend = 0.0f;
-        b.Clear();
-        if (L.inTransition) {
-            const AnimatorState& sb = StateAt(static_cast<int>(li), L.next.state);
-            if (sb.pose) sb.pose(LocalTime(sb, L.next.time), *this, b);
-            blend = L.duration > 0.0f ? Mathf::Clamp01(L.elapsed / L.duration) : 1.0f;
+        const AnimatorState* sb = L.inTransition ? &StateAt(static_cast<int>(li), L.next.state) : nullptr;
+        const bool poseA = bool(sa.pose), poseB = sb && sb->pose;
+        // A layer whose states pose nothing (an upper-body layer at rest) leaves every bone as the
+        // layers below gave it.
+        if (!poseA && !poseB) continue;
+        if (poseA) {
+            a.Clear();
+            sa.pose(LocalTime(sa, L.current.time), *this, a);
         }
-        for (int i = 0; i < kHumanBoneCount; ++i) {
-            const auto bone = static_cast<HumanBodyBones>(i);
-            const BonePose& pa = a[bone];
-            const BonePose& pb = b[bone];
+        if (poseB) {
+            b.Clear();
+            sb->pose(LocalTime(*sb, L.next.time), *this, b);
+        }
+        const HumanPose& from = poseA ? a : kNoPose;
+        const HumanPose& to = poseB ? b : kNoPose;
+        const float blend = sb ? (L.duration > 0.0f ? Mathf::Clamp01(L.elapsed / L.duration) : 1.0f) : 0.0f;
+        // Bones neither side touched are unset on both: nothing to blend.
+        for (uint32_t m = from.touchedBones() | to.touchedBones(); m; m &= m - 1) {
+            const auto bone = static_cast<HumanBodyBones>(std::countr_zero(m));
+            const BonePose& pa = from[bone];
+            const BonePose& pb = to[bone];
             BonePose& out = result[bone];
             // Rotation channel.
             if (pa.hasRotation || pb.hasRotation) {
@@ -821,7 +859,7 @@ void Animator::ApplyPose() {
         BoneBinding& bind = bones_[i];
         Transform* t = bind.transform.get();
         if (!t) continue;
-        const BonePose& p = result[static_cast<HumanBodyBones>(i)];
+        const BonePose& p = std::as_const(result)[static_cast<HumanBodyBones>(i)];
         t->SetLocalPositionAndRotation(bind.restPosition + p.offset, bind.restRotation * p.rotation);
         bind.posedPosition = t->localPosition();
         bind.posedRotation = t->localRotation();
@@ -830,8 +868,19 @@ void Animator::ApplyPose() {
 }
 
 void Animator::HoldPose() {
-    for (BoneBinding& bind : bones_)
-        if (Transform* t = bind.transform.get()) t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
+    // Only bones someone turned or moved since need writing back (what the transform would find
+    // for the others, whose pose it holds as written).
+    for (BoneBinding& bind : bones_) {
+        Transform* t = bind.transform.get();
+        if (!t) continue;
+        const Vector3& p = t->localPosition();
+        const Quaternion& q = t->localRotation();
+        if (p.x == bind.posedPosition.x && p.y == bind.posedPosition.y && p.z == bind.posedPosition.z &&
+            q.x == bind.posedRotation.x && q.y == bind.posedRotation.y && q.z == bind.posedRotation.z &&
+            q.w == bind.posedRotation.w)
+            continue;
+        t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
+    }
 }
 
 bool Animator::PoseDue() {

@@ -207,6 +207,7 @@ private:
         bool b = false;
         float velocity = 0.0f;  // SmoothDamp state
         bool isInt = false;     // the parameter's type is Int (read by the conditions)
+        unsigned typeBit = 0;   // 1 << the parameter's type
     };
     struct PendingEvent {
         const AnimationEvent* event;
@@ -282,8 +283,11 @@ private:
     std::vector<PendingEvent> pending_;
     std::vector<Ref<Behaviour>> ikTargets_;  // storage for the IK pass's list
     std::vector<std::shared_ptr<Handler>> handlers_;
+    int delivering_ = 0;             // DeliverEvents calls running (handlers may step the animator)
+    bool handlersRemoved_ = false;   // flagged during a delivery, to be taken out after it
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];
+    HumanPose poseResult_, poseFrom_, poseTo_;  // ApplyPose's storage, cleared as used
     bool human_ = false;
     bool posed_ = false;          // the bones hold a pose of this binding (posedPosition/Rotation)
     bool posedLastStep_ = false;
@@ -300,6 +304,6 @@ private:
         int id = 0;
         int index = -1;
     };
-    static constexpr int kParamSlots = 32;
+    static constexpr int kParamSlots = 64;
     mutable ParamSlot paramSlots_[kParamSlots];
 };
