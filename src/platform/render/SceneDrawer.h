@@ -44,7 +44,7 @@ private:
     /// The program, with this frame's uniforms set the first time it is asked for.
     ShaderProgram* Program(ShaderProgram* program, const CameraView& view);
     /// The standard program variant with just the features the material uses this frame.
-    ShaderProgram* StandardFor(const Material& material, const CameraView& view);
+    ShaderProgram* StandardFor(const Material& material, const CameraView& view, bool flatAttributes = false);
     /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
     void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
     /// Draws the items in runs of one mesh and material (instanced); item i has matrix firstMatrix + i.

@@ -24,7 +24,7 @@ bool InUnitRange(const Color& c) {
 bool SmallMeshBatch::Mergeable(const DrawItem& item) {
     const Mesh* mesh = item.mesh;
     const Material* m = item.material;
-    if (!mesh || !m || m->shader != ShaderKind::Standard || m->GetFloat("_DissolveAmount") > 0.0f) return false;
+    if (!mesh || mesh->flatAttributes || !m || m->shader != ShaderKind::Standard || m->GetFloat("_DissolveAmount") > 0.0f) return false;
     if (!InUnitRange(m->color)) return false;
     const size_t n = mesh->vertices().size();
     return mesh->triangleCount() > 0 && mesh->triangleCount() <= kMaxTriangles && mesh->normals().size() == n;
