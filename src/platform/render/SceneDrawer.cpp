@@ -313,11 +313,10 @@ void SceneDrawer::DrawGroup(const MergeGroup& group, MergedMesh& slot, const Cam
     SetMaterialState(*group.look);
     SetStandardMaterial(*p, *group.look, true);
     if (!slot.mesh) slot.mesh = std::make_unique<Mesh>("SmallMeshBatch");
-    const uint64_t signature = SmallMeshBatch::Signature(group.items);
-    if (signature != slot.signature) {
-        SmallMeshBatch::Build(group.items, *slot.mesh);
-        slot.signature = signature;
-    }
+    // Characters move every frame, the rest of a batch mostly not: only the moved items are
+    // written again, and an unchanged batch is not uploaded again.
+    if (!SmallMeshBatch::Refresh(group.items, *slot.mesh, slot.parts))
+        SmallMeshBatch::Build(group.items, *slot.mesh, slot.parts);
     if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*slot.mesh)) {
         device_.resources().PointInstances(identityMatrix_);
         glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);

@@ -10,6 +10,7 @@
 
 #include "platform/render/CameraView.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/SmallMeshBatch.h"
 
 class Camera;
 class GpuDevice;
@@ -62,7 +63,7 @@ private:
     };
     struct MergedMesh {
         std::unique_ptr<Mesh> mesh;
-        uint64_t signature = 0;  // of the items it was last built from
+        std::vector<SmallMeshBatch::Part> parts;  // what it was last built from
     };
     void DrawGroup(const MergeGroup& group, MergedMesh& slot, const CameraView& view);
     void DrawOpaque(const Camera& camera, const CameraView& view, float time, bool& depthCopied);
