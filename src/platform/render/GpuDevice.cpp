@@ -68,7 +68,7 @@ ShaderProgram* GpuDevice::standard(unsigned features) {
         const char* define;
     } kDefines[] = {{kTextured, "GAME_TEXTURED"}, {kLit, "GAME_LIT"},           {kFlat, "GAME_FLAT"},
                     {kPointLights, "GAME_POINT_LIGHTS"}, {kAdditive, "GAME_ADDITIVE"}, {kOpaque, "GAME_OPAQUE"},
-                    {kDissolve, "GAME_DISSOLVE"}};
+                    {kDissolve, "GAME_DISSOLVE"}, {kFlatAttributes, "GAME_FLAT_ATTRIBUTES"}};
     for (const auto& d : kDefines)
         if (features & d.bit) {
             defines += std::string("#define ") + d.define + " 1\n";

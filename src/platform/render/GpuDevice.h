@@ -37,6 +37,7 @@ public:
         kAdditive = 1u << 4,
         kOpaque = 1u << 5,
         kDissolve = 1u << 6,  // cuts dissolving fragments away (slower: no early depth test)
+        kFlatAttributes = 1u << 7,  // normal and colour from each triangle's last vertex (Mesh::flatAttributes)
         kFogShift = 8,  // fog mode 0 (none) .. 3 in the two bits from here
     };
     /// The standard program with exactly these features, built on first use; null (logged once)

@@ -121,6 +121,7 @@ bool Graphics::RunWindowed(Engine& engine, const LaunchOptions& options) {
     Clock::time_point last = Clock::now();
     Clock::time_point statsStart = last;
     int statsFrames = 0;
+    double swapSeconds = 0.0;
     bool first = true;
     gStats = RenderStats{};
 
@@ -140,21 +141,25 @@ bool Graphics::RunWindowed(Engine& engine, const LaunchOptions& options) {
             engine.Quit();
             break;
         }
+        const Clock::time_point swapStart = Clock::now();
         window.Swap();
+        swapSeconds += std::chrono::duration<double>(Clock::now() - swapStart).count();
 
         ++statsFrames;
         const double sinceStats = std::chrono::duration<double>(Clock::now() - statsStart).count();
         if (sinceStats >= kStatsPeriod) {
             gStats.frameMs = static_cast<float>(sinceStats * 1000.0 / statsFrames);
             gStats.fps = static_cast<float>(statsFrames / sinceStats);
+            gStats.swapMs = static_cast<float>(swapSeconds * 1000.0 / statsFrames);
             if (options.stats) {
-                std::printf("stats: frame=%.2f ms draws=%d tris=%d cameras=%d visible=%d culled=%d render=%.2f ms\n",
+                std::printf("stats: frame=%.2f ms draws=%d tris=%d cameras=%d visible=%d culled=%d render=%.2f ms swap=%.2f ms\n",
                             gStats.frameMs, gStats.drawCalls, gStats.triangles, gStats.cameras,
-                            gStats.visibleRenderers, gStats.culledRenderers, gStats.renderMs);
+                            gStats.visibleRenderers, gStats.culledRenderers, gStats.renderMs, gStats.swapMs);
                 std::fflush(stdout);
             }
             statsStart = Clock::now();
             statsFrames = 0;
+            swapSeconds = 0.0;
         }
 
         const int target = gTargetFrameRate;

@@ -14,12 +14,13 @@ Mesh::Mesh(std::string n) : name(std::move(n)), id_(gNextMeshId++) {}
 Mesh::~Mesh() { GpuResources::ReleaseMesh(id_); }
 
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices_(o.vertices_), normals_(o.normals_), colors_(o.colors_), uv_(o.uv_),
+    : name(o.name), flatAttributes(o.flatAttributes), vertices_(o.vertices_), normals_(o.normals_), colors_(o.colors_), uv_(o.uv_),
       triangles_(o.triangles_), bounds_(o.bounds_), id_(gNextMeshId++) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
     name = o.name;
+    flatAttributes = o.flatAttributes;
     vertices_ = o.vertices_;
     normals_ = o.normals_;
     colors_ = o.colors_;

@@ -21,6 +21,10 @@ public:
     Mesh& operator=(const Mesh& other);
 
     std::string name;
+    /// Normals and colours are read from each triangle's last vertex only (flat), so the other two
+    /// corners may be any vertex at the right position: a grid needs about one vertex per
+    /// triangle instead of three.
+    bool flatAttributes = false;
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector3>& normals() const { return normals_; }

@@ -8,6 +8,7 @@ struct RenderStats {
     int visibleRenderers = 0; // renderers that passed culling, summed over cameras
     int culledRenderers = 0;  // renderers culled (layer, distance, level of detail, frustum)
     float renderMs = 0.0f;    // CPU time of the last render step, milliseconds
+    float swapMs = 0.0f;      // mean wall time of presenting a frame (the driver finishing it) over the last second
     float frameMs = 0.0f;     // mean time between frames over the last second, milliseconds
     float fps = 0.0f;         // frames per second over the last second
 };

@@ -147,8 +147,8 @@ ShaderProgram* SceneDrawer::Program(ShaderProgram* p, const CameraView& view) {
     return p;
 }
 
-ShaderProgram* SceneDrawer::StandardFor(const Material& m, const CameraView& view) {
-    unsigned f = 0;
+ShaderProgram* SceneDrawer::StandardFor(const Material& m, const CameraView& view, bool flatAttributes) {
+    unsigned f = flatAttributes ? GpuDevice::kFlatAttributes : 0u;
     if (m.mainTexture) f |= GpuDevice::kTextured;
     if (m.lit()) {
         f |= GpuDevice::kLit;
@@ -227,6 +227,7 @@ void SceneDrawer::DrawSky(const CameraView& view, const Lighting& light) {
 void SceneDrawer::DrawItems(std::span<const DrawItem* const> items, size_t firstMatrix, const CameraView& view,
                             float time, bool& depthCopied) {
     const Material* bound = nullptr;
+    bool boundFlat = false;
     ShaderProgram* program = nullptr;
     size_t i = 0;
     while (i < items.size()) {
@@ -239,8 +240,9 @@ void SceneDrawer::DrawItems(std::span<const DrawItem* const> items, size_t first
             device_.targets().CopyDepth();
             depthCopied = true;
         }
-        if (bound != &m) {
-            ShaderProgram* wanted = isWater ? WaterFor(m, view, depthCopied) : StandardFor(m, view);
+        const bool flat = item->mesh->flatAttributes;
+        if (bound != &m || boundFlat != flat) {
+            ShaderProgram* wanted = isWater ? WaterFor(m, view, depthCopied) : StandardFor(m, view, flat);
             if (!wanted) {
                 i = j;
                 continue;
@@ -253,6 +255,7 @@ void SceneDrawer::DrawItems(std::span<const DrawItem* const> items, size_t first
             if (isWater) SetWaterMaterial(*wanted, m, view, time, depthCopied);
             else SetStandardMaterial(*wanted, m);
             bound = &m;
+            boundFlat = flat;
         }
         if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*item->mesh)) {
             device_.resources().PointInstances(firstMatrix + i);
@@ -310,11 +313,10 @@ void SceneDrawer::DrawGroup(const MergeGroup& group, MergedMesh& slot, const Cam
     SetMaterialState(*group.look);
     SetStandardMaterial(*p, *group.look, true);
     if (!slot.mesh) slot.mesh = std::make_unique<Mesh>("SmallMeshBatch");
-    const uint64_t signature = SmallMeshBatch::Signature(group.items);
-    if (signature != slot.signature) {
-        SmallMeshBatch::Build(group.items, *slot.mesh);
-        slot.signature = signature;
-    }
+    // Characters move every frame, the rest of a batch mostly not: only the moved items are
+    // written again, and an unchanged batch is not uploaded again.
+    if (!SmallMeshBatch::Refresh(group.items, *slot.mesh, slot.parts))
+        SmallMeshBatch::Build(group.items, *slot.mesh, slot.parts);
     if (const GpuResources::MeshBuffers* buffers = device_.resources().Mesh(*slot.mesh)) {
         device_.resources().PointInstances(identityMatrix_);
         glDrawElementsInstanced(GL_TRIANGLES, buffers->indexCount, GL_UNSIGNED_INT, nullptr, 1);

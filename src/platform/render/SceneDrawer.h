@@ -10,6 +10,7 @@
 
 #include "platform/render/CameraView.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/SmallMeshBatch.h"
 
 class Camera;
 class GpuDevice;
@@ -44,7 +45,7 @@ private:
     /// The program, with this frame's uniforms set the first time it is asked for.
     ShaderProgram* Program(ShaderProgram* program, const CameraView& view);
     /// The standard program variant with just the features the material uses this frame.
-    ShaderProgram* StandardFor(const Material& material, const CameraView& view);
+    ShaderProgram* StandardFor(const Material& material, const CameraView& view, bool flatAttributes = false);
     /// Outline hulls of the opaque items under an enabled Outline (drawn after the opaque pass).
     void DrawOutlines(const CameraView& view, float time, bool& depthCopied);
     /// Draws the items in runs of one mesh and material (instanced); item i has matrix firstMatrix + i.
@@ -62,7 +63,7 @@ private:
     };
     struct MergedMesh {
         std::unique_ptr<Mesh> mesh;
-        uint64_t signature = 0;  // of the items it was last built from
+        std::vector<SmallMeshBatch::Part> parts;  // what it was last built from
     };
     void DrawGroup(const MergeGroup& group, MergedMesh& slot, const CameraView& view);
     void DrawOpaque(const Camera& camera, const CameraView& view, float time, bool& depthCopied);

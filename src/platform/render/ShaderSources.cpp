@@ -37,7 +37,11 @@ std::string Header(bool es) {
         return c;                                                                                      \
     })
 
-const char* const kStandardVertex = GLSL(
+// Meshes whose normals and colours hold per triangle take them from the last vertex unblended.
+#define PER_TRIANGLE                                                                                   \
+    "#ifdef GAME_FLAT_ATTRIBUTES\n#define GAME_PER_TRIANGLE flat\n#else\n#define GAME_PER_TRIANGLE\n#endif\n"
+
+const char* const kStandardVertex = PER_TRIANGLE GLSL(
     layout(location = 0) in vec3 a_position;
     layout(location = 1) in vec3 a_normal;
     layout(location = 2) in vec4 a_color;
@@ -49,8 +53,8 @@ const char* const kStandardVertex = GLSL(
     uniform mat4 u_viewProj;
     uniform vec4 u_uvTransform;
     out vec3 v_world;
-    out vec3 v_normal;
-    out vec4 v_color;
+    GAME_PER_TRIANGLE out vec3 v_normal;
+    GAME_PER_TRIANGLE out vec4 v_color;
     out vec2 v_uv;
     out vec3 v_local;
     void main() {
@@ -100,10 +104,10 @@ const char* const kOutlineFragment = GLSL(
 // GAME_ADDITIVE, GAME_OPAQUE, GAME_DISSOLVE), so that no pixel pays for what it does not use: a
 // software rasteriser runs every uniform branch and loop for every pixel. Cutting fragments away
 // keeps the GPU from testing depth before shading, so only the dissolving variant has it.
-const char* const kStandardFragment = COMMON_SCENE GLSL(
+const char* const kStandardFragment = COMMON_SCENE PER_TRIANGLE GLSL(
     in vec3 v_world;
-    in vec3 v_normal;
-    in vec4 v_color;
+    GAME_PER_TRIANGLE in vec3 v_normal;
+    GAME_PER_TRIANGLE in vec4 v_color;
     in vec2 v_uv;
     in vec3 v_local;
     layout(location = 0) out vec4 o_color;
@@ -404,6 +408,7 @@ const char* const kPlainSpriteFragment = GLSL(
     void main() { o_color = v_color; });
 
 #undef COMMON_SCENE
+#undef PER_TRIANGLE
 #undef GLSL
 
 }  // namespace shaders

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/render/DrawList.h"
 
 class Material;
@@ -29,6 +31,21 @@ public:
     /// program turns them, so the lighting is the same) and their vertex colours multiplied by
     /// their material's colour; the batch draws with a white material colour.
     static void Build(const std::vector<const DrawItem*>& items, Mesh& into);
+    /// What one item of a built batch came from, and where its vertices went.
+    struct Part {
+        uint64_t meshId = 0;
+        uint32_t meshVersion = 0;
+        uint32_t firstVertex = 0;
+        Matrix4x4 model;
+        Color color;
+    };
+    /// Build, noting each item's part.
+    static void Build(const std::vector<const DrawItem*>& items, Mesh& into, std::vector<Part>& parts);
+    /// When `items` are the same meshes (and versions) in the same order as `parts` were built
+    /// from, moves and recolours in place only the items whose matrix or colour changed (each
+    /// exactly as Build would) and returns true; `into` is marked changed only if one did. Returns
+    /// false, touching nothing, when the meshes differ: the batch must be built again.
+    static bool Refresh(const std::vector<const DrawItem*>& items, Mesh& into, std::vector<Part>& parts);
     /// Changes when anything Build reads changes (meshes, their versions, matrices, colours):
     /// a batch whose signature is the one it was built with need not be built or uploaded again.
     static uint64_t Signature(const std::vector<const DrawItem*>& items);

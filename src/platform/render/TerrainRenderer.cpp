@@ -140,19 +140,61 @@ MeshPtr TerrainRenderer::BuildChunk(int cx, int cz, int ex, int ez, int step, in
     n.reserve(tris * 3);
     c.reserve(tris * 3);
     t.reserve(tris * 3);
-    for (size_t j = 0; skirtEdge < 0 && j + 1 < zs.size(); ++j)
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
-            const Vector3 p00 = P(x0, z0), p10 = P(x1, z0), p01 = P(x0, z1), p11 = P(x1, z1);
-            // Alternate the diagonal for a less regular look (on the full grid: the cell's parity).
-            if ((((x0 / step) + (z0 / step)) & 1) == 0) {
-                tri(p00, p01, p11);
-                tri(p00, p11, p10);
-            } else {
-                tri(p00, p01, p10);
-                tri(p10, p01, p11);
+    if (skirtEdge < 0) {
+        // The surface: each triangle owns one vertex, its last, with its normal and colour (drawn
+        // flat); its other corners use whichever vertex sits at that grid point. Of a cell's two
+        // triangles one owns its near corner and the other the corner across z, so every grid
+        // point but the far x column has a vertex of its own.
+        mesh->flatAttributes = true;
+        const size_t across = xs.size();
+        std::vector<uint32_t> at(across * zs.size(), UINT32_MAX);
+        struct Owned {
+            size_t first, second;  // grid points of the corners the triangle does not own
+            uint32_t own;
+        };
+        std::vector<Owned> owned;
+        owned.reserve(tris);
+        auto face = [&](const Vector3& a, const Vector3& b, const Vector3& d, const Vector3& p, size_t point,
+                        size_t first, size_t second) {
+            const Vector3 normal = Vector3::Cross(b - a, d - a).normalized();
+            const float steep = 1.0f - Mathf::Clamp01(normal.y);
+            const auto index = static_cast<uint32_t>(v.size());
+            v.push_back(p);
+            n.push_back(normal);
+            c.push_back(ColorFor((a.y + b.y + d.y) / 3.0f, steep));
+            if (at[point] == UINT32_MAX) at[point] = index;
+            owned.push_back({first, second, index});
+        };
+        for (size_t j = 0; j + 1 < zs.size(); ++j)
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+                const Vector3 p00 = P(x0, z0), p10 = P(x1, z0), p01 = P(x0, z1), p11 = P(x1, z1);
+                const size_t g00 = j * across + i, g10 = g00 + 1, g01 = g00 + across, g11 = g01 + 1;
+                // Alternate the diagonal for a less regular look (on the full grid: the cell's
+                // parity). The corners turn round so that the owner comes last; the winding stays.
+                if ((((x0 / step) + (z0 / step)) & 1) == 0) {
+                    face(p00, p01, p11, p01, g01, g11, g00);  // (p11, p00, p01)
+                    face(p00, p11, p10, p00, g00, g11, g10);  // (p11, p10, p00)
+                } else {
+                    face(p00, p01, p10, p00, g00, g01, g10);  // (p01, p10, p00)
+                    face(p10, p01, p11, p01, g01, g11, g10);  // (p11, p10, p01)
+                }
             }
+        // Grid points no triangle owns (the far x column) get a vertex of their position only.
+        for (size_t j = 0; j < zs.size(); ++j)
+            for (size_t i = 0; i < across; ++i)
+                if (at[j * across + i] == UINT32_MAX) {
+                    at[j * across + i] = static_cast<uint32_t>(v.size());
+                    v.push_back(P(xs[i], zs[j]));
+                    n.push_back(Vector3::up());
+                    c.push_back(Color::white());
+                }
+        for (const Owned& o : owned) {
+            t.push_back(at[o.first]);
+            t.push_back(at[o.second]);
+            t.push_back(o.own);
         }
+    }
     if (step > 1 && skirtEdge >= 0) {
         // Skirts: walls hanging below the chunk's edges hide the cracks next to finer chunks. One
         // mesh per edge (0 near z, 1 far z, 2 near x, 3 far x): only edges next to a finer chunk
@@ -290,6 +332,8 @@ void TerrainRenderer::Merge(Mesh& into, const std::vector<std::pair<float, size_
         col.insert(col.end(), c.colors().begin(), c.colors().end());
         for (uint32_t index : c.triangles()) t.push_back(base + index);
     }
+    // Skirt triangles carry the same normal and colour at all three corners: flat suits them too.
+    into.flatAttributes = true;
     into.RecalculateBounds();
     into.MarkModified();
 }

@@ -286,6 +286,45 @@ TEST_F(CullingTest, TerrainChunksGetCoarserWithDistance) {
     EXPECT_TRUE(list.items().empty());
 }
 
+TEST_F(CullingTest, TerrainSurfacesOwnOneVertexPerTriangleAndTileTheirChunk) {
+    // 8x8 cells of 2 m, bumpy, at full detail and two coarser levels. Each triangle is drawn flat
+    // from its last vertex: that vertex must carry the face's own normal and colour, the winding
+    // must keep the face up, and the triangles must tile the chunk once.
+    const int n = 9;
+    const float cell = 2.0f;
+    std::vector<float> heights(n * n);
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) heights[z * n + x] = Mathf::Sin(x * 0.9f) * 1.5f + Mathf::Cos(z * 0.7f) + x * 0.1f;
+    auto* terrain = GameObject::Create("Ground")->AddComponent<TerrainRenderer>();
+    terrain->colorFunction = [](float height, float steepness) { return Color(height * 0.1f, steepness, 0.25f, 1.0f); };
+    terrain->SetHeights(n, n, cell, heights);
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        const Mesh& m = terrain->chunkAt(0, level);
+        const int side = (n - 1) >> level;
+        ASSERT_EQ(m.triangleCount(), side * side * 2);
+        EXPECT_TRUE(m.flatAttributes);
+        EXPECT_TRUE(m.Validate());
+        EXPECT_LE(m.vertexCount(), m.triangleCount() + side + 1) << "one vertex per triangle and the far column";
+        const float cellArea = cell * cell * static_cast<float>(1 << (2 * level));
+        float area = 0.0f;
+        for (int t = 0; t < m.triangleCount(); ++t) {
+            const uint32_t* k = &m.triangles()[static_cast<size_t>(t) * 3];
+            const Vector3 a = m.vertices()[k[0]], b = m.vertices()[k[1]], c = m.vertices()[k[2]];
+            const Vector3 face = Vector3::Cross(b - a, c - a).normalized();
+            ASSERT_GT(face.y, 0.0f) << "triangle " << t << " faces down";
+            EXPECT_NEAR(Vector3::Dot(m.normals()[k[2]], face), 1.0f, 1e-5f) << "triangle " << t;
+            const Color& col = m.colors()[k[2]];
+            EXPECT_NEAR(col.r, (a.y + b.y + c.y) / 3.0f * 0.1f, 1e-5f) << "triangle " << t;
+            EXPECT_NEAR(col.g, 1.0f - Mathf::Clamp01(face.y), 1e-5f) << "triangle " << t;
+            const float xz = 0.5f * Mathf::Abs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
+            EXPECT_NEAR(xz, cellArea * 0.5f, 1e-3f) << "triangle " << t << " is not half a cell";
+            area += xz;
+        }
+        EXPECT_NEAR(area, (n - 1) * (n - 1) * cell * cell, 1e-2f);
+    }
+}
+
 TEST_F(CullingTest, TerrainChunkMeshesAreMadeOnlyWhenACameraNeedsThem) {
     // A 1 km ground of 8 m cells, rolling so that every chunk has its own box.
     const int n = 129;

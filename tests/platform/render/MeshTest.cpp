@@ -249,6 +249,36 @@ TEST(SmallMeshBatchTest, JoinedMeshesSitWhereTheirMatricesPutThemAndLightTheSame
     sphere->MarkModified();
     EXPECT_NE(SmallMeshBatch::Signature(items), before);
 
+    // A batch refreshed in place after one piece moved and another changed colour is exactly the
+    // batch built anew; unchanged, it is not marked changed (not uploaded again); other meshes or
+    // another order need a new build and leave it alone.
+    std::vector<SmallMeshBatch::Part> parts;
+    Mesh kept;
+    SmallMeshBatch::Build(items, kept, parts);
+    const uint32_t built = kept.version();
+    EXPECT_TRUE(SmallMeshBatch::Refresh(items, kept, parts));
+    EXPECT_EQ(kept.version(), built) << "nothing moved";
+    a.model = Matrix4x4::TRS({4, 2, 3}, Quaternion::Euler(30, 90, 0), {2, 1, 1});
+    cloth->color = Color(0.1f, 0.9f, 0.3f, 1.0f);
+    EXPECT_TRUE(SmallMeshBatch::Refresh(items, kept, parts));
+    EXPECT_NE(kept.version(), built);
+    Mesh fresh;
+    SmallMeshBatch::Build(items, fresh);
+    EXPECT_EQ(kept.vertices(), fresh.vertices());
+    EXPECT_EQ(kept.normals(), fresh.normals());
+    EXPECT_EQ(kept.colors(), fresh.colors());
+    EXPECT_EQ(kept.triangles(), fresh.triangles());
+    EXPECT_EQ(kept.bounds().center, fresh.bounds().center);
+    EXPECT_EQ(kept.bounds().extents, fresh.bounds().extents);
+    const uint32_t refreshed = kept.version();
+    const std::vector<const DrawItem*> swapped{&b, &a};
+    EXPECT_FALSE(SmallMeshBatch::Refresh(swapped, kept, parts));
+    sphere->MarkModified();
+    EXPECT_FALSE(SmallMeshBatch::Refresh(items, kept, parts)) << "edited geometry";
+    EXPECT_FALSE(SmallMeshBatch::Refresh({&a}, kept, parts));
+    EXPECT_EQ(kept.version(), refreshed);
+    cloth->color = Color(0.5f, 0.25f, 1.0f, 1.0f);
+
     // Materials that would draw otherwise than by their colour do not share a batch.
     struct LookCase {
         const char* what;
