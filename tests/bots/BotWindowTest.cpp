@@ -41,7 +41,8 @@ constexpr float kBeachLength = 20.0f, kBeachDrop = 4.0f;  // from the floor's ea
 const Vector3 kWallCentre(2.5f, kFloor + 0.6f, 0.0f);
 const Vector3 kWallSize(1.0f, 1.2f, 12.0f);
 constexpr float kMinDifference = 0.08f;  // mean colour change where the bot stands (0..1 per channel)
-constexpr int kBox = 5;                   // half side of the compared square, pixels
+constexpr int kBox = 2;                   // half side of the compared square, pixels: small enough to lie
+                                          // inside a far bot's part
 constexpr float kAside = 200.0f;          // pixels to the left: the same square without the bot
 
 using windowgame::Picture;
