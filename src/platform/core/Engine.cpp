@@ -642,8 +642,12 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
         sorted.assign(doomed.begin(), doomed.end());
         std::sort(sorted.begin(), sorted.end());
     }
+    // A tree's objects were mostly made together: the span of their addresses turns most others
+    // away before the search.
     auto doomedObject = [&](const GameObject* go) {
         if (doomed.size() <= kFewDoomed) return std::find(doomed.begin(), doomed.end(), go) != doomed.end();
+        if (std::less<const GameObject*>()(go, sorted.front()) || std::less<const GameObject*>()(sorted.back(), go))
+            return false;
         return std::binary_search(sorted.begin(), sorted.end(), go);
     };
     std::vector<std::pair<Scene*, size_t>> scenes;  // and how many doomed objects each lists
