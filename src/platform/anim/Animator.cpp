@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "platform/anim/AnimatorSystem.h"
@@ -786,9 +787,16 @@ void Animator::ApplyRootMotion(float step, float deltaTime) {
 void Animator::ApplyPose() {
     if (!human_) return;
     static const HumanPose kNoPose;
-    HumanPose& result = poseResult_;
-    HumanPose& a = poseFrom_;
-    HumanPose& b = poseTo_;
+    // The poses are worked out in storage shared by the animators (warm in the cache from one to
+    // the next, and cleared only where they were written); a pose function that poses another
+    // animator meanwhile gets storage of its own.
+    thread_local PoseScratch shared;
+    std::optional<PoseScratch> own;
+    PoseScratch& scratch = shared.inUse ? own.emplace() : shared;
+    scratch.inUse = true;
+    HumanPose& result = scratch.result;
+    HumanPose& a = scratch.from;
+    HumanPose& b = scratch.to;
     result.Clear();
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
@@ -864,6 +872,7 @@ void Animator::ApplyPose() {
         bind.posedPosition = t->localPosition();
         bind.posedRotation = t->localRotation();
     }
+    scratch.inUse = false;
     posed_ = true;
 }
 

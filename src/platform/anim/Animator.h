@@ -220,6 +220,10 @@ private:
         std::function<void(int)> fn;
         bool removed = false;
     };
+    struct PoseScratch {
+        HumanPose result, from, to;
+        bool inUse = false;
+    };
     struct BoneBinding {
         Ref<Transform> transform;
         Vector3 restPosition;
@@ -287,7 +291,6 @@ private:
     bool handlersRemoved_ = false;   // flagged during a delivery, to be taken out after it
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];
-    HumanPose poseResult_, poseFrom_, poseTo_;  // ApplyPose's storage, cleared as used
     bool human_ = false;
     bool posed_ = false;          // the bones hold a pose of this binding (posedPosition/Rotation)
     bool posedLastStep_ = false;

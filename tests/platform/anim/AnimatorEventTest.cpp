@@ -102,6 +102,28 @@ TEST_F(EventHandlerTest, RemovedHandlersAreNotCalled) {
     EXPECT_EQ(log->Count("a:1"), 1);
 }
 
+TEST_F(EventHandlerTest, HandlersRemovedOrAddedByAHandlerCountFromThatMoment) {
+    // "a" comes every 0.1 s. At its first occurrence the first listener removes the second one's
+    // handlers (registered after its own, so not yet called) and registers a third listener.
+    Animator* a = MakeAnimator(EventController());
+    auto* first = a->gameObject()->AddComponent<EventLog>();
+    auto* second = a->gameObject()->AddComponent<EventLog>();
+    auto* third = a->gameObject()->AddComponent<EventLog>();
+    bool changed = false;
+    a->AddEventHandler(first, "a", [&](int arg) {
+        first->got.push_back("a:" + std::to_string(arg));
+        if (changed) return;
+        changed = true;
+        a->RemoveEventHandlers(second);
+        third->Listen(a, "a");
+    });
+    second->Listen(a, "a");
+    engine.RunFor(0.3, kFrame);
+    EXPECT_EQ(first->Count("a:1"), 3);
+    EXPECT_TRUE(second->got.empty()) << "removed during the delivery, before its turn";
+    EXPECT_EQ(third->Count("a:1"), 2) << "added during the delivery: from the next occurrence on";
+}
+
 TEST_F(EventHandlerTest, SourceEventsStillFireDuringTheCrossfadeOut) {
     // The reload pattern: the end event sits after the exit time and must not be lost.
     AnimatorController c;
