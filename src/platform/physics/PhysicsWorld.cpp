@@ -15,9 +15,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TransformWatcher.h"
-#include "platform/physics/CapsuleTriangleAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ConvexTerrainAlgorithm.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WarningLimiter.h"
@@ -329,8 +329,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         broadphase.m_fupdates = kSettledTreeUpdatesPercent;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
-        // Characters' capsules on the terrain's triangles: the closest points directly, not by GJK.
-        CapsuleTriangleAlgorithm::Register(dispatcher, capsuleTriangle);
+        // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points).
+        ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -360,7 +360,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    CapsuleTriangleAlgorithm::CreateFunc capsuleTriangle{config};
+    ConvexTerrainAlgorithm::CreateFunc convexTerrain{config};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
