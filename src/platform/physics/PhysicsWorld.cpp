@@ -15,9 +15,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TransformWatcher.h"
-#include "platform/physics/CapsuleTriangleAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ConvexTerrainAlgorithm.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WarningLimiter.h"
@@ -329,8 +329,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         broadphase.m_fupdates = kSettledTreeUpdatesPercent;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
-        // Characters' capsules on the terrain's triangles: the closest points directly, not by GJK.
-        CapsuleTriangleAlgorithm::Register(dispatcher, capsuleTriangle);
+        // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points).
+        ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -360,7 +360,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    CapsuleTriangleAlgorithm::CreateFunc capsuleTriangle{config};
+    ConvexTerrainAlgorithm::CreateFunc convexTerrain{config};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -377,8 +377,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool writeOrderDirty = true;
     uint32_t nextId = 1;
     uint64_t steps = 0;
-    int staticAdds = 0;            // static colliders added since the last rebuild of the broadphase trees
-    int leavesAtOptimize = 0;      // broadphase boxes just after that rebuild
+    int staticAdds = 0;        // static colliders added since the last rebuild of the broadphase trees
+    int leavesAtOptimize = 0;  // broadphase boxes just after that rebuild
     int optimizeCountdown = -1;
     uint64_t treeRebuilds = 0;
     bool pairsDirty = false;
@@ -422,7 +422,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
 
     // ---- stepping ----
-    void Sync();
+    /// `stepFollows`: Bullet's step comes next and works out the boxes of the bodies it moves
+    /// itself, so the bodies moved here are left in `staleBoxes` for it (or for FlushBoxes).
+    void Sync(bool stepFollows = false);
+    void FlushBoxes();
     void SyncVehicle(Rigidbody* rb, float dt);
     void WriteBack();
     void MoveRoot(Rigidbody* rb, const Vector3* position, const Quaternion* rotation);
@@ -445,6 +448,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     Rigidbody* bodyGoing = nullptr;  // body being taken apart: its parts' removal skips rebuilding it
     std::vector<Collider*> scratchRehome, scratchRebuild;
+    std::vector<btRigidBody*> staleBoxes;  // bodies moved by Sync whose broadphase box is not redone yet
     std::vector<char> scratchWritten;
     std::vector<char> scratchKept;
 };
@@ -1073,7 +1077,12 @@ void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>&
     world.updateSingleAabb(rb->triggerObject_);
 }
 
-void PhysicsWorld::Impl::Sync() {
+void PhysicsWorld::Impl::FlushBoxes() {
+    for (btRigidBody* body : staleBoxes) world.updateSingleAabb(body);
+    staleBoxes.clear();
+}
+
+void PhysicsWorld::Impl::Sync(bool stepFollows) {
     auto& rehome = scratchRehome;
     auto& rebuild = scratchRebuild;
     rehome.clear();
@@ -1127,7 +1136,7 @@ void PhysicsWorld::Impl::Sync() {
                     body->setCenterOfMassTransform(target);
                     body->activate(true);
                 }
-                world.updateSingleAabb(body);
+                staleBoxes.push_back(body);
             }
             rb->syncedVersion_ = t->changeVersion();
         }
@@ -1151,10 +1160,13 @@ void PhysicsWorld::Impl::Sync() {
         }
         if (changed) {
             rb->compound_->recalculateLocalAabb();
-            world.updateSingleAabb(body);
+            if (staleBoxes.empty() || staleBoxes.back() != body) staleBoxes.push_back(body);
             if (!rb->kinematic_) body->activate();
         }
     }
+    // Every body moved here is active (woken above, or kinematic and never asleep): Bullet's step
+    // works out its box anew before it looks for pairs, so before a step it is not done here.
+    if (!stepFollows) FlushBoxes();
 
     // Membership changes found on the way (copies: Attach and Detach change the lists).
     const std::vector<Collider*> again(rehome.begin(), rehome.end());
@@ -1652,9 +1664,17 @@ void PhysicsWorld::FixedStep(float dt) {
         for (Rigidbody* rb : m.bodies)
             if (rb->useGravity_ && !rb->kinematic_) rb->body_->setGravity(Bt(g));
     }
-    m.Sync();
+    m.Sync(true);
     // Touching the box of a large static object every step keeps it in the moving set.
     for (Collider* c : m.largeStatics) m.world.updateSingleAabb(c->object_);
+    // The wheels' rays below see the broadphase: with cars about, bodies moved by the sync get
+    // their boxes now; otherwise Bullet's step works them out (see Sync).
+    const bool cars = std::any_of(m.bodies.begin(), m.bodies.end(), [](const Rigidbody* rb) { return rb->vehicle_; });
+    if (cars) {
+        m.FlushBoxes();
+    } else {
+        m.staleBoxes.clear();
+    }
     // Wheels push before Bullet integrates, so suspension and gravity balance within the step
     // (as a Bullet action they would act after it and leave resting cars with a velocity).
     for (Rigidbody* rb : m.bodies) {

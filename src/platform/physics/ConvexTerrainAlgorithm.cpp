@@ -1,4 +1,4 @@
-#include "platform/physics/CapsuleTriangleAlgorithm.h"
+#include "platform/physics/ConvexTerrainAlgorithm.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -12,6 +12,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <initializer_list>
 #include <new>
 #include <typeinfo>
 
@@ -86,9 +87,9 @@ bool SegmentCrossesTriangle(const btVector3& p, const btVector3& q, const btVect
     return n.dot((b - a).cross(x - a)) >= 0 && n.dot((c - b).cross(x - b)) >= 0 && n.dot((a - c).cross(x - c)) >= 0;
 }
 
-// The triangles of the concave shape under the capsule's box, one contact each at most.
+// The triangles of the concave shape under the convex shape's box.
 struct TriangleWalk final : btTriangleCallback {
-    const btCollisionObjectWrapper* capsuleWrap;
+    const btCollisionObjectWrapper* capsuleWrap;  // the convex side, a capsule or not
     const btCollisionObjectWrapper* concaveWrap;
     const btDispatcherInfo* dispatchInfo;
     btManifoldResult* result;
@@ -100,6 +101,7 @@ struct TriangleWalk final : btTriangleCallback {
     btVector3 p, q;            // the capsule's segment
     btScalar radius, halfHeight, triangleMargin, threshold;
     bool triangleIsA;  // the manifold result's first body is the concave one
+    bool capsule;      // a capsule (else Bullet's algorithm for every triangle)
     bool allBullets;
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -107,6 +109,10 @@ struct TriangleWalk final : btTriangleCallback {
     }
     void Triangle(btVector3* triangle, int partId, int triangleIndex) {
         if (!TestTriangleAgainstAabb2(triangle, boxMin, boxMax)) return;
+        if (!capsule) {
+            if (!BeyondPlane(triangle)) Bullets(triangle, partId, triangleIndex);
+            return;
+        }
         const btTransform& tt = concaveWrap->getWorldTransform();
         const btVector3 a = tt(triangle[0]) - centre, b = tt(triangle[1]) - centre, c = tt(triangle[2]) - centre;
         const btVector3 cross = (b - a).cross(c - a);
@@ -151,6 +157,23 @@ struct TriangleWalk final : btTriangleCallback {
             result->setShapeIdentifiersB(partId, triangleIndex);
         }
         result->addContactPoint(normal, onTriangle + normal * triangleMargin + centre, depth);
+    }
+
+    // Bullet's early out, as it works it out: the shape wholly on one side of the triangle's plane,
+    // beyond the contact distance.
+    bool BeyondPlane(const btVector3* triangle) const {
+        const btTransform& tt = concaveWrap->getWorldTransform();
+        const btVector3 v0 = tt * triangle[0], v1 = tt * triangle[1], v2 = tt * triangle[2];
+        btVector3 normal = (v1 - v0).cross(v2 - v0);
+        normal.normalize();
+        const auto* convex = static_cast<const btConvexShape*>(capsuleWrap->getCollisionShape());
+        const btTransform& ct = capsuleWrap->getWorldTransform();
+        for (int side = 0; side < 2; ++side) {
+            const btVector3 support = ct * convex->localGetSupportingVertex(ct.getBasis().inverse() * normal);
+            if (normal.dot(v0) - normal.dot(support) > threshold) return true;
+            normal *= -1;
+        }
+        return false;
     }
 
     // This triangle as Bullet's own convex-against-concave algorithm does it.
@@ -251,41 +274,45 @@ struct FieldWalk final : btHeightfieldTerrainShape {
 };
 }  // namespace
 
-CapsuleTriangleAlgorithm::CreateFunc::CreateFunc(btCollisionConfiguration& config)
-    : triangle(config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE)) {}
+ConvexTerrainAlgorithm::CreateFunc::CreateFunc(btCollisionConfiguration& c) : config(&c) {}
 
-btCollisionAlgorithm* CapsuleTriangleAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+btCollisionAlgorithm* ConvexTerrainAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
     const btCollisionObjectWrapper* body1Wrap) {
-    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleTriangleAlgorithm));
-    return new (mem) CapsuleTriangleAlgorithm(ci, body0Wrap, body1Wrap, triangle);
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(ConvexTerrainAlgorithm));
+    btCollisionAlgorithmCreateFunc* triangle = config->getCollisionAlgorithmCreateFunc(
+        body0Wrap->getCollisionShape()->getShapeType(), TRIANGLE_SHAPE_PROXYTYPE);
+    return new (mem) ConvexTerrainAlgorithm(ci, body0Wrap, body1Wrap, triangle);
 }
 
-void CapsuleTriangleAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& func) {
-    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &func);
+void ConvexTerrainAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& func) {
+    for (const int shape : {CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE})
+        dispatcher.registerCollisionCreateFunc(shape, TERRAIN_SHAPE_PROXYTYPE, &func);
 }
 
-CapsuleTriangleAlgorithm::CapsuleTriangleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
-                                                   const btCollisionObjectWrapper* body0Wrap,
-                                                   const btCollisionObjectWrapper* body1Wrap,
-                                                   btCollisionAlgorithmCreateFunc* triangle)
+ConvexTerrainAlgorithm::ConvexTerrainAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                               const btCollisionObjectWrapper* body0Wrap,
+                                               const btCollisionObjectWrapper* body1Wrap,
+                                               btCollisionAlgorithmCreateFunc* triangle)
     : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap), triangle_(triangle) {
     manifold_ = m_dispatcher->getNewManifold(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject());
 }
 
-CapsuleTriangleAlgorithm::~CapsuleTriangleAlgorithm() {
+ConvexTerrainAlgorithm::~ConvexTerrainAlgorithm() {
     m_dispatcher->clearManifold(manifold_);
     m_dispatcher->releaseManifold(manifold_);
 }
 
-void CapsuleTriangleAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
+void ConvexTerrainAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
     if (manifold_) manifoldArray.push_back(manifold_);
 }
 
-void CapsuleTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
-                                                const btCollisionObjectWrapper* body1Wrap,
-                                                const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
-    const auto* capsule = static_cast<const btCapsuleShape*>(body0Wrap->getCollisionShape());
+void ConvexTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
+                                              const btCollisionObjectWrapper* body1Wrap,
+                                              const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    const auto* convex = static_cast<const btConvexShape*>(body0Wrap->getCollisionShape());
+    const auto* capsule =
+        convex->getShapeType() == CAPSULE_SHAPE_PROXYTYPE ? static_cast<const btCapsuleShape*>(convex) : nullptr;
     const auto* concave = static_cast<const btConcaveShape*>(body1Wrap->getCollisionShape());
     resultOut->setPersistentManifold(manifold_);
 
@@ -297,20 +324,21 @@ void CapsuleTriangleAlgorithm::processCollision(const btCollisionObjectWrapper* 
     walk.manifold = manifold_;
     walk.dispatcher = m_dispatcher;
     walk.bullet = triangle_;
-    walk.radius = capsule->getRadius();
-    walk.halfHeight = capsule->getHalfHeight();
+    walk.capsule = capsule != nullptr;
+    walk.radius = capsule ? capsule->getRadius() : btScalar(0);
+    walk.halfHeight = capsule ? capsule->getHalfHeight() : btScalar(0);
     walk.triangleMargin = concave->getMargin();
     walk.threshold = manifold_->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold;
     walk.triangleIsA = resultOut->getBody0Internal() == body1Wrap->getCollisionObject();
-    walk.allBullets = btFabs(capsule->getMargin() - walk.radius) > kMarginSlack;
+    walk.allBullets = capsule && btFabs(capsule->getMargin() - walk.radius) > kMarginSlack;
     const btTransform& at = body0Wrap->getWorldTransform();
     walk.centre = at.getOrigin();
-    walk.q = at.getBasis().getColumn(capsule->getUpAxis()) * walk.halfHeight;
+    walk.q = capsule ? at.getBasis().getColumn(capsule->getUpAxis()) * walk.halfHeight : btVector3(0, 0, 0);
     walk.p = -walk.q;
 
-    // The capsule's box in the concave shape's space, grown by the triangles' margin.
+    // The shape's box in the concave shape's space, grown by the triangles' margin.
     const btTransform inConcave = body1Wrap->getWorldTransform().inverse() * at;
-    capsule->getAabb(inConcave, walk.boxMin, walk.boxMax);
+    convex->getAabb(inConcave, walk.boxMin, walk.boxMax);
     const btScalar extra = walk.triangleMargin + resultOut->m_closestPointDistanceThreshold;
     walk.boxMin -= btVector3(extra, extra, extra);
     walk.boxMax += btVector3(extra, extra, extra);

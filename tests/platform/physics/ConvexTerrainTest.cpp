@@ -1,8 +1,8 @@
-// The capsule-against-triangle contact worked out from closest points, against Bullet's own (GJK)
-// for the same capsule on the same bumpy terrain: the same contact points within float noise, for
-// a table of poses (standing, hovering within the contact distance, leaning, lying, sunk to the
-// segment, across a ridge, the three capsule axes, far from the origin, clear of the ground), on
-// fields that cut their quads either way.
+// Capsules, boxes and spheres against the terrain through our walk (a capsule's contact from
+// closest points), against Bullet's own algorithms for the same shape on the same bumpy terrain:
+// the same contact points within float noise, for a table of poses (standing, hovering within the contact distance,
+// leaning, lying, sunk to the segment, across a ridge, the three capsule axes, far from the origin, clear of the
+// ground), on fields that cut their quads either way.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/CapsuleTriangleAlgorithm.h"
+#include "platform/physics/ConvexTerrainAlgorithm.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ float Height(int x, int z) { return 0.4f * std::sin(1.3f * x) + 0.25f * std::cos
 struct Scene {
     enum class Split { Plain, FlippedEdges, Diamond };  // how the field cuts its quads in two
     Scene(bool ours, const btVector3& terrainAt, const std::vector<float>& heights, Split split)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &config), capsuleTriangle(config) {
-        if (ours) CapsuleTriangleAlgorithm::Register(dispatcher, capsuleTriangle);
+        : dispatcher(&config), world(&dispatcher, &broadphase, &config), convexTerrain(config) {
+        if (ours) ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
         float lo = heights[0], hi = heights[0];
         for (float h : heights) lo = std::min(lo, h), hi = std::max(hi, h);
         field = std::make_unique<btHeightfieldTerrainShape>(kSamples, kSamples, heights.data(), lo, hi, 1,
@@ -70,19 +70,19 @@ struct Scene {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btCollisionWorld world;
-    CapsuleTriangleAlgorithm::CreateFunc capsuleTriangle;
+    ConvexTerrainAlgorithm::CreateFunc convexTerrain;
     std::unique_ptr<btHeightfieldTerrainShape> field;
     btCollisionObject terrain, capsule;
 };
 
-TEST(CapsuleTriangleTest, ContactsMatchBulletsOwnForATableOfPoses) {
+TEST(ConvexTerrainTest, ContactsMatchBulletsOwnForATableOfPoses) {
     std::vector<float> heights;
     for (int z = 0; z < kSamples; ++z)
         for (int x = 0; x < kSamples; ++x) heights.push_back(Height(x, z));
     struct Case {
         const char* what;
-        int axis;            // 0 x, 1 y, 2 z
-        float radius, half;  // half the segment
+        int axis;            // a capsule along 0 x, 1 y, 2 z; 3 a box, 4 a sphere
+        float radius, half;  // half the segment; a box's half extents (radius, half, radius)
         float x, z;          // over this point of the terrain (its corner at the origin)
         float lift;          // distance of Bullet's nearest contact, or beyond kTouch the height above it
         btVector3 turnAxis;
@@ -103,6 +103,9 @@ TEST(CapsuleTriangleTest, ContactsMatchBulletsOwnForATableOfPoses) {
         {"a z capsule", 2, 0.2f, 0.5f, 2.7f, 11.3f, -0.02f, side, 25, false, true},
         {"far from the origin", 1, 0.3f, 0.6f, 6.2f, 7.7f, -0.02f, side, 20, true, true},
         {"clear of the ground", 1, 0.3f, 0.6f, 6.0f, 6.0f, 0.5f, up, 0, false, false},
+        {"a box (hips) tilted on a slope", 3, 0.15f, 0.1f, 5.2f, 4.6f, -0.02f, side, 30, false, true},
+        {"a flat box across a ridge", 3, 0.3f, 0.08f, 8.0f, 9.0f, -0.01f, other, 80, false, true},
+        {"a sphere (head)", 4, 0.12f, 0.0f, 8.7f, 7.3f, -0.03f, up, 0, false, true},
     };
     for (const Case& c : cases) {
         const btVector3 at = c.farAway ? btVector3(310.0f, 40.0f, -270.0f) : btVector3(0, 0, 0);
@@ -112,6 +115,8 @@ TEST(CapsuleTriangleTest, ContactsMatchBulletsOwnForATableOfPoses) {
             if (c.axis == 0) shape = std::make_unique<btCapsuleShapeX>(c.radius, 2 * c.half);
             if (c.axis == 1) shape = std::make_unique<btCapsuleShape>(c.radius, 2 * c.half);
             if (c.axis == 2) shape = std::make_unique<btCapsuleShapeZ>(c.radius, 2 * c.half);
+            if (c.axis == 3) shape = std::make_unique<btBoxShape>(btVector3(c.radius, c.half, c.radius));
+            if (c.axis == 4) shape = std::make_unique<btSphereShape>(c.radius);
             const btQuaternion turn = c.turnDegrees != 0
                                           ? btQuaternion(c.turnAxis.normalized(), c.turnDegrees * SIMD_RADS_PER_DEG)
                                           : btQuaternion::getIdentity();

@@ -1,10 +1,11 @@
 #pragma once
-// CapsuleTriangleAlgorithm: Bullet's narrowphase for a capsule against the triangles of a terrain.
-// It walks the triangles under the capsule as Bullet's convex-against-concave algorithm does
-// (the same box, the same early out by the triangle's plane, one shared contact manifold) and
-// works each contact out from the closest points of the capsule's segment and the triangle,
-// which is what Bullet's GJK finds for the pair; a capsule sunk to its segment is left to
-// Bullet's own convex algorithm for that triangle.
+// ConvexTerrainAlgorithm: Bullet's narrowphase for a capsule, box or sphere against the triangles
+// of a terrain. It walks the triangles under the shape as Bullet's convex-against-concave
+// algorithm does (the same box, the same early out by the triangle's plane, one shared contact
+// manifold), reading the terrain's samples directly. A capsule's contact with a triangle is worked
+// out from the closest points of its segment and the triangle, which is what Bullet's GJK finds
+// for the pair; other shapes, and a capsule sunk to its segment, get Bullet's own algorithm for
+// the triangle.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 
@@ -12,23 +13,23 @@ class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btPersistentManifold;
 
-class CapsuleTriangleAlgorithm final : public btActivatingCollisionAlgorithm {
+class ConvexTerrainAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
-    /// Makes the algorithm for a capsule (first) and a terrain (second); one per dispatcher, which
-    /// must not outlive it nor the configuration it was made with.
+    /// Makes the algorithm for a capsule, box or sphere (first) and a terrain (second); one per
+    /// dispatcher, which must not outlive it nor the configuration it was made with.
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {
         explicit CreateFunc(btCollisionConfiguration& config);
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0Wrap,
                                                        const btCollisionObjectWrapper* body1Wrap) override;
-        btCollisionAlgorithmCreateFunc* triangle;  // Bullet's own for a capsule and one triangle
+        btCollisionConfiguration* config;  // Bullet's own algorithms for a shape and one triangle
     };
-    /// Puts `func` in charge of capsule-terrain contacts of `dispatcher`.
+    /// Puts `func` in charge of capsule-, box- and sphere-terrain contacts of `dispatcher`.
     static void Register(btCollisionDispatcher& dispatcher, CreateFunc& func);
 
-    CapsuleTriangleAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
-                             const btCollisionObjectWrapper* body1Wrap, btCollisionAlgorithmCreateFunc* triangle);
-    ~CapsuleTriangleAlgorithm() override;
+    ConvexTerrainAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
+                           const btCollisionObjectWrapper* body1Wrap, btCollisionAlgorithmCreateFunc* triangle);
+    ~ConvexTerrainAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
