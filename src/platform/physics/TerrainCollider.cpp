@@ -13,6 +13,7 @@ namespace {
 // Cells per side of the chunks of Bullet's own ray accelerator (its default) and of ours.
 constexpr int kAcceleratorChunk = 16;
 constexpr int kRayChunk = 8;
+constexpr float kRayHeightPad = 1e-4f;  // of the height range (at least a metre): float slack for a ray's clip
 // MaxHeightAround: spare share of a cell against rounding, and the most samples read one by one.
 constexpr float kAroundSlack = 0.01f;
 constexpr int kAroundSamplesExact = 64;
@@ -260,7 +261,11 @@ bool TerrainCollider::RaycastShape(const Pose& pose, const Vector3& s, const Vec
     // Local metres from sample (0, 0): the shape pose sits at the grid's centre.
     const Vector3 o = origin - (pose.position - ShapeOffset(s).position);
     float t0 = 0.0f, t1 = maxT;
-    const Vector3 mn(0, minHeight_ * cell.y, 0), mx((width_ - 1) * cell.x, maxHeight_ * cell.y, (depth_ - 1) * cell.z);
+    // The box is padded up and down: a flat field's box has no thickness, and the ray's heights at
+    // its clipped ends would round to either side of the surface.
+    const float pad = kRayHeightPad * std::max(1.0f, (maxHeight_ - minHeight_) * cell.y);
+    const Vector3 mn(0, minHeight_ * cell.y - pad, 0),
+        mx((width_ - 1) * cell.x, maxHeight_ * cell.y + pad, (depth_ - 1) * cell.z);
     if (!Clip(o, dir, mn, mx, t0, t1)) return false;
     const int cells = kRayChunk;
     const int chunksX = (width_ - 2) / cells + 1, chunksZ = (depth_ - 2) / cells + 1;
@@ -271,13 +276,13 @@ bool TerrainCollider::RaycastShape(const Pose& pose, const Vector3& s, const Vec
         g, o, dir, t0, t1, cell.x * cells, cell.z * cells, chunksX, chunksZ, [&](int cx, int cz, float a, float b) {
             const size_t chunk = static_cast<size_t>(cz) * static_cast<size_t>(chunksX) + static_cast<size_t>(cx);
             const float ya = o.y + dir.y * a, yb = o.y + dir.y * b;
-            if (std::min(ya, yb) > chunkMax_[chunk] * cell.y || std::max(ya, yb) < chunkMin_[chunk] * cell.y)
+            if (std::min(ya, yb) > chunkMax_[chunk] * cell.y + pad || std::max(ya, yb) < chunkMin_[chunk] * cell.y - pad)
                 return true;
             WalkCells(g, o, dir, a, b, cell.x, cell.z, width_ - 1, depth_ - 1, [&](int x, int z, float ca, float cb) {
                 float lo, hi;
                 g.CellRange(x, z, lo, hi);
                 const float y0 = o.y + dir.y * ca, y1 = o.y + dir.y * cb;
-                if (std::min(y0, y1) > hi || std::max(y0, y1) < lo) return true;
+                if (std::min(y0, y1) > hi + pad || std::max(y0, y1) < lo - pad) return true;
                 Vector3 tri[2][3];
                 g.Triangles(x, z, tri);
                 for (int k = 0; k < 2; ++k) {

@@ -327,6 +327,34 @@ TEST_F(PhysicsTest, RaysOnTerrainLandOnTheSampledSurface) {
         << "the reported triangle contains the hit point";
 }
 
+TEST_F(PhysicsTest, RaysHitAPerfectlyFlatTerrain) {
+    // Every sample at one height: the field's box has no thickness, so nothing may be lost to
+    // rounding where the ray meets that box.
+    GameObject* go = GameObject::Create("flat");
+    go->transform()->SetPosition({-10, 2, -10});
+    auto* terrain = go->AddComponent<TerrainCollider>();
+    terrain->SetHeights(11, 11, 2.0f, std::vector<float>(121, 1.5f));  // top at y = 3.5
+    struct Case {
+        Vector3 origin, dir;
+    } cases[] = {
+        {{0.3f, 20, 0.7f}, Vector3::down()},
+        {{-9.9f, 8, 9.9f}, Vector3::down()},
+        {{-8, 10, -8}, Vector3(1, -1, 0.5f).normalized()},
+        {{7, 5, 3}, Vector3(-3, -1, -1).normalized()},
+        {{0, 3.5f + 1e-3f, 0}, Vector3(1, -0.001f, 0).normalized()},  // grazing
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.origin, c.dir, hit, 100.0f)) << c.origin.x << "," << c.origin.z;
+        EXPECT_EQ(hit.collider, terrain);
+        EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+        EXPECT_GT(hit.normal.y, 0.99f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 3.6f, 0}, Vector3::right(), hit, 100.0f)) << "a level ray above it";
+    EXPECT_FALSE(Physics::Raycast({0, 20, 0}, Vector3::up(), hit, 100.0f));
+}
+
 TEST_F(PhysicsTest, ChildColliderOfABodyIsHitWhereItsTransformMoved) {
     GameObject* car = GameObject::Create("car");
     Body(car, 100.0f, false)->SetIsKinematic(true);
