@@ -300,14 +300,16 @@ bool MatchPilot::NearestLoot(const Vector3& me, Vector3& at, float range, bool w
     GameObject* found = nullptr;
     for (const auto& ref : loot_) {
         GameObject* go = ref.get();
-        if (!go || !go->activeInHierarchy() || Contains(givenUp_, go) || CarriedBySomeone(go->transform())) continue;
+        if (!go) continue;
+        // The distances first: an item no nearer than the best so far is passed by whatever the
+        // other checks say, and they cost more (the list given up on, the parents above it).
         const Vector3 p = go->transform()->position();
         if (Vector2::Distance(Vector2(p.x, p.z), c) > keep) continue;
         const float d = Flat(p, me);
-        if (d < best) {
-            best = d;
-            found = go;
-        }
+        if (!(d < best)) continue;
+        if (!go->activeInHierarchy() || Contains(givenUp_, go) || CarriedBySomeone(go->transform())) continue;
+        best = d;
+        found = go;
     }
     if (!found) return false;
     // Each item gets so much walking in all; one on another floor right above or below is not

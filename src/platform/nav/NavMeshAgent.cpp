@@ -39,12 +39,29 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
 
 const NavMeshData* NavMeshAgent::Mesh() const {
     Scene* own = gameObject() ? gameObject()->scene() : nullptr;
+    const uint64_t changes = NavMeshData::changeCount();
+    if (meshKnown_ && changes == meshChanges_ && own == meshOwnScene_) {
+        // The own scene's answer holds until a mesh changes; the active scene's only while it stays active.
+        if (meshFromOwn_) return meshCached_;
+        Scene* active = Engine::TryCurrent() ? SceneManager::GetActiveScene() : nullptr;
+        if (active == meshActiveScene_) return meshCached_;
+    }
+    meshKnown_ = true;
+    meshChanges_ = changes;
+    meshOwnScene_ = own;
+    meshFromOwn_ = false;
+    meshCached_ = nullptr;
     if (own)
-        if (const NavMeshSystem* sys = own->FindSystem<NavMeshSystem>(); sys && sys->hasMesh()) return &sys->data();
+        if (const NavMeshSystem* sys = own->FindSystem<NavMeshSystem>(); sys && sys->hasMesh()) {
+            meshFromOwn_ = true;
+            return meshCached_ = &sys->data();
+        }
     // An agent kept across scene loads plans on the active scene's mesh.
     Scene* active = Engine::TryCurrent() ? SceneManager::GetActiveScene() : nullptr;
+    meshActiveScene_ = active;
     if (active && active != own)
-        if (const NavMeshSystem* sys = active->FindSystem<NavMeshSystem>(); sys && sys->hasMesh()) return &sys->data();
+        if (const NavMeshSystem* sys = active->FindSystem<NavMeshSystem>(); sys && sys->hasMesh())
+            return meshCached_ = &sys->data();
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/nav/OffMeshLinkData.h"
 
 class NavMeshData;
+class Scene;
 
 class NavMeshAgent : public Behaviour {
 public:
@@ -93,6 +94,13 @@ private:
     mutable uint32_t poly_ = 0;
     mutable bool onMesh_ = false;
     mutable uint64_t meshGeneration_ = 0;
+    // Mesh() kept until a mesh anywhere changes or the agent's scene or the active scene moves.
+    mutable bool meshKnown_ = false;
+    mutable uint64_t meshChanges_ = 0;
+    mutable const Scene* meshOwnScene_ = nullptr;
+    mutable const Scene* meshActiveScene_ = nullptr;
+    mutable bool meshFromOwn_ = false;
+    mutable const NavMeshData* meshCached_ = nullptr;
     mutable uint32_t seenTransformVersion_ = 0;
     bool hasDestination_ = false;
     Vector3 requested_;

@@ -37,6 +37,7 @@ constexpr int kNearestByListPolys = 4096;
 constexpr size_t kSortAllCandidates = 16;
 
 std::atomic<uint64_t> gGeneration{0};
+std::atomic<uint64_t> gChanges{0};
 
 uint16_t IncludeFlags(int areaMask) { return static_cast<uint16_t>(static_cast<unsigned>(areaMask) & 0xFFFFu); }
 
@@ -494,10 +495,15 @@ void NavMeshData::Impl::Straight(const float* start, const NavCorridor& corridor
 
 // ---------------------------------------------------------------------------------------------
 
-NavMeshData::NavMeshData() : impl_(std::make_unique<Impl>()) {}
-NavMeshData::~NavMeshData() = default;
+NavMeshData::NavMeshData() : impl_(std::make_unique<Impl>()) { ++gChanges; }
+NavMeshData::~NavMeshData() { ++gChanges; }
 
-void NavMeshData::Clear() { impl_->Free(); }
+uint64_t NavMeshData::changeCount() { return gChanges.load(std::memory_order_relaxed); }
+
+void NavMeshData::Clear() {
+    impl_->Free();
+    ++gChanges;
+}
 bool NavMeshData::empty() const { return impl_->nav == nullptr; }
 int NavMeshData::tileCount() const { return impl_->tiles; }
 int NavMeshData::polygonCount() const { return impl_->nodeCount; }
@@ -511,6 +517,7 @@ void NavMeshData::SetNearestByBoxes(bool boxes) { impl_->nearestByBoxes = boxes;
 bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     Impl& m = *impl_;
     m.Free();
+    ++gChanges;  // before any outcome: a failed Create leaves the mesh empty too
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         m.Free();
@@ -575,6 +582,7 @@ bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     m.hash = hash.value();
     m.box = Bounds::FromMinMax(mn, mx);
     m.generation = ++gGeneration;
+    ++gChanges;
     m.RegionsFor(0xFFFF);  // every area: the mask queries use most
     return true;
 }

@@ -35,6 +35,9 @@ public:
     uint64_t generation() const;
     /// Box around every tile.
     Bounds bounds() const;
+    /// Changes whenever any mesh in the process is made, filled, emptied or destroyed, so a look-up
+    /// of "the mesh of this scene" can be kept until it moves.
+    static uint64_t changeCount();
 
     /// Nearest point of the mesh within maxDistance metres of source (areaMask: bit 1 << (area - 1)
     /// per area, -1 for all). False, with hit.hit false, when there is none or the input is bad.

@@ -259,3 +259,22 @@ TEST_F(NavAgentTest, BadInputIsLoggedAndIgnored) {
 }
 
 }  // namespace
+
+TEST_F(NavAgentTest, AgentKeptAcrossLoadsFollowsTheActiveScenesMesh) {
+    SceneManager::RegisterScene(1, "navtest-next", [](Scene&) {});
+    ASSERT_TRUE(BuildWorld(TestWorld(false, false)));
+    NavMeshAgent* agent = MakeAgent(Vector3(-6, 0, 2));
+    ASSERT_TRUE(agent->isOnNavMesh());
+    Object::DontDestroyOnLoad(agent->gameObject());
+    // The next scene has no mesh yet: the agent is off any mesh, then on the one built there.
+    engine_.LoadSceneNow(1);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    ASSERT_TRUE(BuildWorld(TestWorld(false, false)));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination(Vector3(6, 0, -2)));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    // Back to a fresh first scene, empty again: the old scene's mesh is not used.
+    engine_.LoadSceneNow(0);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->hasPath());
+}
