@@ -102,8 +102,13 @@ float Blend3(float s, float walk, float run, float sprint) {
     return Mathf::Lerp(run, sprint, (s - kRunAt) / (kSprintAt - kRunAt));
 }
 
+// Parameter ids of the root motion, hashed once.
+const int kHId = Animator::StringToHash("H");
+const int kVId = Animator::StringToHash("V");
+const int kSpeedId = Animator::StringToHash("Speed");
+
 RootMotion Move(const Animator& a, bool crouched) {
-    const float h = Mathf::Clamp(a.GetFloat("H"), -1.0f, 1.0f), v = Mathf::Clamp(a.GetFloat("V"), -1.0f, 1.0f);
+    const float h = Mathf::Clamp(a.GetFloat(kHId), -1.0f, 1.0f), v = Mathf::Clamp(a.GetFloat(kVId), -1.0f, 1.0f);
     Vector3 dir(h, 0.0f, v);
     const float stick = Mathf::Min(dir.magnitude(), 1.0f);
     dir = stick < kStickDeadZone ? Vector3::forward() : dir.normalized();
@@ -111,7 +116,7 @@ RootMotion Move(const Animator& a, bool crouched) {
     // by the sideways and backward part of the stick, a little slower than running forward.
     const float back = Mathf::Min(v, 0.0f);
     const float strafe = std::sqrt(h * h + back * back) * kStrafeShare;
-    const float speed = Mathf::Max(Mathf::Max(a.GetFloat("Speed"), 0.0f), strafe);
+    const float speed = Mathf::Max(Mathf::Max(a.GetFloat(kSpeedId), 0.0f), strafe);
     return RootMotion{dir * LocomotionSpeed(speed, crouched), 0.0f};
 }
 RootMotion Standing(const Animator& a) { return Move(a, false); }

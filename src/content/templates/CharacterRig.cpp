@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "content/templates/ItemTemplates.h"
 #include "content/templates/ModelKit.h"
@@ -314,16 +315,18 @@ GameObject* BuildMask(Transform* maskPos, int index, const Figure& f) {
     return root;
 }
 
-using Shaper = std::function<void(const Figure&, PieceShape&)>;
+using PieceShaper = void (*)(int index, const Figure&, PieceShape&);
+constexpr int kBodySlot = -1;  // the bare body, before the outfit groups
 
-// Meshes are cached per character and piece: every bot wearing the same piece shares them.
-const std::map<B, MeshPtr>& ShapeFor(int characterId, const std::string& key, const Figure& f, const Shaper& shaper) {
-    static std::map<std::pair<int, std::string>, std::map<B, MeshPtr>> cache;
-    auto k = std::make_pair(characterId, key);
+// Meshes are cached per character and piece (outfit group or the body, and the piece's index):
+// every bot wearing the same piece shares them.
+const std::map<B, MeshPtr>& ShapeFor(int characterId, int slot, int index, const Figure& f, PieceShaper shaper) {
+    static std::map<std::tuple<int, int, int>, std::map<B, MeshPtr>> cache;
+    const auto k = std::make_tuple(characterId, slot, index);
     auto it = cache.find(k);
     if (it != cache.end()) return it->second;
     PieceShape shape;
-    shaper(f, shape);
+    shaper(index, f, shape);
     return cache.emplace(k, std::move(shape.meshes())).first->second;
 }
 
@@ -441,11 +444,13 @@ CharacterModel* BuildCharacterModel(GameObject& root, int characterId, const Cha
 
     // Outfit: the bare body always, then one piece shown per group.
     GameObject* outfit = GameObject::Create("Outfit", root.transform());
-    MakePiece(outfit->transform(), "Body", ShapeFor(characterId, "Body", f, ShapeBody), bones);
+    MakePiece(outfit->transform(), "Body",
+              ShapeFor(characterId, kBodySlot, 0, f, [](int, const Figure& fig, PieceShape& p) { ShapeBody(fig, p); }),
+              bones);
     struct GroupDef {
         OutfitGroup group;
         const char* folder;
-        std::function<void(int, const Figure&, PieceShape&)> shape;
+        PieceShaper shape;
         int shown;
     };
     const GroupDef groups[] = {
@@ -460,8 +465,7 @@ CharacterModel* BuildCharacterModel(GameObject& root, int characterId, const Cha
         const auto& names = OutfitPieceNames(g.group);
         for (size_t k = 0; k < names.size(); ++k) {
             const int index = static_cast<int>(k);
-            const auto& meshes = ShapeFor(characterId, std::string(g.folder) + "/" + names[k], f,
-                                          [&g, index](const Figure& fig, PieceShape& p) { g.shape(index, fig, p); });
+            const auto& meshes = ShapeFor(characterId, static_cast<int>(g.group), index, f, g.shape);
             GameObject* piece = MakePiece(folder->transform(), names[k], meshes, bones);
             model->Group(g.group).emplace_back(piece);
         }
