@@ -463,20 +463,11 @@ Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
     return nullptr;
 }
 
-// Components come and go only between steps, so whether an object has a behaviour taking trigger
-// calls is worked out once per step for each collider or body that asks.
+// Whether some behaviour of the part's object takes trigger calls: the object keeps its
+// behaviours' hooks together, so this is one read.
 template <class Part>
 bool PhysicsWorld::Impl::HooksTriggers(const Part* part) {
-    if (part->hookStamp_ != gHearingStep) {
-        part->hookStamp_ = gHearingStep;
-        part->objectHooksTriggers_ = false;
-        for (const auto& comp : part->gameObject()->components())
-            if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(kTriggerHooks)) {
-                part->objectHooksTriggers_ = true;
-                break;
-            }
-    }
-    return part->objectHooksTriggers_;
+    return (part->gameObject()->componentHooks() & kTriggerHooks) != 0;
 }
 
 // A body's parts overlapping a static collider, with a trigger on one side, only ever make trigger
@@ -1279,7 +1270,7 @@ bool PhysicsWorld::Impl::HasListener(const Collider* c, uint32_t hook) const {
     const GameObject* objects[2] = {c->gameObject(), nullptr};
     if (c->owner_ && c->owner_->gameObject() != objects[0]) objects[1] = c->owner_->gameObject();
     for (const GameObject* go : objects) {
-        if (!go || !go->activeInHierarchy()) continue;
+        if (!go || !go->activeInHierarchy() || !(go->componentHooks() & hook)) continue;
         for (const auto& comp : go->components())
             if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(hook) && !b->destroyRequested()) return true;
     }
