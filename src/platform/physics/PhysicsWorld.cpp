@@ -38,6 +38,11 @@ constexpr int kStaticAddsSharePercent = 25;
 constexpr int kStepsBeforeOptimize = 3;
 // Share (percent) of the settled broadphase tree's leaves re-inserted each step, on top of one.
 constexpr int kSettledTreeUpdatesPercent = 0;
+// How far ahead (as a share of a moving box's half size) the broadphase stretches a moving box
+// the way it moves: a walking character then leaves its stretched box every few steps instead of
+// every step, and the tree is redone for it that much less often. Larger boxes make broadphase
+// pairs sooner; contacts come from the narrowphase and are the same.
+constexpr btScalar kBroadphasePrediction = 0.5f;
 // Static colliders wider than this (metres) are kept out of the broadphase tree of settled static
 // objects, where their huge boxes would make every query walk deep: terrain, big meshes.
 constexpr float kLargeStaticExtent = 100.0f;
@@ -327,6 +332,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         // step besides, which for the island's thousands of standing objects was steady work for
         // nothing. One leaf a step, as for the moving tree.
         broadphase.m_fupdates = kSettledTreeUpdatesPercent;
+        broadphase.m_prediction = kBroadphasePrediction;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
         // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points).
