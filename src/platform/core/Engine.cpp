@@ -694,6 +694,10 @@ void Engine::DestroyComponent(Component* c) {
     listings_.ComponentRemoved(c);
     auto& comps = go->components_;
     std::erase_if(comps, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    uint32_t hooks = 0;
+    for (const auto& p : comps)
+        if (const Behaviour* other = p->AsBehaviour()) hooks |= other->hooks_;
+    go->componentHooks_ = hooks;
 }
 
 void Engine::UnloadScene(Scene* scene) {

@@ -79,7 +79,10 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, uin
     Component* c = component.get();
     c->gameObject_ = this;
     c->transform_ = transform_;
-    if (Behaviour* b = c->AsBehaviour()) b->hooks_ = hooks;
+    if (Behaviour* b = c->AsBehaviour()) {
+        b->hooks_ = hooks;
+        componentHooks_ |= hooks;
+    }
     components_.push_back(std::move(component));
     Engine::Current().listings().ComponentAdded(c);
     Engine::Current().OnComponentAdded(this, c);

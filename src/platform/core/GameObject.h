@@ -63,6 +63,9 @@ public:
     void Broadcast(Fn&& fn, bool includeInactive = false);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// The hook bits (HookBits) of all its behaviours together, enabled or not: one read tells
+    /// whether any of them takes, say, trigger calls. Kept right as components come and go.
+    uint32_t componentHooks() const { return componentHooks_; }
 
 private:
     friend class Engine;
@@ -84,6 +87,7 @@ private:
     uint64_t doomMark_ = 0;   // the engine's tree-destroy pass that takes it (membership without a set)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentHooks_ = 0;  // OR of its behaviours' hooks_
     std::shared_ptr<const Prefab> prefab_;
 };
 

@@ -122,6 +122,4 @@ private:
     int listIndex_ = -1;                        // index in the world's list of own-object colliders
     int wheelIndex_ = -1;                       // index among the owner's wheels
     bool watched_ = false;                      // a static object whose transform tells the world it moved
-    mutable uint64_t hookStamp_ = 0;            // physics step the next flag was worked out for
-    mutable bool objectHooksTriggers_ = false;  // some behaviour of the object takes trigger calls
 };

@@ -38,6 +38,11 @@ constexpr int kStaticAddsSharePercent = 25;
 constexpr int kStepsBeforeOptimize = 3;
 // Share (percent) of the settled broadphase tree's leaves re-inserted each step, on top of one.
 constexpr int kSettledTreeUpdatesPercent = 0;
+// How far ahead (as a share of a moving box's half size) the broadphase stretches a moving box
+// the way it moves: a walking character then leaves its stretched box every few steps instead of
+// every step, and the tree is redone for it that much less often. Larger boxes make broadphase
+// pairs sooner; contacts come from the narrowphase and are the same.
+constexpr btScalar kBroadphasePrediction = 0.5f;
 // Static colliders wider than this (metres) are kept out of the broadphase tree of settled static
 // objects, where their huge boxes would make every query walk deep: terrain, big meshes.
 constexpr float kLargeStaticExtent = 100.0f;
@@ -327,6 +332,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         // step besides, which for the island's thousands of standing objects was steady work for
         // nothing. One leaf a step, as for the moving tree.
         broadphase.m_fupdates = kSettledTreeUpdatesPercent;
+        broadphase.m_prediction = kBroadphasePrediction;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
         // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points).
@@ -463,20 +469,11 @@ Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
     return nullptr;
 }
 
-// Components come and go only between steps, so whether an object has a behaviour taking trigger
-// calls is worked out once per step for each collider or body that asks.
+// Whether some behaviour of the part's object takes trigger calls: the object keeps its
+// behaviours' hooks together, so this is one read.
 template <class Part>
 bool PhysicsWorld::Impl::HooksTriggers(const Part* part) {
-    if (part->hookStamp_ != gHearingStep) {
-        part->hookStamp_ = gHearingStep;
-        part->objectHooksTriggers_ = false;
-        for (const auto& comp : part->gameObject()->components())
-            if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(kTriggerHooks)) {
-                part->objectHooksTriggers_ = true;
-                break;
-            }
-    }
-    return part->objectHooksTriggers_;
+    return (part->gameObject()->componentHooks() & kTriggerHooks) != 0;
 }
 
 // A body's parts overlapping a static collider, with a trigger on one side, only ever make trigger
@@ -1279,7 +1276,7 @@ bool PhysicsWorld::Impl::HasListener(const Collider* c, uint32_t hook) const {
     const GameObject* objects[2] = {c->gameObject(), nullptr};
     if (c->owner_ && c->owner_->gameObject() != objects[0]) objects[1] = c->owner_->gameObject();
     for (const GameObject* go : objects) {
-        if (!go || !go->activeInHierarchy()) continue;
+        if (!go || !go->activeInHierarchy() || !(go->componentHooks() & hook)) continue;
         for (const auto& comp : go->components())
             if (const Behaviour* b = comp->AsBehaviour(); b && b->HasHook(hook) && !b->destroyRequested()) return true;
     }

@@ -180,8 +180,6 @@ private:
     int depth_ = 0;
     float dampingStep_ = -1.0f;                   // dt the Bullet damping was computed for
     float vehicleRestTime_ = 0.0f;                // a car: seconds it has stood still without engine torque
-    mutable uint64_t hookStamp_ = 0;              // physics step the next flag was worked out for
-    mutable bool objectHooksTriggers_ = false;    // some behaviour of the object takes trigger calls
-    mutable uint64_t partHookStamp_[2] = {0, 0};  // the same for the parts' objects: solid, trigger
-    mutable bool partObjectsHook_[2] = {false, false};
+    mutable uint64_t partHookStamp_[2] = {0, 0};  // physics step the next flags were worked out for: solid, trigger parts
+    mutable bool partObjectsHook_[2] = {false, false};  // some part object (not the body's) takes trigger calls
 };

@@ -105,6 +105,32 @@ TEST_F(CallbackTest, LandingBoxGetsCollisionEnterStayExitWithContacts) {
     EXPECT_EQ(Count(log, "ground:CollisionExit:crate"), 1);
 }
 
+// Whether anyone hears an overlap is asked of the objects' behaviours every step: a listener added
+// later is heard from the next step, and taking one listener away leaves the others heard.
+TEST_F(CallbackTest, ListenersAddedOrDestroyedLaterAreHeardFromTheNextStep) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* mover = Sphere("mover", {0.5f, 0, 0}, 0.5f);
+    Body(mover)->SetIsKinematic(true);
+    Step(2);
+    EXPECT_TRUE(log.empty());
+
+    auto* first = zone->AddComponent<ContactLog>(&log);
+    Step();
+    EXPECT_EQ(log, (Log{"zone:TriggerEnter:mover"}));
+    log.clear();
+
+    Log other;
+    zone->AddComponent<ContactLog>(&other);
+    Object::Destroy(first);
+    Step();  // the destroy takes effect at the end of this frame
+    log.clear();
+    other.clear();
+    Step(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(other, (Log{"zone:TriggerStay:mover", "zone:TriggerStay:mover"})) << "the zone's other listener";
+}
+
 TEST_F(CallbackTest, DestroyingTheOtherObjectInACallbackEndsContactWithAnExit) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2});
     zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
