@@ -26,14 +26,19 @@ void SpriteBatch::Begin(int width, int height) {
 
 void SpriteBatch::Quad(const Rect& r, const Rect& uv, const Texture* texture, const Color& color) {
     const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-    Push(corners, uv, texture, color);
+    Quad(corners, uv, texture, color);
 }
 
 void SpriteBatch::Quad(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color) {
-    Push(corners, uv, texture, color);
+    const Vector2 t[4] = {{uv.x, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}};
+    Push(corners, t, texture, color);
 }
 
-void SpriteBatch::Push(const Vector2 c[4], const Rect& uv, const Texture* texture, const Color& color) {
+void SpriteBatch::Quad(const Vector2 corners[4], const Vector2 uvs[4], const Texture* texture, const Color& color) {
+    Push(corners, uvs, texture, color);
+}
+
+void SpriteBatch::Push(const Vector2 c[4], const Vector2 uvs[4], const Texture* texture, const Color& color) {
     if (!begun_) {
         if (!warned_) Debug::LogWarning("SpriteBatch: quads outside Begin/End are ignored");
         warned_ = true;
@@ -69,12 +74,11 @@ void SpriteBatch::Push(const Vector2 c[4], const Rect& uv, const Texture* textur
     }
     lastRunHasLargePlain_ = lastRunHasLargePlain_ || large;
     const uint8_t r = color.byte(0), g = color.byte(1), b = color.byte(2), a = color.byte(3);
-    const Rect shown = texture ? uv : Rect(kPlainUv, kPlainUv, 0.0f, 0.0f);
-    const Vector2 t[4] = {{shown.x, shown.y},
-                          {shown.x, shown.y + shown.height},
-                          {shown.x + shown.width, shown.y + shown.height},
-                          {shown.x + shown.width, shown.y}};
-    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({c[i].x, c[i].y, t[i].x, t[i].y, r, g, b, a});
+    const Vector2 plain(kPlainUv, kPlainUv);
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        const Vector2 t = texture ? uvs[i] : plain;
+        vertices_.push_back({c[i].x, c[i].y, t.x, t.y, r, g, b, a});
+    }
     runs_.back().vertexCount += 6;
 }
 

@@ -38,6 +38,8 @@ public:
     void Quad(const Rect& rect, const Rect& uv, const Texture* texture, const Color& color);
     /// Any four corners in order lower-left, upper-left, upper-right, lower-right of the texture.
     void Quad(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color);
+    /// Any convex four corners (in order around the quad), each with its own texture coordinates.
+    void Quad(const Vector2 corners[4], const Vector2 uvs[4], const Texture* texture, const Color& color);
     /// Following quads are cut to the rectangle (pixels) until ClearClip.
     void SetClip(const Rect& rect);
     void ClearClip();
@@ -59,7 +61,7 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
-    void Push(const Vector2 corners[4], const Rect& uv, const Texture* texture, const Color& color);
+    void Push(const Vector2 corners[4], const Vector2 uvs[4], const Texture* texture, const Color& color);
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     // Reorder's scratch: each run's pixel bounds, the groups the runs go to, the new vertex order.

@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/UiDrawList.h"
@@ -7,6 +8,14 @@
 namespace {
 constexpr float kFullTurnDegrees = 360.0f;
 constexpr float kQuarterDegrees = 90.0f;
+// Hollow pictures: the clear middle must reach this share of the half size to be worth leaving
+// out, the picture must show at least its own size on screen (no minification, so bilinear
+// sampling reads only texels next to a pixel); it is drawn as this many segments around (a
+// multiple of 8, so that rays pass through the square's corners).
+// Texels within this many texel widths of a visible one may still be blended into a pixel.
+constexpr float kHollowMinInner = 0.35f;
+constexpr int kHollowSegments = 32;
+constexpr float kHollowTexelMargin = 1.5f;
 
 Rect Span(Vector2 p, Vector2 q) {
     const Vector2 mn = Vector2::Min(p, q), mx = Vector2::Max(p, q);
@@ -41,10 +50,68 @@ void Image::Populate(UiDrawList& out, const Rect& rect) {
     const Rect r = DrawRect(rect);
     const SpritePtr pic = sprite && sprite->hasPixels() ? sprite : nullptr;
     switch (type) {
-        case Type::Simple: out.AddRect(r, Rect(0, 0, 1, 1), pic, color); break;
+        case Type::Simple:
+            if (!pic || !PopulateHollow(out, r, pic)) out.AddRect(r, Rect(0, 0, 1, 1), pic, color);
+            break;
         case Type::Sliced: PopulateSliced(out, r, color); break;
         case Type::Filled: PopulateFilled(out, r, color); break;
     }
+}
+
+bool Image::PopulateHollow(UiDrawList& out, const Rect& r, const SpritePtr& pic) {
+    if (hollowOf_ != pic.get() || hollowVersion_ != pic->version) {
+        // Radii, in half sizes, of the nearest and farthest texel centres that show anything.
+        hollowOf_ = pic.get();
+        hollowVersion_ = pic->version;
+        const float hw = pic->width * 0.5f, hh = pic->height * 0.5f;
+        float inner = 1e9f, outer = 0.0f;
+        for (int y = 0; y < pic->height; ++y)
+            for (int x = 0; x < pic->width; ++x) {
+                if (pic->pixels[(static_cast<size_t>(y) * pic->width + x) * 4 + 3] == 0) continue;
+                const float nx = (x + 0.5f - hw) / hw, ny = (y + 0.5f - hh) / hh;
+                const float d = std::sqrt(nx * nx + ny * ny);
+                inner = std::min(inner, d);
+                outer = std::max(outer, d);
+            }
+        const float margin = kHollowTexelMargin / std::min(hw, hh);
+        hollowInner_ = inner - margin;
+        hollowOuter_ = outer + margin;
+    }
+    if (hollowInner_ < kHollowMinInner || r.width <= 0 || r.height <= 0) return false;
+    // Screen length of the rectangle's sides: below the picture's own size it may be sampled
+    // from smaller copies, which blend texels from farther away.
+    const RectFrame& f = out.frame();
+    const Vector2 o = f.ToScreen({r.xMin(), r.yMin()});
+    const float sw = (f.ToScreen({r.xMax(), r.yMin()}) - o).magnitude();
+    const float sh = (f.ToScreen({r.xMin(), r.yMax()}) - o).magnitude();
+    if (sw < pic->width || sh < pic->height) return false;
+
+    // An annulus of segments between the clear middle and the drawn extent, in the unit square of
+    // the picture (an ellipse on a rectangle that is not square). Inner corners sit on the clear
+    // circle, so the chords between them stay inside it; outer corners lie far enough out that the
+    // chords clear the drawn part, or on the square's sides (rays through its corners keep each
+    // segment on one side) when that is nearer. Neighbours share corners: no seams.
+    const float step = 2.0f * Mathf::PI / kHollowSegments;
+    const float ri = hollowInner_;
+    const float ring = hollowOuter_ / std::cos(step * 0.5f);
+    const bool onSquare = ring > 1.0f;
+    if (ri >= 1.0f) return false;
+    const auto toLocal = [&r](Vector2 n) { return Vector2(r.x + (n.x + 1.0f) * 0.5f * r.width, r.y + (n.y + 1.0f) * 0.5f * r.height); };
+    const auto toUv = [](Vector2 n) { return Vector2((n.x + 1.0f) * 0.5f, (n.y + 1.0f) * 0.5f); };
+    Vector2 inner[kHollowSegments + 1], outer[kHollowSegments + 1];
+    for (int k = 0; k <= kHollowSegments; ++k) {
+        const float a = step * (k % kHollowSegments);
+        const Vector2 d(std::cos(a), std::sin(a));
+        inner[k] = d * ri;
+        outer[k] = onSquare ? d / std::max(std::abs(d.x), std::abs(d.y)) : d * ring;
+    }
+    for (int k = 0; k < kHollowSegments; ++k) {
+        const Vector2 n[4] = {inner[k], outer[k], outer[k + 1], inner[k + 1]};
+        const Vector2 local[4] = {toLocal(n[0]), toLocal(n[1]), toLocal(n[2]), toLocal(n[3])};
+        const Vector2 uvs[4] = {toUv(n[0]), toUv(n[1]), toUv(n[2]), toUv(n[3])};
+        out.AddQuad(local, uvs, pic, color);
+    }
+    return true;
 }
 
 void Image::PopulateSliced(UiDrawList& out, const Rect& r, const Color& c) {

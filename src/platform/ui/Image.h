@@ -1,6 +1,7 @@
 #pragma once
 // Image: a sprite drawn in the interface, tinted by a colour, whole, sliced (nine parts with fixed
-// borders) or filled partly (horizontally, vertically or radially).
+// borders) or filled partly (horizontally, vertically or radially). A large round picture with a
+// clear middle (a ring) is drawn as a band of segments around it, leaving the middle out.
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"
 
@@ -33,6 +34,15 @@ public:
 
 private:
     Rect DrawRect(const Rect& rect) const;
+    /// Draws a simple image as segments of an annulus that leave out its fully clear middle;
+    /// false (nothing added) when the picture has no such middle or is drawn too small for it.
+    bool PopulateHollow(UiDrawList& out, const Rect& rect, const SpritePtr& pic);
     void PopulateSliced(UiDrawList& out, const Rect& rect, const Color& c);
     void PopulateFilled(UiDrawList& out, const Rect& rect, const Color& c);
+    // The picture's clear middle and its drawn extent, as radii in units of the half size (an
+    // ellipse for pictures that are not square), worked out once per picture and version.
+    const Sprite* hollowOf_ = nullptr;
+    uint32_t hollowVersion_ = 0;
+    float hollowInner_ = 0.0f;
+    float hollowOuter_ = 0.0f;
 };

@@ -36,6 +36,15 @@ void UiDrawList::AddRightTriangle(Vector2 a, Vector2 corner, Vector2 b, const Re
     Push(local, uv, sprite, color, -1);
 }
 
+void UiDrawList::AddQuad(const Vector2 local[4], const Vector2 uvs[4], const SpritePtr& sprite, const Color& color) {
+    const size_t before = quads_.size();
+    Push(local, Rect(0, 0, 1, 1), sprite, color, -1);
+    if (quads_.size() == before) return;
+    UiQuad& q = quads_.back();
+    q.cornerUvs = true;
+    for (int i = 0; i < 4; ++i) q.uvs[i] = uvs[i];
+}
+
 void UiDrawList::Push(const Vector2 local[4], const Rect& uv, const SpritePtr& sprite, const Color& color, int glyphPage) {
     UiQuad q;
     for (int i = 0; i < 4; ++i) q.corners[i] = frame_.ToScreen(local[i]);

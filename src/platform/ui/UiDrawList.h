@@ -19,6 +19,10 @@ struct UiQuad {
     Color color;
     bool clipped = false;
     Rect clip;            // screen pixels, when clipped
+    /// Set: each corner shows its own point of the picture (uvs, 0..1, v = 0 at the bottom row) and
+    /// uv is the whole picture; the quad is then any convex four-cornered shape.
+    bool cornerUvs = false;
+    Vector2 uvs[4];
 };
 
 class UiDrawList {
@@ -36,6 +40,10 @@ public:
     /// placement so that the triangle shows the matching part of it.
     void AddRightTriangle(Vector2 a, Vector2 corner, Vector2 b, const Rect& localRect, const Rect& uvRect,
                           const SpritePtr& sprite, const Color& color);
+
+    /// Any convex quad of the object's space (corners in order around it), each corner showing its
+    /// own point of the picture.
+    void AddQuad(const Vector2 local[4], const Vector2 uvs[4], const SpritePtr& sprite, const Color& color);
 
     const std::vector<UiQuad>& quads() const { return quads_; }
 

@@ -161,7 +161,14 @@ void UiRenderer::Draw(SpriteBatch& batch, int width, int height) {
         if (q.clipped) batch.SetClip(q.clip);
         else batch.ClearClip();
         const Texture* texture = TextureFor(q, uv);
-        batch.Quad(q.corners, uv, texture, q.color);
+        if (q.cornerUvs) {
+            // uv is where the whole picture landed (its own texture or an atlas page).
+            Vector2 t[4];
+            for (int i = 0; i < 4; ++i) t[i] = {uv.x + q.uvs[i].x * uv.width, uv.y + q.uvs[i].y * uv.height};
+            batch.Quad(q.corners, t, texture, q.color);
+        } else {
+            batch.Quad(q.corners, uv, texture, q.color);
+        }
     }
     batch.End();
 }

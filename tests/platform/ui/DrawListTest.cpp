@@ -1,6 +1,9 @@
 // What the canvases would draw, read from the draw list headless: hierarchy and canvas order,
 // group alpha, mask clip rectangles, image fills (radial ones included), and text quads for Latin,
 // Devanagari and Arabic inside their rectangles.
+#include <array>
+#include <cmath>
+
 #include "platform/text/TextLayout.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
@@ -230,4 +233,74 @@ TEST_F(DrawListTest, TextsInEveryScriptLandInTheirRectangles) {
     EXPECT_GT(fit->usedFontSize(), 24);
     EXPECT_LT(fit->usedFontSize(), 60);
     EXPECT_LE(fit->Layout().size.y, 50.5f);
+}
+
+// A ring drawn large leaves out its clear middle: every point the segments cover shows the picture
+// where the whole quad would have shown it, and every point left out would have sampled only clear
+// texels. Drawn below its own size, or without a clear middle, it stays one quad.
+TEST_F(DrawListTest, LargeRingsLeaveOutTheirClearMiddle) {
+    const auto round = [](const std::string& name, float innerShare) {
+        constexpr int n = 64;
+        std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
+        const float r = n * 0.5f - 1.0f, inner = r * innerShare;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float d = std::hypot(x + 0.5f - n * 0.5f, y + 0.5f - n * 0.5f);
+                const float a = Mathf::Clamp01(r - d + 0.5f) * Mathf::Clamp01(d - inner + 0.5f);
+                px[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f);
+            }
+        return Sprite::FromPixels(name, n, n, std::move(px));
+    };
+    const SpritePtr ring = round("ring", 0.9f), disc = round("disc", 0.0f);
+    // Whether bilinear sampling at uv (v = 0 at the bottom row) reads any texel that shows.
+    const auto seesAnything = [&ring](Vector2 uv) {
+        const float tx = uv.x * ring->width - 0.5f, ty = (1.0f - uv.y) * ring->height - 0.5f;
+        for (int y : {static_cast<int>(std::floor(ty)), static_cast<int>(std::floor(ty)) + 1})
+            for (int x : {static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(tx)) + 1})
+                if (ring->GetPixel(x, y).a > 0.0f) return true;
+        return false;
+    };
+    Canvas* canvas = MakeCanvas();
+    const Rect at(100, 50, 300, 200);  // stretched: the ring is an ellipse
+    Image* img = MakeImage(canvas->transform(), "Ring", at.x, at.y, at.width, at.height);
+    img->sprite = ring;
+    const auto& q = Build();
+    ASSERT_GT(q.size(), 8u);
+    int covered = 0, total = 0;
+    for (float py = at.y + 0.3f; py < at.yMax(); py += 2.0f)
+        for (float px = at.x + 0.3f; px < at.xMax(); px += 2.0f) {
+            const Vector2 p(px, py), whole((px - at.x) / at.width, (py - at.y) / at.height);
+            int hits = 0;
+            for (const UiQuad& quad : q) {
+                ASSERT_TRUE(quad.cornerUvs);
+                for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+                    const Vector2 a = quad.corners[t[0]], b = quad.corners[t[1]], c = quad.corners[t[2]];
+                    const float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                    if (std::abs(det) < 1e-6f) continue;
+                    const float s = ((p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y)) / det;
+                    const float u = ((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) / det;
+                    if (s < 0 || u < 0 || s + u > 1) continue;
+                    ++hits;
+                    const Vector2 uv = quad.uvs[t[0]] + (quad.uvs[t[1]] - quad.uvs[t[0]]) * s +
+                                       (quad.uvs[t[2]] - quad.uvs[t[0]]) * u;
+                    EXPECT_NEAR(uv.x, whole.x, 1e-4f);
+                    EXPECT_NEAR(uv.y, whole.y, 1e-4f);
+                }
+            }
+            EXPECT_LE(hits, 1) << "drawn twice at " << px << "," << py;
+            if (hits == 0) {
+                EXPECT_FALSE(seesAnything(whole)) << "left out a visible point at " << px << "," << py;
+            }
+            covered += hits;
+            ++total;
+        }
+    EXPECT_LT(covered, total / 2);  // most of the quad was clear middle
+
+    img->rectTransform()->sizeDelta = Vector2(40, 40);  // smaller than the picture
+    ASSERT_EQ(Build().size(), 1u);
+    EXPECT_FALSE(Build()[0].cornerUvs);
+    img->rectTransform()->sizeDelta = Vector2(300, 300);
+    img->sprite = disc;
+    ASSERT_EQ(Build().size(), 1u);
+    EXPECT_FALSE(Build()[0].cornerUvs);
 }
