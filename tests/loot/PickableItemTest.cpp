@@ -12,7 +12,25 @@
 
 namespace {
 
-using PickableItemTest = LootFixture;
+/// An aid kit 30 m east of the player and a rifle 30 m south, both settled out of reach.
+struct FarLoot {
+    PickableItem* item = nullptr;
+    GameObject* gun = nullptr;
+    InteractiveWeapon* weapon = nullptr;
+};
+
+class PickableItemTest : public LootFixture {
+protected:
+    FarLoot DropFarLoot(const Vector3& start) {
+        FarLoot loot;
+        loot.item = Drop("Aidkit", start + Vector3(30.0f, 0.5f, 0.0f));
+        loot.gun = Object::Instantiate(content::WeaponTemplate(4), start + Vector3(0.0f, 0.5f, -30.0f),
+                                       Quaternion::identity());
+        loot.weapon = loot.gun->GetComponent<InteractiveWeapon>();
+        Frames(6);
+        return loot;
+    }
+};
 
 int Buttons(GameController* gc) {
     return gc->PickViewRoot ? gc->PickViewRoot->transform()->childCount() : 0;
@@ -72,11 +90,9 @@ TEST_F(PickableItemTest, ButtonShowsInsideTwoMetresOnly) {
 // within reach, whether the player walks up or is put down next to it at once.
 TEST_F(PickableItemTest, FarLootShowsItsButtonOnceThePlayerComesNear) {
     const Vector3 start = player()->position();
-    PickableItem* item = Drop("Aidkit", start + Vector3(30.0f, 0.5f, 0.0f));
-    GameObject* gun = Object::Instantiate(content::WeaponTemplate(4), start + Vector3(0.0f, 0.5f, -30.0f),
-                                          Quaternion::identity());
-    auto* weapon = gun->GetComponent<InteractiveWeapon>();
-    Frames(6);
+    const FarLoot loot = DropFarLoot(start);
+    PickableItem* item = loot.item;
+    InteractiveWeapon* weapon = loot.weapon;
     ASSERT_TRUE(item->ground);
     ASSERT_TRUE(weapon->ground);
     ASSERT_FALSE(item->show);
@@ -110,11 +126,10 @@ TEST_F(PickableItemTest, FarLootShowsItsButtonOnceThePlayerComesNear) {
 
 TEST_F(PickableItemTest, FarLootSleepsUntilItIsMovedNearThePlayer) {
     const Vector3 start = player()->position();
-    PickableItem* item = Drop("Aidkit", start + Vector3(30.0f, 0.5f, 0.0f));
-    GameObject* gun = Object::Instantiate(content::WeaponTemplate(4), start + Vector3(0.0f, 0.5f, -30.0f),
-                                          Quaternion::identity());
-    auto* weapon = gun->GetComponent<InteractiveWeapon>();
-    Frames(6);
+    const FarLoot loot = DropFarLoot(start);
+    PickableItem* item = loot.item;
+    GameObject* gun = loot.gun;
+    InteractiveWeapon* weapon = loot.weapon;
     EXPECT_TRUE(item->updateAsleep());
     EXPECT_TRUE(weapon->updateAsleep());
     // Carried next to the player by something else: both wake and show their buttons.
