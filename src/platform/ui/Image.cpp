@@ -58,26 +58,11 @@ void Image::Populate(UiDrawList& out, const Rect& rect) {
     }
 }
 
-bool Image::PopulateHollow(UiDrawList& out, const Rect& r, const SpritePtr& pic) {
-    if (hollowOf_ != pic.get() || hollowVersion_ != pic->version) {
-        // Radii, in half sizes, of the nearest and farthest texel centres that show anything.
-        hollowOf_ = pic.get();
-        hollowVersion_ = pic->version;
-        const float hw = pic->width * 0.5f, hh = pic->height * 0.5f;
-        float inner = 1e9f, outer = 0.0f;
-        for (int y = 0; y < pic->height; ++y)
-            for (int x = 0; x < pic->width; ++x) {
-                if (pic->pixels[(static_cast<size_t>(y) * pic->width + x) * 4 + 3] == 0) continue;
-                const float nx = (x + 0.5f - hw) / hw, ny = (y + 0.5f - hh) / hh;
-                const float d = std::sqrt(nx * nx + ny * ny);
-                inner = std::min(inner, d);
-                outer = std::max(outer, d);
-            }
-        const float margin = kHollowTexelMargin / std::min(hw, hh);
-        hollowInner_ = inner - margin;
-        hollowOuter_ = outer + margin;
-    }
-    if (hollowInner_ < kHollowMinInner || r.width <= 0 || r.height <= 0) return false;
+bool Image::PopulateHollow(UiDrawList& out, const Rect& r, const SpritePtr& pic) const {
+    const Sprite::Extent extent = pic->OpaqueExtent();
+    const float margin = kHollowTexelMargin / std::min(pic->width * 0.5f, pic->height * 0.5f);
+    const float hollowInner = extent.inner - margin, hollowOuter = extent.outer + margin;
+    if (hollowInner < kHollowMinInner || r.width <= 0 || r.height <= 0) return false;
     // Screen length of the rectangle's sides: below the picture's own size it may be sampled
     // from smaller copies, which blend texels from farther away.
     const RectFrame& f = out.frame();
@@ -92,8 +77,8 @@ bool Image::PopulateHollow(UiDrawList& out, const Rect& r, const SpritePtr& pic)
     // chords clear the drawn part, or on the square's sides (rays through its corners keep each
     // segment on one side) when that is nearer. Neighbours share corners: no seams.
     const float step = 2.0f * Mathf::PI / kHollowSegments;
-    const float ri = hollowInner_;
-    const float ring = hollowOuter_ / std::cos(step * 0.5f);
+    const float ri = hollowInner;
+    const float ring = hollowOuter / std::cos(step * 0.5f);
     const bool onSquare = ring > 1.0f;
     if (ri >= 1.0f) return false;
     const auto toLocal = [&r](Vector2 n) { return Vector2(r.x + (n.x + 1.0f) * 0.5f * r.width, r.y + (n.y + 1.0f) * 0.5f * r.height); };

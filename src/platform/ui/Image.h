@@ -36,13 +36,7 @@ private:
     Rect DrawRect(const Rect& rect) const;
     /// Draws a simple image as segments of an annulus that leave out its fully clear middle;
     /// false (nothing added) when the picture has no such middle or is drawn too small for it.
-    bool PopulateHollow(UiDrawList& out, const Rect& rect, const SpritePtr& pic);
+    bool PopulateHollow(UiDrawList& out, const Rect& rect, const SpritePtr& pic) const;
     void PopulateSliced(UiDrawList& out, const Rect& rect, const Color& c);
     void PopulateFilled(UiDrawList& out, const Rect& rect, const Color& c);
-    // The picture's clear middle and its drawn extent, as radii in units of the half size (an
-    // ellipse for pictures that are not square), worked out once per picture and version.
-    const Sprite* hollowOf_ = nullptr;
-    uint32_t hollowVersion_ = 0;
-    float hollowInner_ = 0.0f;
-    float hollowOuter_ = 0.0f;
 };

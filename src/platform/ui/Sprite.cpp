@@ -1,5 +1,7 @@
 #include "platform/ui/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -64,6 +66,26 @@ std::shared_ptr<Sprite> Sprite::LoadPNG(const std::string& path) {
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadPNGFromMemory(bytes.data(), bytes.size(), path);
+}
+
+Sprite::Extent Sprite::OpaqueExtent() const {
+    if (extentKnown_ && extentVersion_ == version) return extent_;
+    extentKnown_ = true;
+    extentVersion_ = version;
+    extent_ = Extent{};
+    if (!hasPixels()) return extent_;
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    float inner = 1e9f, outer = 0.0f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] == 0) continue;
+            const float nx = (x + 0.5f - hw) / hw, ny = (y + 0.5f - hh) / hh;
+            const float d = std::sqrt(nx * nx + ny * ny);
+            inner = std::min(inner, d);
+            outer = std::max(outer, d);
+        }
+    extent_ = Extent{inner, outer};
+    return extent_;
 }
 
 Color Sprite::GetPixel(int x, int y) const {

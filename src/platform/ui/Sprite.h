@@ -45,5 +45,17 @@ struct Sprite {
     /// x from the left, y from the top, clamped; transparent black without pixels.
     Color GetPixel(int x, int y) const;
     void MarkModified() { ++version; }
+
+    /// Radii, in half sizes from the centre, of the nearest and the farthest texel centres that
+    /// show anything (a ring's clear middle and its drawn extent); worked out once per version.
+    struct Extent {
+        float inner = 0.0f, outer = 0.0f;
+    };
+    Extent OpaqueExtent() const;
+
+private:
+    mutable Extent extent_;
+    mutable uint32_t extentVersion_ = 0;
+    mutable bool extentKnown_ = false;
 };
 using SpritePtr = std::shared_ptr<Sprite>;
