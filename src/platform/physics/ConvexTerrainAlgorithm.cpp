@@ -16,6 +16,8 @@
 #include <new>
 #include <typeinfo>
 
+#include "platform/physics/ShapeMath.h"
+
 namespace {
 // Below this distance (metres) between the capsule's segment and a triangle, Bullet's GJK takes
 // the pair as overlapping cores and asks its penetration solver: so do we, by handing it over.
@@ -23,24 +25,11 @@ constexpr btScalar kCoreTouch = 2e-3f;
 // A capsule whose margin is not its radius (someone set one) is left to Bullet's GJK too.
 constexpr btScalar kMarginSlack = 1e-6f;
 
+// The triangle's point nearest p (the same Voronoi-region walk the rest of the physics uses).
 btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
-    const btVector3 ab = b - a, ac = c - a, ap = p - a;
-    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const btVector3 bp = p - b;
-    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const btVector3 cp = p - c;
-    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const btScalar denom = btScalar(1) / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
+    const auto v = [](const btVector3& x) { return Vector3(x.x(), x.y(), x.z()); };
+    const Vector3 r = ShapeMath::ClosestPointOnTriangle(v(p), v(a), v(b), v(c));
+    return {r.x, r.y, r.z};
 }
 
 // Closest points of segments p1-q1 and p2-q2.
