@@ -133,9 +133,9 @@ void EnymyPerachute::Update() {
     float yaw;
     if (toTarget.sqrMagnitude() > 1e-4f) {
         const Quaternion look = Quaternion::LookRotation(toTarget);
-        yaw = Quaternion::Slerp(transform()->rotation(), look, kTurnRate * Time::deltaTime()).eulerAngles().y;
+        yaw = Quaternion::Slerp(transform()->rotation(), look, kTurnRate * Time::deltaTime()).eulerYaw();
     } else {
-        yaw = transform()->eulerAngles().y;
+        yaw = transform()->rotation().eulerYaw();
     }
     transform()->SetRotation(Quaternion::Euler(rx, yaw, 0));
 }
