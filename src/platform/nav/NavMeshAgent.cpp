@@ -81,11 +81,15 @@ const NavMeshData* NavMeshAgent::Sync() const {
             poly_ = goalPoly_ = 0;
             corridor_.Clear();
             ForgetLink();
-            cornersDirty_ = true;
+            // Nothing to steer by without a mesh: the corners of the lost one go too.
+            corners_.clear();
+            cornersWhole_ = true;
+            cornersDirty_ = false;
         }
         return nullptr;
     }
-    if (mesh->generation() != meshGeneration_) {
+    const bool newMesh = mesh->generation() != meshGeneration_;
+    if (newMesh) {
         // New mesh: polygon ids are meaningless now; place the agent and its goal again.
         meshGeneration_ = mesh->generation();
         corridor_.Clear();
@@ -103,6 +107,9 @@ const NavMeshData* NavMeshAgent::Sync() const {
         const uint32_t version = transform()->changeVersion();
         if (version != seenTransformVersion_) {
             seenTransformVersion_ = version;
+            // The link state of where the agent stood decides what the move does (placed anew on a
+            // new mesh, it stands at no link yet).
+            if (!newMesh) Settle(*mesh);
             const Vector3 feet = transform()->position() - Vector3::up() * baseOffset;
             if (!linkLatched_) {
                 MoveTo(*mesh, feet, false);
@@ -120,8 +127,17 @@ const NavMeshData* NavMeshAgent::Sync() const {
             }
         }
     }
-    if (cornersDirty_) RefreshCorners(*mesh);
     return mesh;
+}
+
+const NavMeshData* NavMeshAgent::Settled() const {
+    const NavMeshData* mesh = Sync();
+    if (mesh) Settle(*mesh);
+    return mesh;
+}
+
+void NavMeshAgent::Settle(const NavMeshData& mesh) const {
+    if (cornersDirty_) RefreshCorners(mesh);
 }
 
 bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) const {
@@ -129,6 +145,7 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
         Debug::LogWarning("NavMeshAgent on '", gameObject()->name(), "': non-finite position ignored");
         return false;
     }
+    if (!warp) Settle(mesh);
     if (!warp && !corridor_.empty()) {
         Vector3 onMesh;
         const int k = mesh.LocateInCorridor(p, corridor_, kCorridorLookahead, kCorridorVertical, onMesh);
@@ -238,7 +255,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     }
     const bool ok = MoveTo(*mesh, position, true);
     if (ok && hasDestination_ && corridor_.empty()) Replan(*mesh);
-    RefreshCorners(*mesh);
+    cornersDirty_ = true;
     return ok;
 }
 
@@ -259,7 +276,6 @@ void NavMeshAgent::SetNextPosition(const Vector3& position) {
         return;
     }
     MoveTo(*mesh, position, false);
-    if (cornersDirty_) RefreshCorners(*mesh);
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
@@ -291,7 +307,6 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     goal_ = goal;
     goalPoly_ = poly;
     Replan(*mesh);
-    RefreshCorners(*mesh);
     return !corridor_.empty();
 }
 
@@ -306,18 +321,18 @@ NavMeshPathStatus NavMeshAgent::pathStatus() const {
 }
 
 bool NavMeshAgent::hasPath() const {
-    Sync();
+    Settled();
     return hasDestination_ && !corridor_.empty() && !corners_.empty();
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
-    Sync();
+    Settled();
     if (onLink_) return link_.endPos;
     return corners_.size() >= 2 ? corners_[1] : position_;
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
+    if (const NavMeshData* mesh = Settled()) WholeCorners(*mesh);
     if (!hasDestination_ || corners_.empty()) return Mathf::Infinity;
     float total = 0.0f;
     for (size_t i = 1; i < corners_.size(); ++i) total += Vector3::Distance(corners_[i - 1], corners_[i]);
@@ -325,7 +340,7 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 NavMeshPath NavMeshAgent::path() const {
-    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
+    if (const NavMeshData* mesh = Settled()) WholeCorners(*mesh);
     NavMeshPath p;
     if (!hasDestination_ || corners_.empty()) return p;
     p.corners = corners_;
@@ -351,17 +366,17 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::isOnOffMeshLink() const {
-    Sync();
+    Settled();
     return onLink_;
 }
 
 OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
-    Sync();
+    Settled();
     return onLink_ ? link_ : OffMeshLinkData{};
 }
 
 void NavMeshAgent::CompleteOffMeshLink() {
-    const NavMeshData* mesh = Sync();
+    const NavMeshData* mesh = Settled();
     if (!mesh || !onLink_ || linkIndex_ < 0 || linkIndex_ >= static_cast<int>(corridor_.polys.size())) return;
     const Vector3 landing = link_.endPos;
     corridor_.polys.erase(corridor_.polys.begin(), corridor_.polys.begin() + linkIndex_ + 1);
@@ -382,5 +397,4 @@ void NavMeshAgent::CompleteOffMeshLink() {
         }
     }
     cornersDirty_ = true;
-    RefreshCorners(*mesh);
 }

@@ -79,8 +79,15 @@ public:
 
 private:
     const NavMeshData* Mesh() const;
-    /// Brings the agent up to date with its mesh and transform; the mesh, or null.
+    /// Brings the agent up to date with its mesh and transform; the mesh, or null. The corners and
+    /// the link state are left to be worked out when they are read (Settle).
     const NavMeshData* Sync() const;
+    /// Sync, then the corners and the link state of where the agent is.
+    const NavMeshData* Settled() const;
+    /// Works out corners and link state still owed. Owed work is done before anything that reads
+    /// them or moves the agent along its corridor, so it gives what working them out at once did;
+    /// a new plan forgets the link state, so corners owed before it are never worked out.
+    void Settle(const NavMeshData& mesh) const;
     bool MoveTo(const NavMeshData& mesh, const Vector3& position, bool warp) const;
     void Replan(const NavMeshData& mesh) const;
     /// Link state and the steering corners (the first two) after the corridor or position changed.
