@@ -1388,13 +1388,7 @@ void AIController::shoot() {
 bool AIController::RaycastPastSelf(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float range,
                                    int mask) const {
     // The bot's own body parts (and their hit spheres) never stop its own rays.
-    const Rigidbody* self = rig.get();
-    for (const RaycastHit& h : Physics::RaycastAll(origin, direction, range, mask)) {
-        if (self && h.collider && h.collider->attachedRigidbody() == self) continue;
-        hit = h;
-        return true;
-    }
-    return false;
+    return Physics::RaycastPast(rig.get(), origin, direction, hit, range, mask);
 }
 
 void AIController::ShootDelay() {
