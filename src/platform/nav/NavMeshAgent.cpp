@@ -79,7 +79,7 @@ const NavMeshData* NavMeshAgent::Sync() const {
             meshGeneration_ = 0;
             onMesh_ = false;
             poly_ = goalPoly_ = 0;
-            corridor_.Clear();
+            DropCorridor();
             ForgetLink();
             // Nothing to steer by without a mesh: the corners of the lost one go too.
             corners_.clear();
@@ -92,7 +92,7 @@ const NavMeshData* NavMeshAgent::Sync() const {
     if (newMesh) {
         // New mesh: polygon ids are meaningless now; place the agent and its goal again.
         meshGeneration_ = mesh->generation();
-        corridor_.Clear();
+        DropCorridor();
         ForgetLink();
         poly_ = goalPoly_ = 0;
         onMesh_ = false;
@@ -116,6 +116,7 @@ const NavMeshData* NavMeshAgent::Sync() const {
             } else if (autoTraverseOffMeshLink) {
                 // On a link: only a landing on the corridor past the link counts.
                 Vector3 onMesh;
+                Plan();
                 const int k = mesh->LocateInCorridor(feet, corridor_, kCorridorLookahead, kCorridorVertical, onMesh);
                 if (k > linkIndex_) {
                     corridor_.polys.erase(corridor_.polys.begin(), corridor_.polys.begin() + k);
@@ -145,7 +146,10 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
         Debug::LogWarning("NavMeshAgent on '", gameObject()->name(), "': non-finite position ignored");
         return false;
     }
-    if (!warp) Settle(mesh);
+    if (!warp) {
+        Settle(mesh);
+        Plan();
+    }
     if (!warp && !corridor_.empty()) {
         Vector3 onMesh;
         const int k = mesh.LocateInCorridor(p, corridor_, kCorridorLookahead, kCorridorVertical, onMesh);
@@ -166,7 +170,7 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
             position_ = p;
             poly_ = 0;
             onMesh_ = false;
-            corridor_.Clear();
+            DropCorridor();
             ForgetLink();
             cornersDirty_ = true;
         }
@@ -177,17 +181,39 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
     onMesh_ = true;
     ForgetLink();
     if (hasDestination_) Replan(mesh);
-    else corridor_.Clear();
+    else DropCorridor();
     cornersDirty_ = true;
     return true;
 }
 
-void NavMeshAgent::Replan(const NavMeshData& mesh) const {
+void NavMeshAgent::DropCorridor() const {
     corridor_.Clear();
+    planPending_ = false;
+}
+
+void NavMeshAgent::Replan(const NavMeshData& mesh) const {
+    DropCorridor();
     ForgetLink();
     cornersDirty_ = true;
     if (!onMesh_ || !hasDestination_ || !goalPoly_) return;
-    mesh.PlanCorridor(poly_, position_, goalPoly_, goal_, areaMask, corridor_);
+    // Searched when the corridor is first read: a plan replaced before then costs nothing.
+    planPending_ = true;
+    planMesh_ = &mesh;
+    planGeneration_ = mesh.generation();
+    planFrom_ = poly_;
+    planStart_ = position_;
+    planTo_ = goalPoly_;
+    planGoal_ = goal_;
+    planMask_ = areaMask;
+}
+
+void NavMeshAgent::Plan() const {
+    if (!planPending_) return;
+    planPending_ = false;
+    // Only on the mesh it was asked on (a mesh gone since leaves no path).
+    const NavMeshData* mesh = Mesh();
+    if (mesh != planMesh_ || !mesh || mesh->generation() != planGeneration_) return;
+    mesh->PlanCorridor(planFrom_, planStart_, planTo_, planGoal_, planMask_, corridor_);
 }
 
 void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
@@ -195,6 +221,7 @@ void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
     corners_.clear();
     cornersWhole_ = true;
     onLink_ = false;
+    Plan();
     if (corridor_.empty() || !onMesh_) return;
     mesh.StraightPath(position_, corridor_, corners_, kSteeringCorners);
     cornersWhole_ = false;
@@ -221,6 +248,7 @@ void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
 void NavMeshAgent::WholeCorners(const NavMeshData& mesh) const {
     if (cornersWhole_) return;
     cornersWhole_ = true;
+    Plan();
     if (corridor_.empty() || !onMesh_) return;
     mesh.StraightPath(position_, corridor_, corners_);
 }
@@ -246,7 +274,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     }
     const NavMeshData* mesh = Sync();
     if (transform()) seenTransformVersion_ = transform()->changeVersion();
-    corridor_.Clear();
+    DropCorridor();
     ForgetLink();
     if (!mesh) {
         position_ = position;
@@ -254,6 +282,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
         return false;
     }
     const bool ok = MoveTo(*mesh, position, true);
+    Plan();
     if (ok && hasDestination_ && corridor_.empty()) Replan(*mesh);
     cornersDirty_ = true;
     return ok;
@@ -293,7 +322,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
                           "': the agent is not on a navigation mesh");
         return false;
     }
-    if (hasDestination_ && !corridor_.empty() && Vector3::Distance(target, requested_) < kSameDestination) return true;
+    if (hasDestination_ && Vector3::Distance(target, requested_) < kSameDestination) {
+        Plan();
+        if (!corridor_.empty()) return true;
+    }
     uint32_t poly = 0;
     Vector3 goal;
     if (!mesh->FindNearestPoly(target, Vector3(kDestinationHorizontal, kDestinationVertical, kDestinationHorizontal),
@@ -307,6 +339,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     goal_ = goal;
     goalPoly_ = poly;
     Replan(*mesh);
+    Plan();
     return !corridor_.empty();
 }
 
@@ -317,11 +350,13 @@ Vector3 NavMeshAgent::destination() const {
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     Sync();
+    Plan();
     return hasDestination_ && !corridor_.empty() ? corridor_.status : NavMeshPathStatus::PathInvalid;
 }
 
 bool NavMeshAgent::hasPath() const {
     Settled();
+    Plan();
     return hasDestination_ && !corridor_.empty() && !corners_.empty();
 }
 
@@ -342,6 +377,7 @@ float NavMeshAgent::remainingDistance() const {
 NavMeshPath NavMeshAgent::path() const {
     if (const NavMeshData* mesh = Settled()) WholeCorners(*mesh);
     NavMeshPath p;
+    Plan();
     if (!hasDestination_ || corners_.empty()) return p;
     p.corners = corners_;
     p.status = corridor_.status;
@@ -358,7 +394,7 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& outPath) co
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     goalPoly_ = 0;
-    corridor_.Clear();
+    DropCorridor();
     ForgetLink();
     corners_.clear();
     cornersWhole_ = true;
@@ -377,6 +413,7 @@ OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
 
 void NavMeshAgent::CompleteOffMeshLink() {
     const NavMeshData* mesh = Settled();
+    Plan();
     if (!mesh || !onLink_ || linkIndex_ < 0 || linkIndex_ >= static_cast<int>(corridor_.polys.size())) return;
     const Vector3 landing = link_.endPos;
     corridor_.polys.erase(corridor_.polys.begin(), corridor_.polys.begin() + linkIndex_ + 1);
@@ -393,6 +430,7 @@ void NavMeshAgent::CompleteOffMeshLink() {
             poly_ = corridor_.polys.front();
         } else {
             MoveTo(*mesh, landing, true);  // plans again from the landing point
+            Plan();
             if (hasDestination_ && corridor_.empty()) Replan(*mesh);
         }
     }
