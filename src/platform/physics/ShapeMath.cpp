@@ -66,7 +66,9 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
 
     float best = Mathf::Infinity;
     Vector3 bestNormal;
-    // Side of the infinite cylinder, kept when the hit lies between the caps.
+    // Side of the infinite cylinder. The capsule lies inside that cylinder, so from outside it the
+    // ray meets the capsule no sooner than it enters the cylinder: a ray that never enters it (or
+    // only beyond maxT) misses, and an entry between the caps is the hit itself.
     const Vector3 ao = origin - a;
     const float dd = Vector3::Dot(dir, axis) / len2;
     const float od = Vector3::Dot(ao, axis) / len2;
@@ -77,13 +79,17 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
         const float qb = Vector3::Dot(oPerp, dPerp);
         const float qc = oPerp.sqrMagnitude() - radius * radius;
         const float disc = qb * qb - qa * qc;
+        if (qc >= 0.0f && (disc < 0.0f || qb > 0.0f)) return false;  // passes by, or moves away
         if (disc >= 0.0f) {
             const float hit = (-qb - std::sqrt(disc)) / qa;
+            if (qc >= 0.0f && hit > maxT) return false;
             const float s = od + dd * hit;
             if (hit >= 0.0f && s >= 0.0f && s <= 1.0f) {
-                best = hit;
+                if (hit > maxT) return false;
                 const Vector3 p = origin + dir * hit;
-                bestNormal = (p - (a + axis * s)) / radius;
+                t = hit;
+                normal = ((p - (a + axis * s)) / radius).normalized();
+                return true;
             }
         }
     }
@@ -225,6 +231,21 @@ void ShapeMath::AppendCapsule(const Pose& pose, int axis, float radius, float ha
 
 bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float r, const Vector3& h, float maxT,
                                float& t, Vector3& normal, Vector3& point) {
+    // The rounded box lies inside the box grown by r: a path that misses the grown box misses it.
+    float enter = 0.0f, leave = maxT;
+    for (int i = 0; i < 3; ++i) {
+        const float g = h[i] + r;
+        if (std::fabs(dir[i]) < kParallelEpsilon) {
+            if (origin[i] < -g || origin[i] > g) return false;
+            continue;
+        }
+        const float inv = 1.0f / dir[i];
+        float t1 = (-g - origin[i]) * inv, t2 = (g - origin[i]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
     float best = maxT;
     bool found = false;
     // Faces: the planes pushed out by r, entered from outside, hit inside the face's rectangle.
@@ -244,6 +265,12 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
         normal = Vector3::zero();
         normal[i] = s;
         point = p - normal * r;
+    }
+    // A face is touched where the path enters the grown box, which no part of the rounded box
+    // comes before.
+    if (found) {
+        t = best;
+        return true;
     }
     // Edges (with the corners at their ends) as capsules of radius r.
     for (int i = 0; i < 8; ++i)
@@ -274,8 +301,12 @@ bool ShapeMath::SweepSphereTriangle(const Vector3& origin, const Vector3& dir, f
     const float dist = Vector3::Dot(origin - a, n);
     const float side = dist >= 0.0f ? 1.0f : -1.0f;
     const float approach = Vector3::Dot(dir, n) * side;
-    if (std::fabs(dist) > r && approach < 0.0f) {
+    if (std::fabs(dist) > r) {
+        // Clear of the triangle's plane: a path that does not reach the plane within maxT touches
+        // neither the face nor its edges.
+        if (!(approach < 0.0f)) return false;
         const float hit = (std::fabs(dist) - r) / -approach;
+        if (hit > best) return false;
         const Vector3 p = origin + dir * hit - n * (side * r);
         // Inside the triangle: the face is touched first.
         const Vector3 q = ClosestPointOnTriangle(p, a, b, c);

@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsObjectTag.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/physics/WarningLimiter.h"
 
 namespace {
@@ -31,8 +32,8 @@ PhysicsObjectTag* TagOf(const btCollisionObject* object) {
 
 // A ray (or a sphere swept along it: boxes grown by `inflate`) set up for slab tests against boxes.
 // Per axis, the box face the ray enters through is the low one when the direction is not
-// negative: the test picks its bounds by that instead of ordering them per box (the same sums, so
-// the same entry and exit distances).
+// negative: the test picks its bounds by that instead of ordering them per box, and the growth is
+// folded into the ray's start, so a box costs a subtraction and a product per bound.
 class RaySlabs {
 public:
     RaySlabs(const Vector3& origin, const Vector3& dir, float inflate) {
@@ -40,7 +41,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             const float inv = dir[i] != 0.0f ? 1.0f / dir[i] : kHuge;
             const bool neg = inv < 0.0f;
-            axes_[i] = Axis{neg, neg ? inflate : -inflate, neg ? -inflate : inflate, origin[i], inv};
+            axes_[i] = Axis{neg, origin[i] - (neg ? inflate : -inflate), origin[i] - (neg ? -inflate : inflate), inv};
         }
     }
     /// Whether the ray meets the box within [0, maxT]; `t` is where it enters. (Inlined: the walk
@@ -57,12 +58,12 @@ public:
 private:
     struct Axis {
         bool neg;
-        float nearGrow, farGrow, o, iv;
+        float nearO, farO, iv;  // the start less the near and far growth, 1 / direction
     };
     [[gnu::always_inline]] void Slab(int i, const btScalar* mn, const btScalar* mx, float& t0, float& t1) const {
         const Axis& a = axes_[i];
-        const float nearT = ((a.neg ? mx[i] : mn[i]) + a.nearGrow - a.o) * a.iv;
-        const float farT = ((a.neg ? mn[i] : mx[i]) + a.farGrow - a.o) * a.iv;
+        const float nearT = ((a.neg ? mx[i] : mn[i]) - a.nearO) * a.iv;
+        const float farT = ((a.neg ? mn[i] : mx[i]) - a.farO) * a.iv;
         t0 = std::max(t0, nearT);
         t1 = std::min(t1, farT);
     }
@@ -70,21 +71,33 @@ private:
 };
 
 // Where one collider of a Bullet object sits: its pose is worked out only when asked for, so a
-// collider the filter turns away costs none; a part of a compound can first be tested by its own
-// box (a body's broadphase box holds all its parts: a ray through it usually misses most of them).
+// collider the filter turns away costs none; a part of a compound can first be tested by a sphere
+// round it (a body's broadphase box holds all its parts: a ray through it usually misses most of
+// them), then by its own box.
 class ColliderPlace {
 public:
-    ColliderPlace(const btTransform& base, const btCompoundShape* compound, int child)
-        : base_(base), compound_(compound), child_(child) {}
+    ColliderPlace(const btTransform& base, const btCompoundShape* compound, int child, bool terrain = false)
+        : base_(base), compound_(compound), child_(child), terrain_(terrain) {}
 
-    /// False when the ray cannot touch the collider within maxT (true for a collider that is a
-    /// whole object: its broadphase box was tested already).
-    bool MayMeet(const RaySlabs& ray, float maxT) const {
+    /// False when the ray (of a sphere of radius `inflate`, whose slabs `ray` holds) cannot touch
+    /// the collider within maxT (true for a collider that is a whole object: its broadphase box was
+    /// tested already).
+    bool MayMeet(const RaySlabs& ray, const Vector3& origin, const Vector3& dir, float inflate, float maxT) const {
         if (!compound_) return true;
-        world_ = base_ * compound_->getChildTransform(child_);
+        const btTransform& local = compound_->getChildTransform(child_);
+        const btCollisionShape* shape = compound_->getChildShape(child_);
+        const float reach = BoundingRadius(shape);
+        if (reach >= 0.0f) {
+            const btVector3 c = base_ * local.getOrigin();
+            const Vector3 v(c.x() - origin.x, c.y() - origin.y, c.z() - origin.z);
+            const float along = std::clamp(Vector3::Dot(v, dir), 0.0f, maxT);
+            const float r = reach + inflate + kPartBoxSlack;
+            if ((v - dir * along).sqrMagnitude() > r * r) return false;
+        }
+        world_ = base_ * local;
         haveWorld_ = true;
         btVector3 mn, mx;
-        compound_->getChildShape(child_)->getAabb(world_, mn, mx);
+        shape->getAabb(world_, mn, mx);
         const btVector3 slack(kPartBoxSlack, kPartBoxSlack, kPartBoxSlack);
         mn -= slack;
         mx += slack;
@@ -96,29 +109,47 @@ public:
         if (!haveWorld_) world_ = base_ * compound_->getChildTransform(child_);
         return ToPose(world_);
     }
+    /// The collider is a terrain (a whole object).
+    bool terrain() const { return terrain_; }
 
 private:
-    // Added round a part's box before the ray test, against rounding (metres).
+    // Added round a part's bounds before the ray test, against rounding (metres).
     static constexpr float kPartBoxSlack = 0.01f;
+
+    /// Radius of a sphere round the shape's centre holding all of it; negative when not known.
+    static float BoundingRadius(const btCollisionShape* shape) {
+        switch (shape->getShapeType()) {
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                return capsule->getRadius() + capsule->getHalfHeight();
+            }
+            case SPHERE_SHAPE_PROXYTYPE: return static_cast<const btSphereShape*>(shape)->getRadius();
+            case BOX_SHAPE_PROXYTYPE: return static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin().length();
+            default: return -1.0f;
+        }
+    }
 
     const btTransform& base_;
     const btCompoundShape* compound_;
     int child_;
+    bool terrain_;
     mutable btTransform world_;
     mutable bool haveWorld_ = false;
 };
 
-// Calls fn(collider, place) for each collider of a Bullet object.
+// Calls fn(collider, place) for each collider of a Bullet object that the filter may accept (an
+// object none of whose layers or none of whose colliders the filter takes is passed over whole).
 template <class Fn>
-void ForEachCollider(const btCollisionObject* object, Fn&& fn) {
+void ForEachCollider(const btCollisionObject* object, const QueryFilter& filter, Fn&& fn) {
     const PhysicsObjectTag* tag = TagOf(object);
-    if (!tag) return;
+    if (!tag || !filter.MayAccept(*tag)) return;
     const btTransform& base = object->getWorldTransform();
+    const btCollisionShape* shape = object->getCollisionShape();
     if (tag->collider) {
-        fn(tag->collider, ColliderPlace(base, nullptr, 0));
+        fn(tag->collider, ColliderPlace(base, nullptr, 0, shape && shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE));
         return;
     }
-    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (!compound || !compound->isCompound()) return;
     const int count = compound->getNumChildShapes();
     for (int i = 0; i < count; ++i) {
@@ -153,15 +184,12 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         return;
     }
     const RaySlabs slabs(origin, dir, inflate);
-    auto enter = [&](const btDbvtNode* n, float& t) {
-        return slabs.Enters(n->volume.Mins().m_floats, n->volume.Maxs().m_floats, maxT, t) && t <= best;
-    };
     struct Item {
         const btDbvtNode* node;
         float t;
     };
-    // Depth-first with the nearer child on top: the stack holds at most one entry per tree level
-    // and set; deeper (badly balanced) trees spill into a heap vector.
+    // Depth-first, always into the nearer child, the farther one kept: the stack holds at most one
+    // entry per tree level and set; deeper (badly balanced) trees spill into a heap vector.
     constexpr size_t kInline = 128;
     Item inlineItems[kInline];
     std::vector<Item> spill;
@@ -188,8 +216,11 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         }
         return inlineItems[size];
     };
-    // The moving set (bodies, and the terrain kept there) is walked first: a near terrain or body hit
-    // then prunes most of the settled static set.
+    auto enter = [&](const btDbvtNode* n, float& t) __attribute__((always_inline)) {
+        return slabs.Enters(n->volume.Mins().m_floats, n->volume.Maxs().m_floats, maxT, t) && t <= best;
+    };
+    // The moving set (bodies, and the terrain kept there) is pushed last, so walked first: a near
+    // terrain or body hit then prunes most of the settled static set.
     for (const btDbvt* set : {&dbvt->m_sets[1], &dbvt->m_sets[0]}) {
         float t = 0.0f;
         if (set->m_root && enter(set->m_root, t)) push(set->m_root, t);
@@ -198,27 +229,132 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         const Item item = pop();
         if (item.t > best) continue;
         const btDbvtNode* node = item.node;
-        if (node->isleaf()) {
-            leaf(static_cast<const btBroadphaseProxy*>(node->data));
-            continue;
-        }
-        float ta = 0.0f, tb = 0.0f;
-        const bool ha = enter(node->childs[0], ta), hb = enter(node->childs[1], tb);
-        if (ha && hb) {
-            if (ta <= tb) {
-                push(node->childs[1], tb);
-                push(node->childs[0], ta);
-            } else {
-                push(node->childs[0], ta);
-                push(node->childs[1], tb);
+        while (true) {
+            if (node->isleaf()) {
+                leaf(static_cast<const btBroadphaseProxy*>(node->data));
+                break;
             }
-        } else if (ha) {
-            push(node->childs[0], ta);
-        } else if (hb) {
-            push(node->childs[1], tb);
+            const btDbvtNode* a = node->childs[0];
+            const btDbvtNode* b = node->childs[1];
+            float ta = 0.0f, tb = 0.0f;
+            const bool ha = enter(a, ta), hb = enter(b, tb);
+            if (ha && hb) {
+                if (tb < ta) {
+                    std::swap(a, b);
+                    std::swap(ta, tb);
+                }
+                push(b, tb);
+                node = a;
+            } else if (ha) {
+                node = a;
+            } else if (hb) {
+                node = b;
+            } else {
+                break;
+            }
         }
     }
 }
+
+// A terrain against a short ray: most rays are ground probes across a cell or two, for which the
+// terrain's own walk (chunks of cells first, then cells) spends more on setting up than on the
+// triangles. This one walks the cells straight from where the ray enters the grid, with the same
+// box, the same per-cell height test and the same triangles; longer rays keep the terrain's walk.
+class ShortTerrainRay {
+public:
+    /// False when the ray is not short on this terrain (then `hit` is not set).
+    static bool Try(const TerrainCollider& terrain, const Pose& pose, const Vector3& scale, const Vector3& origin,
+                    const Vector3& dir, float maxT, bool& hit, float& t, Vector3& normal, int& triangle) {
+        hit = false;
+        const int w = terrain.width(), d = terrain.depth();
+        if (w < 2 || d < 2) return true;
+        const float cx = terrain.cellSize() * std::fabs(scale.x), cz = terrain.cellSize() * std::fabs(scale.z);
+        const float sy = std::fabs(scale.y);
+        // The ray's reach across the cells, before the grid clips it.
+        if (std::fabs(dir.x) * maxT > kShortCells * cx || std::fabs(dir.z) * maxT > kShortCells * cz) return false;
+        // Local metres from sample (0, 0): the shape pose sits at the grid's centre.
+        const Vector3 o = origin - (pose.position - terrain.ShapeOffset(scale).position);
+        const float lo = terrain.minHeight(), hi = terrain.maxHeight();
+        const float pad = kHeightPad * std::max(1.0f, (hi - lo) * sy);
+        float t0 = 0.0f, t1 = maxT;
+        if (!Clip(o, dir, Vector3(0, lo * sy - pad, 0), Vector3((w - 1) * cx, hi * sy + pad, (d - 1) * cz), t0, t1))
+            return true;
+        const std::vector<float>& heights = terrain.heights();
+        auto at = [&](int x, int z) {
+            return heights[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)] * sy;
+        };
+        // The cells in ray order, as the terrain's own walk visits them.
+        const float px = o.x + dir.x * t0, pz = o.z + dir.z * t0;
+        int ix = std::clamp(static_cast<int>(std::floor(px / cx)), 0, w - 2);
+        int iz = std::clamp(static_cast<int>(std::floor(pz / cz)), 0, d - 2);
+        const int stepX = dir.x > 0.0f ? 1 : -1, stepZ = dir.z > 0.0f ? 1 : -1;
+        const float inf = Mathf::Infinity;
+        const float dtX = dir.x != 0.0f ? cx / std::fabs(dir.x) : inf;
+        const float dtZ = dir.z != 0.0f ? cz / std::fabs(dir.z) : inf;
+        float nextX = dir.x != 0.0f ? t0 + ((ix + (dir.x > 0.0f ? 1 : 0)) * cx - px) / dir.x : inf;
+        float nextZ = dir.z != 0.0f ? t0 + ((iz + (dir.z > 0.0f ? 1 : 0)) * cz - pz) / dir.z : inf;
+        float best = t1;
+        for (float enter = t0; enter < t1;) {
+            const float exit = std::min(std::min(nextX, nextZ), t1);
+            const float a = at(ix, iz), b = at(ix + 1, iz), c = at(ix, iz + 1), e = at(ix + 1, iz + 1);
+            const float y0 = o.y + dir.y * enter, y1 = o.y + dir.y * exit;
+            const float cellLo = std::min(std::min(a, b), std::min(c, e)), cellHi = std::max(std::max(a, b), std::max(c, e));
+            if (!(std::min(y0, y1) > cellHi + pad || std::max(y0, y1) < cellLo - pad)) {
+                // The cell's two triangles, split along the (x, z + 1) - (x + 1, z) diagonal.
+                const Vector3 v00(ix * cx, a, iz * cz), v10((ix + 1) * cx, b, iz * cz), v01(ix * cx, c, (iz + 1) * cz),
+                    v11((ix + 1) * cx, e, (iz + 1) * cz);
+                const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
+                for (int k = 0; k < 2; ++k) {
+                    float hitT = 0.0f;
+                    Vector3 n;
+                    if (ShapeMath::RayTriangle(o, dir, tri[k][0], tri[k][1], tri[k][2], best, hitT, n) &&
+                        (!hit || hitT < best)) {
+                        hit = true;
+                        best = hitT;
+                        normal = n;
+                        triangle = 2 * (iz * (w - 1) + ix) + k;
+                    }
+                }
+                if (hit) break;  // cells come in ray order: the first cell with a hit has the nearest
+            }
+            if (exit >= t1) break;
+            if (nextX < nextZ) {
+                ix += stepX;
+                enter = nextX;
+                nextX += dtX;
+            } else {
+                iz += stepZ;
+                enter = nextZ;
+                nextZ += dtZ;
+            }
+            if (ix < 0 || ix >= w - 1 || iz < 0 || iz >= d - 1) break;
+        }
+        if (hit) t = best;
+        return true;
+    }
+
+private:
+    // Rays reaching across at most this many cells along x and along z take this walk.
+    static constexpr float kShortCells = 4.0f;
+    // The terrain's float slack round its height range (a share of it, at least a metre's).
+    static constexpr float kHeightPad = 1e-4f;
+
+    // Clips a ray to the box [mn, mx]; false when it misses.
+    static bool Clip(const Vector3& o, const Vector3& d, const Vector3& mn, const Vector3& mx, float& t0, float& t1) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (o[i] < mn[i] || o[i] > mx[i]) return false;
+                continue;
+            }
+            float a = (mn[i] - o[i]) / d[i], b = (mx[i] - o[i]) / d[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+};
 
 // Exact ray tests against the colliders of the objects the walk hands in.
 class RayVisitor {
@@ -236,7 +372,7 @@ public:
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
+        ForEachCollider(object, filter_, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
     }
 
     bool found() const { return found_; }
@@ -245,12 +381,16 @@ private:
     void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
         const float limit = all_ ? maxDistance_ : best;
-        if (!place.MayMeet(slabs_, limit)) return;
+        if (!place.MayMeet(slabs_, origin_, dir_, 0.0f, limit)) return;
         const Pose pose = place.pose();
         float t = 0.0f;
         Vector3 n;
         int triangle = -1;
-        if (!c->RaycastShape(pose, c->builtScale(), origin_, dir_, limit, t, n, triangle)) return;
+        bool met = false;
+        if (!place.terrain() || !ShortTerrainRay::Try(static_cast<const TerrainCollider&>(*c), pose, c->builtScale(),
+                                                      origin_, dir_, limit, met, t, n, triangle))
+            met = c->RaycastShape(pose, c->builtScale(), origin_, dir_, limit, t, n, triangle);
+        if (!met) return;
         RaycastHit hit;
         hit.distance = t;
         hit.point = origin_ + dir_ * t;
@@ -287,7 +427,7 @@ public:
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
+        ForEachCollider(object, filter_, [this](Collider* c, const ColliderPlace& place) { Test(c, place); });
     }
 
     float best;  // the walk skips boxes beyond it
@@ -298,7 +438,7 @@ private:
     void Test(Collider* c, const ColliderPlace& place) {
         if (!filter_.Accepts(c)) return;
         // A part the sphere cannot touch before the best hit is neither hit nor overlapped at the start.
-        if (!place.MayMeet(slabs_, best)) return;
+        if (!place.MayMeet(slabs_, origin_, dir_, radius_, best)) return;
         const Pose pose = place.pose();
         const Vector3& scale = c->builtScale();
         // Colliders the sphere already overlaps where it starts are not reported.
@@ -332,7 +472,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         if (firstOnly_ && added_ > 0) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        ForEachCollider(object, [this](Collider* c, const ColliderPlace& place) {
+        ForEachCollider(object, filter_, [this](Collider* c, const ColliderPlace& place) {
             if (firstOnly_ && added_ > 0) return;
             if (!filter_.Accepts(c)) return;
             if (!c->OverlapSphereShape(place.pose(), c->builtScale(), centre_, radius_)) return;
@@ -354,12 +494,23 @@ private:
 };
 }  // namespace
 
+namespace {
+unsigned long long gWorldsGeneration = 0;
+}  // namespace
+
+void WorldQueries::WorldsChanged() { ++gWorldsGeneration; }
+unsigned long long WorldQueries::worldsGeneration() { return gWorldsGeneration; }
+
 QueryFilter QueryFilter::Make(int layerMask, QueryTriggerInteraction interaction) {
     QueryFilter f;
     f.layerMask = layerMask;
     f.hitTriggers = interaction == QueryTriggerInteraction::Collide ||
                     (interaction == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
     return f;
+}
+
+bool QueryFilter::MayAccept(const PhysicsObjectTag& tag) const {
+    return (tag.layerBits & static_cast<uint32_t>(layerMask)) != 0 && (hitTriggers || !tag.trigger);
 }
 
 bool QueryFilter::Accepts(const Collider* c) const {
