@@ -272,7 +272,39 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
         t = best;
         return true;
     }
-    // Edges (with the corners at their ends) as capsules of radius r.
+    // Edges (with the corners at their ends) as capsules of radius r. Where the path enters the
+    // grown box outside the box along two axes, only that edge can be touched first (between it
+    // and the faces beside it lies the edge's own capsule); outside along all three, only the
+    // three edges of that corner.
+    auto corner = [&](int bits) {
+        return Vector3((bits & 1) ? h.x : -h.x, (bits & 2) ? h.y : -h.y, (bits & 4) ? h.z : -h.z);
+    };
+    auto edge = [&](int from, int axis) {
+        const int to = from ^ (1 << axis);
+        float hit = 0.0f;
+        Vector3 n;
+        if (!RayCapsule(origin, dir, corner(from), corner(to), r, best, hit, n) || hit > best) return;
+        best = hit;
+        found = true;
+        normal = n;
+        point = origin + dir * hit - n * r;
+    };
+    const Vector3 entry = origin + dir * enter;
+    int outside = 0, high = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(entry[i]) > h[i]) outside |= 1 << i;
+        if (entry[i] > 0.0f) high |= 1 << i;
+    }
+    if (outside == 7) {
+        for (int axis = 0; axis < 3; ++axis) edge(high, axis);
+        if (found) t = best;
+        return found;
+    }
+    if (outside == 3 || outside == 5 || outside == 6) {
+        edge(high, outside == 3 ? 2 : outside == 5 ? 1 : 0);
+        if (found) t = best;
+        return found;
+    }
     for (int i = 0; i < 8; ++i)
         for (int axis = 0; axis < 3; ++axis) {
             if (i & (1 << axis)) continue;
