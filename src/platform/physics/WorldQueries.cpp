@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -43,9 +46,38 @@ public:
             const bool neg = inv < 0.0f;
             axes_[i] = Axis{neg, origin[i] - (neg ? inflate : -inflate), origin[i] - (neg ? -inflate : inflate), inv};
         }
+#if defined(__SSE2__)
+        auto lanes = [](float x, float y, float z) { return _mm_setr_ps(x, y, z, 0.0f); };
+        neg_ = _mm_cmplt_ps(lanes(axes_[0].iv, axes_[1].iv, axes_[2].iv), _mm_setzero_ps());
+        nearO_ = lanes(axes_[0].nearO, axes_[1].nearO, axes_[2].nearO);
+        farO_ = lanes(axes_[0].farO, axes_[1].farO, axes_[2].farO);
+        iv_ = lanes(axes_[0].iv, axes_[1].iv, axes_[2].iv);
+        xyz_ = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+#endif
     }
-    /// Whether the ray meets the box within [0, maxT]; `t` is where it enters. (Inlined: the walk
-    /// calls it twice per tree node.)
+    /// Enters() for a broadphase tree node's box, four lanes at a time (the walk calls it twice
+    /// per node; the same sums, so the same entry and exit distances).
+    [[gnu::always_inline]] bool EntersNode(const btDbvtNode* node, float maxT, float& t) const {
+#if defined(__SSE2__)
+        const __m128 mn = _mm_loadu_ps(node->volume.Mins().m_floats);
+        const __m128 mx = _mm_loadu_ps(node->volume.Maxs().m_floats);
+        const __m128 nearB = _mm_or_ps(_mm_and_ps(neg_, mx), _mm_andnot_ps(neg_, mn));
+        const __m128 farB = _mm_or_ps(_mm_and_ps(neg_, mn), _mm_andnot_ps(neg_, mx));
+        // Lane 3 holds the bounds of the walk itself: 0 and maxT.
+        __m128 t0 = _mm_and_ps(_mm_mul_ps(_mm_sub_ps(nearB, nearO_), iv_), xyz_);
+        __m128 t1 = _mm_or_ps(_mm_and_ps(_mm_mul_ps(_mm_sub_ps(farB, farO_), iv_), xyz_),
+                              _mm_andnot_ps(xyz_, _mm_set1_ps(maxT)));
+        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+        t = _mm_cvtss_f32(t0);
+        return t <= _mm_cvtss_f32(t1);
+#else
+        return Enters(node->volume.Mins().m_floats, node->volume.Maxs().m_floats, maxT, t);
+#endif
+    }
+    /// Whether the ray meets the box within [0, maxT]; `t` is where it enters.
     [[gnu::always_inline]] bool Enters(const btScalar* mn, const btScalar* mx, float maxT, float& t) const {
         float t0 = 0.0f, t1 = maxT;
         Slab(0, mn, mx, t0, t1);
@@ -68,6 +100,9 @@ private:
         t1 = std::min(t1, farT);
     }
     Axis axes_[3];
+#if defined(__SSE2__)
+    __m128 neg_, nearO_, farO_, iv_, xyz_;  // per lane: near bound is the high one, the axes' sums, lanes 0-2
+#endif
 };
 
 // Where one collider of a Bullet object sits: its pose is worked out only when asked for, so a
@@ -217,7 +252,7 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         return inlineItems[size];
     };
     auto enter = [&](const btDbvtNode* n, float& t) __attribute__((always_inline)) {
-        return slabs.Enters(n->volume.Mins().m_floats, n->volume.Maxs().m_floats, maxT, t) && t <= best;
+        return slabs.EntersNode(n, maxT, t) && t <= best;
     };
     // The moving set (bodies, and the terrain kept there) is pushed last, so walked first: a near
     // terrain or body hit then prunes most of the settled static set.
