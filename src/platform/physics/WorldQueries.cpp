@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -123,11 +124,12 @@ public:
         const btCollisionShape* shape = compound_->getChildShape(child_);
         const float reach = BoundingRadius(shape);
         if (reach >= 0.0f) {
+            // The sphere decides: a shape test costs little more than a box test would.
             const btVector3 c = base_ * local.getOrigin();
             const Vector3 v(c.x() - origin.x, c.y() - origin.y, c.z() - origin.z);
             const float along = std::clamp(Vector3::Dot(v, dir), 0.0f, maxT);
             const float r = reach + inflate + kPartBoxSlack;
-            if ((v - dir * along).sqrMagnitude() > r * r) return false;
+            return (v - dir * along).sqrMagnitude() <= r * r;
         }
         world_ = base_ * local;
         haveWorld_ = true;
@@ -224,32 +226,21 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         float t;
     };
     // Depth-first, always into the nearer child, the farther one kept: the stack holds at most one
-    // entry per tree level and set; deeper (badly balanced) trees spill into a heap vector.
+    // entry per tree level and set; deeper (badly balanced) trees move it to the heap.
     constexpr size_t kInline = 128;
     Item inlineItems[kInline];
-    std::vector<Item> spill;
-    size_t size = 0;
-    auto push = [&](const btDbvtNode* n, float t) {
-        if (size < kInline) {
-            inlineItems[size++] = {n, t};
-            return;
+    std::unique_ptr<Item[]> heapItems;
+    Item* stack = inlineItems;
+    size_t capacity = kInline, size = 0;
+    auto push = [&](const btDbvtNode* n, float t) __attribute__((always_inline)) {
+        if (size == capacity) {
+            auto grown = std::make_unique<Item[]>(capacity * 2);
+            std::copy(stack, stack + size, grown.get());
+            heapItems = std::move(grown);
+            stack = heapItems.get();
+            capacity *= 2;
         }
-        if (spill.empty()) spill.assign(inlineItems, inlineItems + kInline);
-        spill.push_back({n, t});
-        ++size;
-    };
-    auto pop = [&]() {
-        --size;
-        if (!spill.empty()) {
-            const Item item = spill.back();
-            spill.pop_back();
-            if (spill.size() == kInline) {  // back to the inline part
-                std::copy(spill.begin(), spill.end(), inlineItems);
-                spill.clear();
-            }
-            return item;
-        }
-        return inlineItems[size];
+        stack[size++] = {n, t};
     };
     auto enter = [&](const btDbvtNode* n, float& t) __attribute__((always_inline)) {
         return slabs.EntersNode(n, maxT, t) && t <= best;
@@ -261,7 +252,7 @@ void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir,
         if (set->m_root && enter(set->m_root, t)) push(set->m_root, t);
     }
     while (size > 0) {
-        const Item item = pop();
+        const Item item = stack[--size];
         if (item.t > best) continue;
         const btDbvtNode* node = item.node;
         while (true) {
