@@ -58,11 +58,10 @@ bool ShapeMath::RaySphere(const Vector3& origin, const Vector3& dir, const Vecto
 
 bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
                            float maxT, float& t, Vector3& normal) {
-    const Vector3 closest = ClosestPointOnSegment(origin, a, b);
-    if ((origin - closest).sqrMagnitude() < radius * radius) return false;  // inside
     const Vector3 axis = b - a;
     const float len2 = axis.sqrMagnitude();
     if (len2 < 1e-12f) return RaySphere(origin, dir, a, radius, maxT, t, normal);
+    auto inside = [&] { return (origin - ClosestPointOnSegment(origin, a, b)).sqrMagnitude() < radius * radius; };
 
     float best = Mathf::Infinity;
     Vector3 bestNormal;
@@ -75,9 +74,11 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
     const Vector3 dPerp = dir - axis * dd;
     const Vector3 oPerp = ao - axis * od;
     const float qa = dPerp.sqrMagnitude();
+    // A start at least the radius from the axis line is outside; nearer, it may be inside.
+    const float qc = oPerp.sqrMagnitude() - radius * radius;
+    if (qc < 0.0f && inside()) return false;
     if (qa > kParallelEpsilon) {
         const float qb = Vector3::Dot(oPerp, dPerp);
-        const float qc = oPerp.sqrMagnitude() - radius * radius;
         const float disc = qb * qb - qa * qc;
         if (qc >= 0.0f && (disc < 0.0f || qb > 0.0f)) return false;  // passes by, or moves away
         if (disc >= 0.0f) {

@@ -122,6 +122,16 @@ TEST_F(ShapePaths, RaysAndSweptSpheresMeetACapsuleWhereTheyFirstComeWithinItsRad
                 return ShapeMath::RayCapsule(o, d, a, b, radius + r, maxT, t, n);
             });
     }
+    // A ray that starts inside the capsule does not hit it, whichever way it leaves.
+    for (int i = 0; i < 500; ++i) {
+        const Vector3 o = Vector3::LerpUnclamped(a, b, uniform(-0.2f, 1.2f)) + InBox(0.5f);
+        if ((ShapeMath::ClosestPointOnSegment(o, a, b) - o).magnitude() > radius - 1e-3f) continue;
+        const Vector3 d = i % 5 == 0 ? (b - a).normalized() : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+        if (d.magnitude() < 1e-3f) continue;
+        float t = 0.0f;
+        Vector3 n;
+        EXPECT_FALSE(ShapeMath::RayCapsule(o, d.normalized(), a, b, radius, 20.0f, t, n)) << "inside ray " << i;
+    }
 }
 
 TEST_F(ShapePaths, SphereSweptAtATriangleTouchesWhereItFirstComesWithinItsRadius) {
