@@ -359,12 +359,6 @@ public:
         return true;
     }
 
-private:
-    // Rays reaching across at most this many cells along x and along z take this walk.
-    static constexpr float kShortCells = 4.0f;
-    // The terrain's float slack round its height range (a share of it, at least a metre's).
-    static constexpr float kHeightPad = 1e-4f;
-
     // Clips a ray to the box [mn, mx]; false when it misses.
     static bool Clip(const Vector3& o, const Vector3& d, const Vector3& mn, const Vector3& mx, float& t0, float& t1) {
         for (int i = 0; i < 3; ++i) {
@@ -380,6 +374,114 @@ private:
         }
         return true;
     }
+
+private:
+    // Rays reaching across at most this many cells along x and along z take this walk.
+    static constexpr float kShortCells = 4.0f;
+    // The terrain's float slack round its height range (a share of it, at least a metre's).
+    static constexpr float kHeightPad = 1e-4f;
+};
+
+// A terrain against a short sphere cast: the cells under the cast (the same cells, culls and
+// triangles as the terrain's own sweep) are taken in the order of the soonest the sphere could touch
+// them, by where it enters a cell's column and when it comes down to the cell's highest sample, so
+// the cast stops at the first cell that could not beat the nearest touch so far. Casts over many
+// cells keep the terrain's own sweep.
+class ShortTerrainSweep {
+public:
+    /// False when the cast is not short on this terrain (then `hit` is not set).
+    static bool Try(const TerrainCollider& terrain, const Pose& pose, const Vector3& scale, const Vector3& origin,
+                    const Vector3& dir, float radius, float maxT, bool& hit, float& t, Vector3& normal, Vector3& point,
+                    int& triangle) {
+        hit = false;
+        const int w = terrain.width(), d = terrain.depth();
+        if (w < 2 || d < 2) return true;
+        const float cx = terrain.cellSize() * std::fabs(scale.x), cz = terrain.cellSize() * std::fabs(scale.z);
+        const float sy = std::fabs(scale.y);
+        const Vector3 base = pose.position - terrain.ShapeOffset(scale).position;
+        const Vector3 o = origin - base;
+        // Within the terrain's box grown by the radius.
+        float t0 = 0.0f, t1 = maxT;
+        const Vector3 r3(radius, radius, radius);
+        if (!ShortTerrainRay::Clip(o, dir, Vector3(0, terrain.minHeight() * sy, 0) - r3,
+                                   Vector3((w - 1) * cx, terrain.maxHeight() * sy, (d - 1) * cz) + r3, t0, t1))
+            return true;
+        const Vector3 a = o + dir * t0, b = o + dir * t1;
+        const float x0 = std::min(a.x, b.x) - radius, x1 = std::max(a.x, b.x) + radius;
+        const float z0 = std::min(a.z, b.z) - radius, z1 = std::max(a.z, b.z) + radius;
+        if (x1 < 0.0f || z1 < 0.0f || x0 > (w - 1) * cx || z0 > (d - 1) * cz) return true;
+        const int ax = std::clamp(static_cast<int>(std::floor(x0 / cx)), 0, w - 2);
+        const int bx = std::clamp(static_cast<int>(std::floor(x1 / cx)), 0, w - 2);
+        const int az = std::clamp(static_cast<int>(std::floor(z0 / cz)), 0, d - 2);
+        const int bz = std::clamp(static_cast<int>(std::floor(z1 / cz)), 0, d - 2);
+        if ((bx - ax + 1) * (bz - az + 1) > kMaxCells) return false;
+        const std::vector<float>& heights = terrain.heights();
+        auto at = [&](int x, int z) {
+            return heights[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)] * sy;
+        };
+        struct Cell {
+            float soonest;
+            int x, z;
+            float lo, hi;
+        };
+        Cell cells[kMaxCells];
+        int count = 0;
+        float best = t1;
+        // The cell's column grown by the radius, clipped to [t0, until]; false when the path passes
+        // it by, or wholly above or below the cell's samples.
+        auto cull = [&](Cell& c, float until, float& enter) {
+            float ta = t0, tb = until;
+            const Vector3 cmn(c.x * cx - radius, -Mathf::Infinity, c.z * cz - radius);
+            const Vector3 cmx((c.x + 1) * cx + radius, Mathf::Infinity, (c.z + 1) * cz + radius);
+            if (!ShortTerrainRay::Clip(o, dir, cmn, cmx, ta, tb)) return false;
+            const float ya = o.y + dir.y * ta, yb = o.y + dir.y * tb;
+            if (std::min(ya, yb) - radius > c.hi || std::max(ya, yb) + radius < c.lo) return false;
+            enter = ta;
+            return true;
+        };
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) {
+                const float h00 = at(x, z), h10 = at(x + 1, z), h01 = at(x, z + 1), h11 = at(x + 1, z + 1);
+                Cell c{0.0f, x, z, std::min(std::min(h00, h10), std::min(h01, h11)),
+                       std::max(std::max(h00, h10), std::max(h01, h11))};
+                float enter = 0.0f;
+                if (!cull(c, best, enter)) continue;
+                // Moving down, the sphere touches nothing of the cell before its lowest point comes
+                // down to the cell's highest sample.
+                const float down = dir.y < 0.0f ? (o.y - radius - c.hi) / -dir.y : 0.0f;
+                c.soonest = std::max(enter, down);
+                int i = count++;
+                for (; i > 0 && cells[i - 1].soonest > c.soonest; --i) cells[i] = cells[i - 1];
+                cells[i] = c;
+            }
+        for (int i = 0; i < count; ++i) {
+            Cell& c = cells[i];
+            if (hit && c.soonest > best) break;
+            float enter = 0.0f;
+            if (!cull(c, best, enter)) continue;
+            const Vector3 v00(c.x * cx, at(c.x, c.z), c.z * cz), v10((c.x + 1) * cx, at(c.x + 1, c.z), c.z * cz),
+                v01(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz), v11((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz);
+            const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
+            for (int k = 0; k < 2; ++k) {
+                float hitT = 0.0f;
+                Vector3 n, p;
+                if (!ShapeMath::SweepSphereTriangle(o, dir, radius, tri[k][0], tri[k][1], tri[k][2], best, hitT, n, p))
+                    continue;
+                if (hit && hitT >= best) continue;
+                hit = true;
+                best = hitT;
+                normal = n;
+                point = p + base;
+                triangle = 2 * (c.z * (w - 1) + c.x) + k;
+            }
+        }
+        if (hit) t = best;
+        return true;
+    }
+
+private:
+    // Casts over at most this many cells take this sweep.
+    static constexpr int kMaxCells = 16;
 };
 
 // Exact ray tests against the colliders of the objects the walk hands in.
@@ -472,7 +574,11 @@ private:
         float t = 0.0f;
         Vector3 n, p;
         int triangle = -1;
-        if (!c->SphereCastShape(pose, scale, origin_, dir_, radius_, best, t, n, p, triangle)) return;
+        bool met = false;
+        if (!place.terrain() || !ShortTerrainSweep::Try(static_cast<const TerrainCollider&>(*c), pose, scale, origin_,
+                                                        dir_, radius_, best, met, t, n, p, triangle))
+            met = c->SphereCastShape(pose, scale, origin_, dir_, radius_, best, t, n, p, triangle);
+        if (!met) return;
         if (found && t >= best) return;
         found = true;
         best = t;

@@ -178,6 +178,7 @@ protected:
             best.distance = d;
             best.point = p;
             best.normal = n.normalized();
+            best.triangleIndex = triangle;
             best.collider = c;
             any = true;
         }
@@ -190,7 +191,10 @@ protected:
         EXPECT_NEAR(hit.distance, best.distance, 1e-3f) << what;
         if (std::fabs(hit.distance - best.distance) > 1e-3f) EXPECT_EQ(hit.collider, best.collider) << what;
         EXPECT_LT((hit.point - best.point).magnitude(), 1e-2f) << what;
-        if (hit.collider == best.collider) EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-2f) << what;
+        if (hit.collider == best.collider) {
+            EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-2f) << what;
+            EXPECT_EQ(hit.triangleIndex, best.triangleIndex) << what;
+        }
         EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody()) << what;
     }
 
