@@ -56,12 +56,16 @@ bool ShapeMath::RaySphere(const Vector3& origin, const Vector3& dir, const Vecto
     return true;
 }
 
-bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
-                           float maxT, float& t, Vector3& normal) {
+namespace {
+// RayCapsule for a start known to be outside the capsule (the edges of a shape a sphere is swept at
+// from clear of it) or not.
+bool RayCapsuleFrom(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
+                    float maxT, float& t, Vector3& normal, bool knownOutside) {
+    if (!knownOutside && (origin - ShapeMath::ClosestPointOnSegment(origin, a, b)).sqrMagnitude() < radius * radius)
+        return false;  // inside
     const Vector3 axis = b - a;
     const float len2 = axis.sqrMagnitude();
-    if (len2 < 1e-12f) return RaySphere(origin, dir, a, radius, maxT, t, normal);
-    auto inside = [&] { return (origin - ClosestPointOnSegment(origin, a, b)).sqrMagnitude() < radius * radius; };
+    if (len2 < 1e-12f) return ShapeMath::RaySphere(origin, dir, a, radius, maxT, t, normal);
 
     float best = Mathf::Infinity;
     Vector3 bestNormal;
@@ -74,11 +78,9 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
     const Vector3 dPerp = dir - axis * dd;
     const Vector3 oPerp = ao - axis * od;
     const float qa = dPerp.sqrMagnitude();
-    // A start at least the radius from the axis line is outside; nearer, it may be inside.
-    const float qc = oPerp.sqrMagnitude() - radius * radius;
-    if (qc < 0.0f && inside()) return false;
     if (qa > kParallelEpsilon) {
         const float qb = Vector3::Dot(oPerp, dPerp);
+        const float qc = oPerp.sqrMagnitude() - radius * radius;
         const float disc = qb * qb - qa * qc;
         if (qc >= 0.0f && (disc < 0.0f || qb > 0.0f)) return false;  // passes by, or moves away
         if (disc >= 0.0f) {
@@ -96,11 +98,11 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
     }
     float tc;
     Vector3 nc;
-    if (RaySphere(origin, dir, a, radius, maxT, tc, nc) && tc < best) {
+    if (ShapeMath::RaySphere(origin, dir, a, radius, maxT, tc, nc) && tc < best) {
         best = tc;
         bestNormal = nc;
     }
-    if (RaySphere(origin, dir, b, radius, maxT, tc, nc) && tc < best) {
+    if (ShapeMath::RaySphere(origin, dir, b, radius, maxT, tc, nc) && tc < best) {
         best = tc;
         bestNormal = nc;
     }
@@ -108,6 +110,12 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
     t = best;
     normal = bestNormal.normalized();
     return true;
+}
+}  // namespace
+
+bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
+                           float maxT, float& t, Vector3& normal) {
+    return RayCapsuleFrom(origin, dir, a, b, radius, maxT, t, normal, false);
 }
 
 bool ShapeMath::RayTriangle(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b,
@@ -284,7 +292,7 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
         const int to = from ^ (1 << axis);
         float hit = 0.0f;
         Vector3 n;
-        if (!RayCapsule(origin, dir, corner(from), corner(to), r, best, hit, n) || hit > best) return;
+        if (!RayCapsuleFrom(origin, dir, corner(from), corner(to), r, best, hit, n, true) || hit > best) return;
         best = hit;
         found = true;
         normal = n;
@@ -314,7 +322,7 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
             const Vector3 b((j & 1) ? h.x : -h.x, (j & 2) ? h.y : -h.y, (j & 4) ? h.z : -h.z);
             float hit = 0.0f;
             Vector3 n;
-            if (!RayCapsule(origin, dir, a, b, r, best, hit, n) || hit > best) continue;
+            if (!RayCapsuleFrom(origin, dir, a, b, r, best, hit, n, true) || hit > best) continue;
             best = hit;
             found = true;
             normal = n;
@@ -354,7 +362,7 @@ bool ShapeMath::SweepSphereTriangle(const Vector3& origin, const Vector3& dir, f
     for (const auto& e : edges) {
         float hit = 0.0f;
         Vector3 en;
-        if (!RayCapsule(origin, dir, e[0], e[1], r, best, hit, en) || hit > best) continue;
+        if (!RayCapsuleFrom(origin, dir, e[0], e[1], r, best, hit, en, true) || hit > best) continue;
         best = hit;
         found = true;
         normal = en;

@@ -457,8 +457,9 @@ public:
         for (int i = 0; i < count; ++i) {
             Cell& c = cells[i];
             if (hit && c.soonest > best) break;
+            // Until a touch, the path's end is where the first pass culled the cell.
             float enter = 0.0f;
-            if (!cull(c, best, enter)) continue;
+            if (hit && !cull(c, best, enter)) continue;
             const Vector3 v00(c.x * cx, at(c.x, c.z), c.z * cz), v10((c.x + 1) * cx, at(c.x + 1, c.z), c.z * cz),
                 v01(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz), v11((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz);
             const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
