@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -142,6 +143,8 @@ public:
         return ray.Enters(mn.m_floats, mx.m_floats, maxT, t);
     }
     Pose pose() const {
+        // A terrain keeps to the world axes: only its position counts.
+        if (terrain_) return Pose{V3(base_.getOrigin()), Quaternion::identity()};
         if (!compound_) return ToPose(base_);
         if (!haveWorld_) world_ = base_ * compound_->getChildTransform(child_);
         return ToPose(world_);
@@ -200,7 +203,9 @@ void ForEachCollider(const btCollisionObject* object, const QueryFilter& filter,
 template <class Leaf>
 void WalkRay(btCollisionWorld& world, const Vector3& origin, const Vector3& dir, float maxT, float inflate,
              const float& best, Leaf&& leaf) {
-    auto* dbvt = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+    // The worlds' broadphase is Bullet's tree one (a type check cheaper than a cast).
+    btBroadphaseInterface* broadphase = world.getBroadphase();
+    auto* dbvt = typeid(*broadphase) == typeid(btDbvtBroadphase) ? static_cast<btDbvtBroadphase*>(broadphase) : nullptr;
     if (!dbvt) {
         // Another broadphase: its own walk, without the pruning.
         struct Adapter final : btBroadphaseRayCallback {
