@@ -286,6 +286,25 @@ TEST_F(ClutteredScene, ShortQueriesAndSphereCastsFindWhatTestingEveryColliderFin
     }
 }
 
+// Queries keep finding the right worlds while scenes are loaded anew, worlds made and destroyed.
+TEST_F(PhysicsTest, QueriesFollowTheWorldsAcrossSceneLoads) {
+    auto hitName = [](const Vector3& from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vector3::down(), hit, 10.0f) ? hit.collider->name() : std::string("-");
+    };
+    Box("first", {0, 0, 0}, Vector3::one());
+    EXPECT_EQ(hitName({0, 5, 0}), "first");
+    engine.LoadSceneNow(0);  // the old scene and its world go
+    EXPECT_EQ(hitName({0, 5, 0}), "-");
+    Box("second", {0, 0, 0}, Vector3::one());  // the new scene's world is made now
+    EXPECT_EQ(hitName({0, 5, 0}), "second");
+    Object::DontDestroyOnLoad(Box("kept", {4, 0, 0}, Vector3::one()));
+    EXPECT_EQ(hitName({4, 5, 0}), "kept");
+    engine.LoadSceneNow(0);
+    EXPECT_EQ(hitName({0, 5, 0}), "-");
+    EXPECT_EQ(hitName({4, 5, 0}), "kept") << "in the persistent scene's world";
+}
+
 TEST_F(QueryScene, GlobalTriggerSettingDecidesUseGlobal) {
     Physics::SetQueriesHitTriggers(false);
     RaycastHit hit;
