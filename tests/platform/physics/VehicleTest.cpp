@@ -88,5 +88,38 @@ TEST_F(VehicleTest, MotorTorqueDrivesForwardSteeringTurnsRightAndBrakesStop) {
     for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
 }
 
+TEST_F(VehicleTest, ParkedCarSleepsThroughAMovingTriggerNobodyHearsAndWakesOtherwise) {
+    struct Case {
+        const char* what;
+        bool trigger;
+        bool heard;  // a behaviour on the car takes trigger calls
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"a trigger nobody hears sweeps over it", true, false, false},
+        {"a trigger the car hears sweeps over it", true, true, true},
+        {"a solid collider moves beside it", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<std::string> log;
+        if (c.heard) car->AddComponent<ContactLog>(&log);
+        // Like the zone's wall: a static collider that moves every step, here a slab at the height
+        // of the roof that slides along the road over the car.
+        GameObject* mover = Box("mover", {0, 1.2f, 10}, {4, 0.5f, 6});
+        if (c.trigger) mover->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Drive(0.0f, 1500.0f, 0.0f);
+        Step(150);
+        ASSERT_TRUE(rb->IsSleeping()) << c.what << ": a braked car at rest sleeps";
+        bool woke = false;
+        for (int i = 0; i < 10 && !woke; ++i) {
+            mover->transform()->SetPosition({0, 1.2f, 9.0f - i});
+            Step();
+            woke = !rb->IsSleeping();
+        }
+        EXPECT_EQ(woke, c.wakes) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace phystest
