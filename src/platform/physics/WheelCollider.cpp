@@ -15,6 +15,7 @@ Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
 bool Finite(float v) { return std::isfinite(v); }
+bool SameBits(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 WheelCollider::~WheelCollider() { LeaveWorldQuietly(); }
@@ -95,19 +96,30 @@ bool WheelCollider::isGrounded() const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform* t = transform();
     float suspension = suspensionDistance_;
-    float rolled = 0.0f;
+    float turned = 0.0f;  // the wheel's roll in radians, as the vehicle keeps it
     const Rigidbody* car = registeredBody();
     if (car && car->vehicle_ && wheelIndex() >= 0) {
         const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
         if (wheelIndex() < vehicle->getNumWheels()) {
             const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
             suspension = info.m_raycastInfo.m_suspensionLength;
-            rolled = std::fmod(info.m_rotation, 2.0f * Mathf::PI) * Mathf::Rad2Deg;
+            turned = info.m_rotation;
         }
     }
+    // The version is taken before the pose is read: any later move of the wheel or the car changes it.
+    PoseMemo& memo = poseMemo_;
+    const uint32_t version = t->changeVersion();
+    if (memo.valid && memo.transformVersion == version && memo.suspension == suspension && memo.rotation == turned &&
+        memo.steer == steerAngle_ && SameBits(memo.center, center_)) {
+        position = memo.position;
+        rotation = memo.rotationOut;
+        return;
+    }
+    const float rolled = std::fmod(turned, 2.0f * Mathf::PI) * Mathf::Rad2Deg;
     position = t->TransformPoint(center_) - t->up() * suspension;
     rotation = t->rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::up()) *
                Quaternion::AngleAxis(rolled, Vector3::right());
+    memo = PoseMemo{true, version, center_, suspension, turned, steerAngle_, position, rotation};
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {

@@ -79,4 +79,15 @@ private:
     float brakeTorque_ = 0.0f;
     float steerAngle_ = 0.0f;
     Ref<Collider> groundCollider_;  // written by the vehicle's ray each step
+    // The last world pose worked out and what it came from: a parked car's wheel asks the same
+    // every frame.
+    struct PoseMemo {
+        bool valid = false;
+        uint32_t transformVersion = 0;
+        Vector3 center;
+        float suspension = 0.0f, rotation = 0.0f, steer = 0.0f;
+        Vector3 position;
+        Quaternion rotationOut;
+    };
+    mutable PoseMemo poseMemo_;
 };

@@ -121,5 +121,31 @@ TEST_F(VehicleTest, ParkedCarSleepsThroughAMovingTriggerNobodyHearsAndWakesOther
     }
 }
 
+TEST_F(VehicleTest, WheelPoseOfAParkedCarFollowsSteeringAndMoves) {
+    Drive(0.0f, 1500.0f, 0.0f);
+    Step(150);
+    ASSERT_TRUE(rb->IsSleeping());
+    Vector3 p0;
+    Quaternion q0;
+    wheels[0]->GetWorldPose(p0, q0);
+    Vector3 p;
+    Quaternion q;
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_EQ(p, p0);
+
+    // Steering a car that stays asleep turns the wheel on the spot.
+    wheels[0]->SetSteerAngle(30.0f);
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_NEAR(Vector3::Distance(p, p0), 0.0f, 1e-5f);
+    EXPECT_NEAR(Quaternion::Angle(q0, q), 30.0f, 0.1f);
+    EXPECT_GT((q * Vector3::forward()).x, 0.4f) << "turned right";
+
+    // Moving the car (by its transform, before the physics hears of it) carries the wheel along.
+    car->transform()->SetPosition(car->transform()->position() + Vector3(5, 0, 0));
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_NEAR(p.x - p0.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(q0, q), 30.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace phystest
