@@ -19,6 +19,7 @@ constexpr float kProbeRadius = 0.3f;
 constexpr float kProbeHeight = 1.0f;    // above the feet
 constexpr float kProbeReach = 3.0f;
 constexpr float kProbeSlack = 0.5f;     // metres around the probe's path within which a car is looked for
+constexpr float kCarPartsReach = 20.0f;  // no collider of a car's body lies farther than this from its root
 constexpr int kProbeMask = ~((1 << 2) | (1 << 8));
 constexpr float kMinEnterHealth = 5.0f;
 constexpr float kExitSpeed = 10.0f;     // m/s forward above which the exit button does nothing
@@ -86,8 +87,11 @@ bool PlayerCarHandle::CarWithinProbe(const Vector3& from, const Vector3& directi
     Bounds swept(from, Vector3::zero());
     swept.Encapsulate(from + direction * kProbeReach);
     swept.Expand(2.0f * (kProbeRadius + kProbeSlack));
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("CAR")) {
-        if (!go->activeInHierarchy()) continue;
+    const float near = kCarPartsReach + swept.extents.magnitude();
+    // Only a car's own body makes the probe find it (the car is the body's CarController).
+    for (const CarController* car : Object::FindObjectsOfType<CarController>()) {
+        const GameObject* go = car->gameObject();
+        if ((go->transform()->position() - swept.center).sqrMagnitude() > near * near) continue;
         const Rigidbody* rb = go->GetComponent<Rigidbody>();
         if (!rb || !rb->enabled()) continue;  // a hidden car's colliders are off as well
         for (const Collider* c : rb->colliders())
