@@ -3,6 +3,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -129,20 +130,43 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (wheelIndex() >= vehicle->getNumWheels()) return false;
     const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
     if (!info.m_raycastInfo.m_isInContact) return false;
+    const btRigidBody* body = car->body_;
+    const float sign = brakeTorque_ > 0.0f ? -1.0f : 1.0f;
+    // Everything the contact is worked out from; a parked car's wheels ask the same every frame.
+    const btVector3& point = info.m_raycastInfo.m_contactPointWS;
+    const btVector3& normal = info.m_raycastInfo.m_contactNormalWS;
+    const btVector3& linear = body->getLinearVelocity();
+    const btVector3& angular = body->getAngularVelocity();
+    const btVector3& com = body->getCenterOfMassPosition();
+    const float inputs[19] = {point.x(),   point.y(),   point.z(),   normal.x(),  normal.y(),
+                              normal.z(),  linear.x(),  linear.y(),  linear.z(),  angular.x(),
+                              angular.y(), angular.z(), com.x(),     com.y(),     com.z(),
+                              info.m_wheelsSuspensionForce, info.m_skidInfo, steerAngle_, sign};
+    HitMemo& memo = hitMemo_;
+    const uint32_t version = transform()->changeVersion();
+    bool same = memo.valid && memo.transformVersion == version;
+    for (int i = 0; same && i < 19; ++i) same = memo.inputs[i] == inputs[i];
+    if (same) {
+        hit = memo.hit;
+        hit.collider = groundCollider_.get();
+        return true;
+    }
     hit = WheelHit();
-    hit.point = V3(info.m_raycastInfo.m_contactPointWS);
-    hit.normal = V3(info.m_raycastInfo.m_contactNormalWS).normalized();
+    hit.point = V3(point);
+    hit.normal = V3(normal).normalized();
     hit.force = info.m_wheelsSuspensionForce;
     const Vector3 heading =
         transform()->rotation() * (Quaternion::AngleAxis(steerAngle_, Vector3::up()) * Vector3::forward());
     hit.forwardDir = Vector3::ProjectOnPlane(heading, hit.normal).normalized();
     hit.sidewaysDir = Vector3::Cross(hit.normal, hit.forwardDir).normalized();
-    const btRigidBody* body = car->body_;
-    const Vector3 v = V3(body->getVelocityInLocalPoint(Bt(hit.point) - body->getCenterOfMassPosition()));
+    const Vector3 v = V3(body->getVelocityInLocalPoint(point - com));
     hit.sidewaysSlip = Vector3::Dot(v, hit.sidewaysDir);
-    const float sign = brakeTorque_ > 0.0f ? -1.0f : 1.0f;
     hit.forwardSlip = (1.0f - Mathf::Clamp01(info.m_skidInfo)) * sign;
     hit.collider = groundCollider_.get();
+    memo.valid = true;
+    memo.transformVersion = version;
+    std::copy(inputs, inputs + 19, memo.inputs);
+    memo.hit = hit;
     return true;
 }
 

@@ -90,4 +90,13 @@ private:
         Quaternion rotationOut;
     };
     mutable PoseMemo poseMemo_;
+    // The last ground contact worked out and what it came from (the vehicle's contact, the car's
+    // motion, the wheel's pose, steering and brake).
+    struct HitMemo {
+        bool valid = false;
+        uint32_t transformVersion = 0;
+        float inputs[19] = {};
+        WheelHit hit;
+    };
+    mutable HitMemo hitMemo_;
 };

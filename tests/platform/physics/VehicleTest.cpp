@@ -121,7 +121,7 @@ TEST_F(VehicleTest, ParkedCarSleepsThroughAMovingTriggerNobodyHearsAndWakesOther
     }
 }
 
-TEST_F(VehicleTest, WheelPoseOfAParkedCarFollowsSteeringAndMoves) {
+TEST_F(VehicleTest, WheelPoseAndGroundHitOfAParkedCarFollowSteeringAndMoves) {
     Drive(0.0f, 1500.0f, 0.0f);
     Step(150);
     ASSERT_TRUE(rb->IsSleeping());
@@ -132,13 +132,21 @@ TEST_F(VehicleTest, WheelPoseOfAParkedCarFollowsSteeringAndMoves) {
     Quaternion q;
     wheels[0]->GetWorldPose(p, q);
     EXPECT_EQ(p, p0);
+    WheelHit before, hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(before));
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.forwardDir, before.forwardDir);
 
-    // Steering a car that stays asleep turns the wheel on the spot.
+    // Steering a car that stays asleep turns the wheel on the spot, and its rolling direction.
     wheels[0]->SetSteerAngle(30.0f);
     wheels[0]->GetWorldPose(p, q);
     EXPECT_NEAR(Vector3::Distance(p, p0), 0.0f, 1e-5f);
     EXPECT_NEAR(Quaternion::Angle(q0, q), 30.0f, 0.1f);
     EXPECT_GT((q * Vector3::forward()).x, 0.4f) << "turned right";
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_NEAR(Vector3::Angle(before.forwardDir, hit.forwardDir), 30.0f, 0.5f);
+    EXPECT_GT(hit.forwardDir.x, 0.4f);
+    EXPECT_EQ(hit.collider, before.collider);
 
     // Moving the car (by its transform, before the physics hears of it) carries the wheel along.
     car->transform()->SetPosition(car->transform()->position() + Vector3(5, 0, 0));
