@@ -612,9 +612,10 @@ void MatchPilot::Update() {
                 jumpAt_ = 1e9f;
             }
         }
+        // It looks down for the ground only while the parachute prompt is there to press.
         RaycastHit below;
-        const bool low = Physics::Raycast(me, Vector3(0, -1, 0), below, kOpenHeight);
-        if (open && open->activeSelf() && low && now - openedAt_ > 1.0f) {
+        if (open && open->activeSelf() && now - openedAt_ > 1.0f &&
+            Physics::Raycast(me, Vector3(0, -1, 0), below, kOpenHeight)) {
             openedAt_ = now;
             Debug::Log("autopilot: opens the parachute");
             input_.Tap("Jump");
