@@ -165,6 +165,8 @@ void MatchPilot::LookUp() {
     redCircle_ = red ? red->GetComponent<RectTransform>() : nullptr;
     pickLists_.clear();
     roundTexts_.clear();
+    roundsRead_.clear();
+    roundsFrame_ = -1;
     kitText_ = nullptr;
     for (const Scene* sc : Engine::Current().loadedScenes())
         for (const auto& go : sc->objects()) {
@@ -183,16 +185,29 @@ void MatchPilot::LookUp() {
 }
 
 int MatchPilot::RoundsShown() const {
+    // The HUD changes between frames only: one reading a frame serves every question of that frame.
+    const int frame = Time::frameCount();
+    if (roundsFrame_ == frame && roundsRead_.size() == roundTexts_.size()) return roundsShown_;
+    roundsRead_.resize(roundTexts_.size());
     // A slot's count reads "12 / 90": the magazine and the rest.
     int total = -1;
-    for (const auto& ref : roundTexts_) {
-        const GameObject* go = ref.get();
+    for (size_t i = 0; i < roundTexts_.size(); ++i) {
+        const GameObject* go = roundTexts_[i].get();
         const Text* t = go && go->activeInHierarchy() ? go->GetComponent<Text>() : nullptr;
         if (!t || t->text().empty()) continue;
-        int mag = 0, rest = 0;
-        if (std::sscanf(t->text().c_str(), "%d / %d", &mag, &rest) < 1) continue;
-        total = std::max(total, 0) + std::max(mag, 0) + std::max(rest, 0);
+        // A count that reads as before is not parsed again.
+        ShownCount& read = roundsRead_[i];
+        if (!read.valid || read.text != t->text()) {
+            read.valid = true;
+            read.text = t->text();
+            read.mag = read.rest = 0;
+            read.parsed = std::sscanf(read.text.c_str(), "%d / %d", &read.mag, &read.rest) >= 1;
+        }
+        if (!read.parsed) continue;
+        total = std::max(total, 0) + std::max(read.mag, 0) + std::max(read.rest, 0);
     }
+    roundsFrame_ = frame;
+    roundsShown_ = total;
     return total;
 }
 
@@ -574,14 +589,16 @@ void MatchPilot::Update() {
     }
     // On its feet: ground under the body (a ball as wide as it, so that a rock's edge or a branch
     // it stands on counts), or no longer sinking once out of the aircraft.
-    RaycastHit under;
-    bool grounded = Physics::SphereCast(me + Vector3(0, kFootProbeLift, 0), kFootProbeRadius, Vector3(0, -1, 0), under,
-                                        kGroundProbe + kFootProbeLift);
     if (std::fabs(me.y - restY_) > kRestTolerance) {
         restY_ = me.y;
         restSince_ = now;
     }
-    if (jumpAt_ > 1e8f && now - restSince_ > kRestFor) grounded = true;
+    // Standing at one height for a while out of the aircraft is enough: no need to look down.
+    bool grounded = jumpAt_ > 1e8f && now - restSince_ > kRestFor;
+    RaycastHit under;
+    if (!grounded)
+        grounded = Physics::SphereCast(me + Vector3(0, kFootProbeLift, 0), kFootProbeRadius, Vector3(0, -1, 0), under,
+                                       kGroundProbe + kFootProbeLift);
     if (!grounded) {
         // In the aircraft it jumps a little while after the jump prompt shows; in the air it opens
         // the parachute as soon as the prompt offers it.
@@ -595,9 +612,10 @@ void MatchPilot::Update() {
                 jumpAt_ = 1e9f;
             }
         }
+        // It looks down for the ground only while the parachute prompt is there to press.
         RaycastHit below;
-        const bool low = Physics::Raycast(me, Vector3(0, -1, 0), below, kOpenHeight);
-        if (open && open->activeSelf() && low && now - openedAt_ > 1.0f) {
+        if (open && open->activeSelf() && now - openedAt_ > 1.0f &&
+            Physics::Raycast(me, Vector3(0, -1, 0), below, kOpenHeight)) {
             openedAt_ = now;
             Debug::Log("autopilot: opens the parachute");
             input_.Tap("Jump");

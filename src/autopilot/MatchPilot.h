@@ -5,6 +5,7 @@
 // sprints, jumps over what blocks it, strafes, aims, fires and heals.
 // Taps on interface buttons (jump, parachute, pickups) are the Autopilot's.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -115,6 +116,15 @@ private:
     float restY_ = 0.0f;                    // height it has kept since restSince_
     float restSince_ = 0.0f;
     std::vector<Ref<GameObject>> roundTexts_;  // the gun slots' round counts
+    /// A slot's count as last read, and what it said.
+    struct ShownCount {
+        bool valid = false, parsed = false;
+        std::string text;
+        int mag = 0, rest = 0;
+    };
+    mutable std::vector<ShownCount> roundsRead_;
+    mutable int roundsFrame_ = -1;  // the frame of roundsShown_
+    mutable int roundsShown_ = -1;
     Ref<GameObject> kitText_;               // the kit button's count
     uint32_t random_ = 0x2545F491u;
 };

@@ -24,8 +24,11 @@ void EmotesController::SetDance(int value) {
 
 void EmotesController::Update() {
     if (isMenu) return;
-    BasicBehaviour* hub = GetComponent<BasicBehaviour>();
-    ShootBehaviour* shoot = GetComponent<ShootBehaviour>();
+    // The player's hub and weapons are kept, and looked up again only while missing.
+    if (!hub_) hub_ = GetComponent<BasicBehaviour>();
+    if (!shoot_) shoot_ = GetComponent<ShootBehaviour>();
+    BasicBehaviour* hub = hub_.get();
+    ShootBehaviour* shoot = shoot_.get();
     const int weapon = shoot ? shoot->activeWeapon : 0;
     if (CDance != 0) {
         if ((hub && hub->IsMoving()) || (weapon != 0 && weapon != activeWepaon)) StopeDance();

@@ -4,6 +4,8 @@
 #include "platform/core/Core.h"
 
 class Animator;
+class BasicBehaviour;
+class ShootBehaviour;
 
 class EmotesController : public Behaviour {
 public:
@@ -24,4 +26,7 @@ public:
 
 private:
     void SetDance(int value);
+
+    Ref<BasicBehaviour> hub_;
+    Ref<ShootBehaviour> shoot_;
 };

@@ -9,6 +9,7 @@
 #include "movement/SlopeController.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Controls.h"
+#include "platform/math/Geometry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr float kProbeRadius = 0.3f;
 constexpr float kProbeHeight = 1.0f;    // above the feet
 constexpr float kProbeReach = 3.0f;
+constexpr float kProbeSlack = 0.5f;     // metres around the probe's path within which a car is looked for
+constexpr float kCarPartsReach = 20.0f;  // no collider of a car's body lies farther than this from its root
 constexpr int kProbeMask = ~((1 << 2) | (1 << 8));
 constexpr float kMinEnterHealth = 5.0f;
 constexpr float kExitSpeed = 10.0f;     // m/s forward above which the exit button does nothing
@@ -78,11 +81,33 @@ void PlayerCarHandle::LateUpdate() {
     }
 }
 
+bool PlayerCarHandle::CarWithinProbe(const Vector3& from, const Vector3& direction) {
+    // The box the probe sweeps through, with some slack: the probe meets colliders where the last
+    // physics step left them.
+    Bounds swept(from, Vector3::zero());
+    swept.Encapsulate(from + direction * kProbeReach);
+    swept.Expand(2.0f * (kProbeRadius + kProbeSlack));
+    const float near = kCarPartsReach + swept.extents.magnitude();
+    // Only a car's own body makes the probe find it (the car is the body's CarController).
+    for (const CarController* car : Object::FindObjectsOfType<CarController>()) {
+        const GameObject* go = car->gameObject();
+        if ((go->transform()->position() - swept.center).sqrMagnitude() > near * near) continue;
+        const Rigidbody* rb = go->GetComponent<Rigidbody>();
+        if (!rb || !rb->enabled()) continue;  // a hidden car's colliders are off as well
+        for (const Collider* c : rb->colliders())
+            if (c && c->enabled() && c->bounds().Intersects(swept)) return true;
+    }
+    return false;
+}
+
 void PlayerCarHandle::NoCar() {
     RaycastHit hit;
     const Vector3 from = transform()->position() + Vector3::up() * kProbeHeight;
+    const Vector3 ahead = transform()->forward();
     CarController* found = nullptr;
-    if (Physics::SphereCast(from, kProbeRadius, transform()->forward(), hit, kProbeReach, kProbeMask,
+    // Only a car's body counts, so with none within reach the probe is spared.
+    if (CarWithinProbe(from, ahead) &&
+        Physics::SphereCast(from, kProbeRadius, ahead, hit, kProbeReach, kProbeMask,
                             QueryTriggerInteraction::Ignore) &&
         hit.rigidbody && hit.rigidbody->gameObject()->CompareTag("CAR"))
         found = hit.rigidbody->GetComponent<CarController>();

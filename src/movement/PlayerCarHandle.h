@@ -54,6 +54,8 @@ public:
     void GetOutandDie();
 
 private:
+    /// Whether the body of some shown car lies near the path of the car probe.
+    static bool CarWithinProbe(const Vector3& from, const Vector3& direction);
     void SetRig(std::vector<Ref<GameObject>>& rig, std::vector<char>& remembered, bool show);
     void SetOnFootBehaviours(bool on);
     void Unseat();

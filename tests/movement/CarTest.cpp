@@ -1,4 +1,6 @@
 // Cars: presence by camera distance, getting in and out, damage, destruction and ramming.
+#include <cmath>
+
 #include "combat/Blast.h"
 #include "combat/Bullet.h"
 #include "content/templates/CombatEffects.h"
@@ -80,6 +82,36 @@ TEST_F(Car, EnterButtonNeedsFiveHealth) {
     Frames(3);
     EXPECT_FALSE(Shown(handle->EnterButton));
     EXPECT_EQ(handle->Car.get(), nullptr);
+}
+
+TEST_F(Car, TheCarProbeFindsTheCarFromEveryPlaceAroundItThatItsSweepReaches) {
+    // The player stands on a ring of places round a car, facing several ways; the car it offers
+    // must be the one a sweep of its probe meets (a ball of 0.3 m from 1 m above the feet, 3 m ahead).
+    CarController* car = SpawnCar({0.0f, kPlain, -10.0f}, 30.0f);
+    Frames(60);
+    const int mask = ~((1 << 2) | (1 << 8));
+    int offered = 0, refused = 0;
+    for (float distance : {1.9f, 2.6f, 3.4f, 4.2f, 6.0f}) {
+        for (int around = 0; around < 12; ++around) {
+            for (float turn : {0.0f, 25.0f, -25.0f, 60.0f}) {
+                const float a = around * 30.0f * Mathf::Deg2Rad;
+                const Vector3 centre = car->transform()->position();
+                const Vector3 at(centre.x + std::sin(a) * distance, kPlain, centre.z + std::cos(a) * distance);
+                const float yaw = Mathf::Atan2(centre.x - at.x, centre.z - at.z) * Mathf::Rad2Deg + turn;
+                PlacePlayer(at, yaw);
+                Frames(2);
+                Transform* t = handle->transform();
+                RaycastHit hit;
+                const bool meets = Physics::SphereCast(t->position() + Vector3::up(), 0.3f, t->forward(), hit, 3.0f, mask,
+                                                       QueryTriggerInteraction::Ignore) &&
+                                   hit.rigidbody == car->_rigidbody.get();
+                EXPECT_EQ(handle->Car.get() == car, meets) << distance << " m, " << around * 30 << " deg, turned " << turn;
+                (meets ? offered : refused)++;
+            }
+        }
+    }
+    EXPECT_GT(offered, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(Car, EnteringSeatsThePlayerAndHandsOverControlsAndCamera) {

@@ -412,8 +412,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void RebuildVehicle(Rigidbody* rb);
     void DestroyVehicle(Rigidbody* rb);
     void DropPairsOf(btCollisionObject* object);
-    void WakeAround(const btCollisionObject* object);
-    void WakeAroundBox(btVector3 mn, btVector3 mx);
+    /// Wakes the bodies whose boxes touch the object's. With `movedTrigger` (a static trigger that
+    /// moved), a sleeping body is woken only when its parts take trigger calls with it: the others'
+    /// overlap with it is never worked out, so waking them would only set parked cars stepping again.
+    void WakeAround(const btCollisionObject* object, const Collider* movedTrigger = nullptr);
+    void WakeAroundBox(btVector3 mn, btVector3 mx, const Collider* movedTrigger = nullptr);
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
     static Pose ChildPose(const RootFrame& frame, const Collider* c);
@@ -951,22 +954,30 @@ void PhysicsWorld::Impl::DropPairsOf(btCollisionObject* object) {
         world.getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), &dispatcher);
 }
 
-void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object) {
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject* object, const Collider* movedTrigger) {
     if (!object || !object->getCollisionShape() || bodies.empty()) return;
     btVector3 mn, mx;
     object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
-    WakeAroundBox(mn, mx);
+    WakeAroundBox(mn, mx, movedTrigger);
 }
 
-void PhysicsWorld::Impl::WakeAroundBox(btVector3 mn, btVector3 mx) {
+void PhysicsWorld::Impl::WakeAroundBox(btVector3 mn, btVector3 mx, const Collider* movedTrigger) {
     if (bodies.empty()) return;
     struct Waker final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (const PhysicsObjectTag* t = TagOf(o); t && t->dynamic) o->activate(true);
+            const PhysicsObjectTag* t = TagOf(o);
+            if (!t || !t->dynamic) return true;
+            // A sleeper stays asleep when the trigger that moved is heard by none of its parts.
+            if (trigger && t->body && o->getActivationState() == ISLAND_SLEEPING &&
+                !PartsHeard(t->body, false, trigger) && !PartsHeard(t->body, true, trigger))
+                return true;
+            o->activate(true);
             return true;
         }
+        const Collider* trigger = nullptr;
     } waker;
+    waker.trigger = movedTrigger;
     const btVector3 pad(kCollisionContactOffset, kCollisionContactOffset, kCollisionContactOffset);
     mn -= pad;
     mx += pad;
@@ -1028,8 +1039,10 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
         WarningLimiter::Warn("Physics: the transform of '" + c->name() + "' is not finite; its collider stays put");
         return;
     }
-    // Bodies resting on or inside a static collider that moves wake up, at both places.
-    WakeAround(c->object_);
+    // Bodies resting on or inside a static collider that moves wake up, at both places (for a
+    // trigger, those that hear it).
+    const Collider* movedTrigger = c->isTrigger() ? c : nullptr;
+    WakeAround(c->object_, movedTrigger);
     if (scale != c->shapeScale_) {
         // A resized collider keeps its Bullet object and broadphase entry when its shape can be
         // resized in place: taking it out and in again makes the broadphase pair its box anew with
@@ -1043,7 +1056,7 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
     c->syncedVersion_ = t->changeVersion();
     c->object_->setWorldTransform(Bt(ShapeWorldPose(c)));
     world.updateSingleAabb(c->object_);
-    WakeAround(c->object_);
+    WakeAround(c->object_, movedTrigger);
 }
 
 void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome,

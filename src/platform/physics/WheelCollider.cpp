@@ -3,6 +3,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@ Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
 bool Finite(float v) { return std::isfinite(v); }
+bool SameBits(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 WheelCollider::~WheelCollider() { LeaveWorldQuietly(); }
@@ -95,19 +97,30 @@ bool WheelCollider::isGrounded() const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform* t = transform();
     float suspension = suspensionDistance_;
-    float rolled = 0.0f;
+    float turned = 0.0f;  // the wheel's roll in radians, as the vehicle keeps it
     const Rigidbody* car = registeredBody();
     if (car && car->vehicle_ && wheelIndex() >= 0) {
         const auto* vehicle = static_cast<const btRaycastVehicle*>(car->vehicle_);
         if (wheelIndex() < vehicle->getNumWheels()) {
             const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
             suspension = info.m_raycastInfo.m_suspensionLength;
-            rolled = std::fmod(info.m_rotation, 2.0f * Mathf::PI) * Mathf::Rad2Deg;
+            turned = info.m_rotation;
         }
     }
+    // The version is taken before the pose is read: any later move of the wheel or the car changes it.
+    PoseMemo& memo = poseMemo_;
+    const uint32_t version = t->changeVersion();
+    if (memo.valid && memo.transformVersion == version && memo.suspension == suspension && memo.rotation == turned &&
+        memo.steer == steerAngle_ && SameBits(memo.center, center_)) {
+        position = memo.position;
+        rotation = memo.rotationOut;
+        return;
+    }
+    const float rolled = std::fmod(turned, 2.0f * Mathf::PI) * Mathf::Rad2Deg;
     position = t->TransformPoint(center_) - t->up() * suspension;
     rotation = t->rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::up()) *
                Quaternion::AngleAxis(rolled, Vector3::right());
+    memo = PoseMemo{true, version, center_, suspension, turned, steerAngle_, position, rotation};
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
@@ -117,20 +130,43 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (wheelIndex() >= vehicle->getNumWheels()) return false;
     const btWheelInfo& info = vehicle->getWheelInfo(wheelIndex());
     if (!info.m_raycastInfo.m_isInContact) return false;
+    const btRigidBody* body = car->body_;
+    const float sign = brakeTorque_ > 0.0f ? -1.0f : 1.0f;
+    // Everything the contact is worked out from; a parked car's wheels ask the same every frame.
+    const btVector3& point = info.m_raycastInfo.m_contactPointWS;
+    const btVector3& normal = info.m_raycastInfo.m_contactNormalWS;
+    const btVector3& linear = body->getLinearVelocity();
+    const btVector3& angular = body->getAngularVelocity();
+    const btVector3& com = body->getCenterOfMassPosition();
+    const float inputs[19] = {point.x(),   point.y(),   point.z(),   normal.x(),  normal.y(),
+                              normal.z(),  linear.x(),  linear.y(),  linear.z(),  angular.x(),
+                              angular.y(), angular.z(), com.x(),     com.y(),     com.z(),
+                              info.m_wheelsSuspensionForce, info.m_skidInfo, steerAngle_, sign};
+    HitMemo& memo = hitMemo_;
+    const uint32_t version = transform()->changeVersion();
+    bool same = memo.valid && memo.transformVersion == version;
+    for (int i = 0; same && i < 19; ++i) same = memo.inputs[i] == inputs[i];
+    if (same) {
+        hit = memo.hit;
+        hit.collider = groundCollider_.get();
+        return true;
+    }
     hit = WheelHit();
-    hit.point = V3(info.m_raycastInfo.m_contactPointWS);
-    hit.normal = V3(info.m_raycastInfo.m_contactNormalWS).normalized();
+    hit.point = V3(point);
+    hit.normal = V3(normal).normalized();
     hit.force = info.m_wheelsSuspensionForce;
     const Vector3 heading =
         transform()->rotation() * (Quaternion::AngleAxis(steerAngle_, Vector3::up()) * Vector3::forward());
     hit.forwardDir = Vector3::ProjectOnPlane(heading, hit.normal).normalized();
     hit.sidewaysDir = Vector3::Cross(hit.normal, hit.forwardDir).normalized();
-    const btRigidBody* body = car->body_;
-    const Vector3 v = V3(body->getVelocityInLocalPoint(Bt(hit.point) - body->getCenterOfMassPosition()));
+    const Vector3 v = V3(body->getVelocityInLocalPoint(point - com));
     hit.sidewaysSlip = Vector3::Dot(v, hit.sidewaysDir);
-    const float sign = brakeTorque_ > 0.0f ? -1.0f : 1.0f;
     hit.forwardSlip = (1.0f - Mathf::Clamp01(info.m_skidInfo)) * sign;
     hit.collider = groundCollider_.get();
+    memo.valid = true;
+    memo.transformVersion = version;
+    std::copy(inputs, inputs + 19, memo.inputs);
+    memo.hit = hit;
     return true;
 }
 

@@ -79,4 +79,24 @@ private:
     float brakeTorque_ = 0.0f;
     float steerAngle_ = 0.0f;
     Ref<Collider> groundCollider_;  // written by the vehicle's ray each step
+    // The last world pose worked out and what it came from: a parked car's wheel asks the same
+    // every frame.
+    struct PoseMemo {
+        bool valid = false;
+        uint32_t transformVersion = 0;
+        Vector3 center;
+        float suspension = 0.0f, rotation = 0.0f, steer = 0.0f;
+        Vector3 position;
+        Quaternion rotationOut;
+    };
+    mutable PoseMemo poseMemo_;
+    // The last ground contact worked out and what it came from (the vehicle's contact, the car's
+    // motion, the wheel's pose, steering and brake).
+    struct HitMemo {
+        bool valid = false;
+        uint32_t transformVersion = 0;
+        float inputs[19] = {};
+        WheelHit hit;
+    };
+    mutable HitMemo hitMemo_;
 };

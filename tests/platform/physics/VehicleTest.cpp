@@ -88,5 +88,72 @@ TEST_F(VehicleTest, MotorTorqueDrivesForwardSteeringTurnsRightAndBrakesStop) {
     for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded());
 }
 
+TEST_F(VehicleTest, ParkedCarSleepsThroughAMovingTriggerNobodyHearsAndWakesOtherwise) {
+    struct Case {
+        const char* what;
+        bool trigger;
+        bool heard;  // a behaviour on the car takes trigger calls
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"a trigger nobody hears sweeps over it", true, false, false},
+        {"a trigger the car hears sweeps over it", true, true, true},
+        {"a solid collider moves beside it", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<std::string> log;
+        if (c.heard) car->AddComponent<ContactLog>(&log);
+        // Like the zone's wall: a static collider that moves every step, here a slab at the height
+        // of the roof that slides along the road over the car.
+        GameObject* mover = Box("mover", {0, 1.2f, 10}, {4, 0.5f, 6});
+        if (c.trigger) mover->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Drive(0.0f, 1500.0f, 0.0f);
+        Step(150);
+        ASSERT_TRUE(rb->IsSleeping()) << c.what << ": a braked car at rest sleeps";
+        bool woke = false;
+        for (int i = 0; i < 10 && !woke; ++i) {
+            mover->transform()->SetPosition({0, 1.2f, 9.0f - i});
+            Step();
+            woke = !rb->IsSleeping();
+        }
+        EXPECT_EQ(woke, c.wakes) << c.what;
+    }
+}
+
+TEST_F(VehicleTest, WheelPoseAndGroundHitOfAParkedCarFollowSteeringAndMoves) {
+    Drive(0.0f, 1500.0f, 0.0f);
+    Step(150);
+    ASSERT_TRUE(rb->IsSleeping());
+    Vector3 p0;
+    Quaternion q0;
+    wheels[0]->GetWorldPose(p0, q0);
+    Vector3 p;
+    Quaternion q;
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_EQ(p, p0);
+    WheelHit before, hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(before));
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.forwardDir, before.forwardDir);
+
+    // Steering a car that stays asleep turns the wheel on the spot, and its rolling direction.
+    wheels[0]->SetSteerAngle(30.0f);
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_NEAR(Vector3::Distance(p, p0), 0.0f, 1e-5f);
+    EXPECT_NEAR(Quaternion::Angle(q0, q), 30.0f, 0.1f);
+    EXPECT_GT((q * Vector3::forward()).x, 0.4f) << "turned right";
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_NEAR(Vector3::Angle(before.forwardDir, hit.forwardDir), 30.0f, 0.5f);
+    EXPECT_GT(hit.forwardDir.x, 0.4f);
+    EXPECT_EQ(hit.collider, before.collider);
+
+    // Moving the car (by its transform, before the physics hears of it) carries the wheel along.
+    car->transform()->SetPosition(car->transform()->position() + Vector3(5, 0, 0));
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_NEAR(p.x - p0.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(q0, q), 30.0f, 0.1f);
+}
+
 }  // namespace
 }  // namespace phystest
