@@ -299,6 +299,16 @@ void ConvexTerrainAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArr
 void ConvexTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
                                               const btCollisionObjectWrapper* body1Wrap,
                                               const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    // The shape's box in the concave shape's space.
+    const btTransform inConcave = body1Wrap->getWorldTransform().inverse() * body0Wrap->getWorldTransform();
+    btVector3 boxMin, boxMax;
+    body0Wrap->getCollisionShape()->getAabb(inConcave, boxMin, boxMax);
+    Collide(body0Wrap, body1Wrap, dispatchInfo, resultOut, boxMin, boxMax);
+}
+
+void ConvexTerrainAlgorithm::Collide(const btCollisionObjectWrapper* body0Wrap,
+                                     const btCollisionObjectWrapper* body1Wrap, const btDispatcherInfo& dispatchInfo,
+                                     btManifoldResult* resultOut, btVector3 boxMin, btVector3 boxMax) {
     const auto* convex = static_cast<const btConvexShape*>(body0Wrap->getCollisionShape());
     const auto* capsule =
         convex->getShapeType() == CAPSULE_SHAPE_PROXYTYPE ? static_cast<const btCapsuleShape*>(convex) : nullptr;
@@ -325,12 +335,10 @@ void ConvexTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* bo
     walk.q = capsule ? at.getBasis().getColumn(capsule->getUpAxis()) * walk.halfHeight : btVector3(0, 0, 0);
     walk.p = -walk.q;
 
-    // The shape's box in the concave shape's space, grown by the triangles' margin.
-    const btTransform inConcave = body1Wrap->getWorldTransform().inverse() * at;
-    convex->getAabb(inConcave, walk.boxMin, walk.boxMax);
+    // The shape's box grown by the triangles' margin.
     const btScalar extra = walk.triangleMargin + resultOut->m_closestPointDistanceThreshold;
-    walk.boxMin -= btVector3(extra, extra, extra);
-    walk.boxMax += btVector3(extra, extra, extra);
+    walk.boxMin = boxMin - btVector3(extra, extra, extra);
+    walk.boxMax = boxMax + btVector3(extra, extra, extra);
 
     manifold_->setBodies(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject());
     if (!FieldWalk::Walk(*concave, walk, walk.boxMin, walk.boxMax))

@@ -1,0 +1,219 @@
+#include "platform/physics/BodyPartsAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <new>
+
+#include "platform/physics/ConvexTerrainAlgorithm.h"
+#include "platform/physics/TerrainCollider.h"
+
+namespace {
+// A child whose box is this far (metres) above every terrain sample around it, on top of the
+// terrain's margin and Bullet's contact breaking distance, meets no triangle there: its walk is
+// skipped. Bullet has refreshed its old contact points by then, and the walk would add none.
+constexpr float kTerrainClearance = 0.05f;
+
+Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// The terrain collider behind a field whose top can be read (grids keep to the world axes); null
+// when it cannot (a field of Bullet's own without a collider, or a turned one).
+const TerrainCollider* ReadableTerrain(const btCollisionObjectWrapper* terrainWrap) {
+    const auto* terrain = static_cast<const TerrainCollider*>(terrainWrap->getCollisionShape()->getUserPointer());
+    if (!terrain || terrainWrap->getWorldTransform().getBasis() != btMatrix3x3::getIdentity()) return nullptr;
+    return terrain;
+}
+}  // namespace
+
+BodyPartsAlgorithm::CreateFunc::CreateFunc(bool s) : swapped(s) {}
+
+btCollisionAlgorithm* BodyPartsAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
+    const btCollisionObjectWrapper* body1Wrap) {
+    const auto* compound = static_cast<const btCompoundShape*>((swapped ? body1Wrap : body0Wrap)->getCollisionShape());
+    if (compound->getDynamicAabbTree()) {
+        // Bullet's algorithm visits such children in its tree's order: leave them to it.
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btCompoundCollisionAlgorithm));
+        return new (mem) btCompoundCollisionAlgorithm(ci, body0Wrap, body1Wrap, swapped);
+    }
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BodyPartsAlgorithm));
+    return new (mem) BodyPartsAlgorithm(ci, body0Wrap, body1Wrap, swapped);
+}
+
+void BodyPartsAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst,
+                                  CreateFunc& terrainFirst) {
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &compoundFirst);
+    dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &terrainFirst);
+}
+
+BodyPartsAlgorithm::BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                       const btCollisionObjectWrapper* body0Wrap,
+                                       const btCollisionObjectWrapper* body1Wrap, bool swapped)
+    : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap), sharedManifold_(ci.m_manifold), swapped_(swapped) {
+    const auto* compound = static_cast<const btCompoundShape*>((swapped ? body1Wrap : body0Wrap)->getCollisionShape());
+    revision_ = compound->getUpdateRevision();
+    MakeChildAlgorithms(body0Wrap, body1Wrap);
+}
+
+BodyPartsAlgorithm::~BodyPartsAlgorithm() { DropChildAlgorithms(); }
+
+void BodyPartsAlgorithm::Adopt(Child& child, btCollisionAlgorithm* algorithm) {
+    child.algorithm = algorithm;
+    child.walk = dynamic_cast<ConvexTerrainAlgorithm*>(algorithm);
+}
+
+void BodyPartsAlgorithm::Drop(Child& child) {
+    if (!child.algorithm) return;
+    child.algorithm->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(child.algorithm);
+    child.algorithm = nullptr;
+    child.walk = nullptr;
+}
+
+// As Bullet's compound algorithm does for a compound without a tree: an algorithm for every child
+// at once, in the children's order (their manifolds join the dispatcher's list in that order).
+void BodyPartsAlgorithm::MakeChildAlgorithms(const btCollisionObjectWrapper* body0Wrap,
+                                             const btCollisionObjectWrapper* body1Wrap) {
+    const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1Wrap : body0Wrap;
+    const btCollisionObjectWrapper* terrainWrap = swapped_ ? body0Wrap : body1Wrap;
+    const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+    const int count = compound->getNumChildShapes();
+    children_.resize(count);
+    for (int i = 0; i < count; ++i) {
+        // The compound's pose stands in for the child's: an algorithm reads poses only when it runs.
+        btCollisionObjectWrapper childWrap(compoundWrap, compound->getChildShape(i), compoundWrap->getCollisionObject(),
+                                           compoundWrap->getWorldTransform(), -1, i);
+        Adopt(children_[i],
+              m_dispatcher->findAlgorithm(&childWrap, terrainWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
+    }
+}
+
+void BodyPartsAlgorithm::DropChildAlgorithms() {
+    for (int i = 0; i < children_.size(); ++i) Drop(children_[i]);
+}
+
+void BodyPartsAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
+    for (int i = 0; i < children_.size(); ++i)
+        if (children_[i].algorithm) children_[i].algorithm->getAllContactManifolds(manifoldArray);
+}
+
+void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
+                                          const btCollisionObjectWrapper* body1Wrap,
+                                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1Wrap : body0Wrap;
+    const btCollisionObjectWrapper* terrainWrap = swapped_ ? body0Wrap : body1Wrap;
+    const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+    if (compound->getUpdateRevision() != revision_) {
+        // Children came or went: every child algorithm anew, as Bullet does.
+        DropChildAlgorithms();
+        MakeChildAlgorithms(body0Wrap, body1Wrap);
+        revision_ = compound->getUpdateRevision();
+    }
+    const int count = children_.size();
+    if (count == 0) return;
+
+    // Every child manifold with points is refreshed first, whether its child is looked at or not.
+    for (int i = 0; i < count; ++i) {
+        if (!children_[i].algorithm) continue;
+        manifolds_.resize(0);
+        children_[i].algorithm->getAllContactManifolds(manifolds_);
+        for (int m = 0; m < manifolds_.size(); ++m) {
+            if (!manifolds_[m]->getNumContacts()) continue;
+            resultOut->setPersistentManifold(manifolds_[m]);
+            resultOut->refreshContactPoints();
+            resultOut->setPersistentManifold(nullptr);
+        }
+    }
+
+    // Each child's pose and box, once, and the box of them all.
+    const btTransform& bodyPose = compoundWrap->getWorldTransform();
+    btVector3 allMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), allMax = -allMin;
+    for (int i = 0; i < count; ++i) {
+        Child& c = children_[i];
+        c.world = bodyPose * compound->getChildTransform(i);
+        compound->getChildShape(i)->getAabb(c.world, c.boxMin, c.boxMax);
+        allMin.setMin(c.boxMin);
+        allMax.setMax(c.boxMax);
+    }
+    btVector3 terrainMin, terrainMax;
+    const btCollisionShape* field = terrainWrap->getCollisionShape();
+    field->getAabb(terrainWrap->getWorldTransform(), terrainMin, terrainMax);
+
+    // The terrain's top under the whole body: a child above it is clear, the rest ask for their own.
+    const TerrainCollider* terrain = ReadableTerrain(terrainWrap);
+    const float clearance = field->getMargin() + gContactBreakingThreshold + kTerrainClearance;
+    const Vector3 fieldAt = V3(terrainWrap->getWorldTransform().getOrigin());
+    const float bodyTop = terrain ? terrain->TopAround(fieldAt, V3(allMin), V3(allMax)) : 0.0f;
+    const auto clear = [&](const Child& c) {
+        if (!terrain) return false;
+        if (c.boxMin.y() > bodyTop + clearance) return true;
+        return c.boxMin.y() > terrain->TopAround(fieldAt, V3(c.boxMin), V3(c.boxMax)) + clearance;
+    };
+
+    const btScalar reach = resultOut->m_closestPointDistanceThreshold;
+    const btVector3 extend(reach, reach, reach);
+    const btTransform fieldInverse = terrainWrap->getWorldTransform().inverse();
+    const btCollisionObject* compoundObject = compoundWrap->getCollisionObject();
+    for (int i = 0; i < count; ++i) {
+        Child& c = children_[i];
+        const btCollisionShape* shape = compound->getChildShape(i);
+        if (clear(c)) continue;
+        if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(field, shape)) continue;
+        if (!TestAabbAgainstAabb2(c.boxMin - extend, c.boxMax + extend, terrainMin, terrainMax)) continue;
+
+        btCollisionObjectWrapper childWrap(compoundWrap, shape, compoundObject, c.world, -1, i);
+        btCollisionAlgorithm* algorithm = nullptr;
+        ConvexTerrainAlgorithm* walk = nullptr;
+        if (reach > 0) {
+            // A closest-points query: an algorithm of its own for this once.
+            algorithm = m_dispatcher->findAlgorithm(&childWrap, terrainWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        } else {
+            if (!c.algorithm)
+                Adopt(c, m_dispatcher->findAlgorithm(&childWrap, terrainWrap, sharedManifold_,
+                                                     BT_CONTACT_POINT_ALGORITHMS));
+            algorithm = c.algorithm;
+            walk = c.walk;
+        }
+
+        const bool compoundIsA = resultOut->getBody0Internal() == compoundObject;
+        const btCollisionObjectWrapper* kept;
+        if (compoundIsA) {
+            kept = resultOut->getBody0Wrap();
+            resultOut->setBody0Wrap(&childWrap);
+            resultOut->setShapeIdentifiersA(-1, i);
+        } else {
+            kept = resultOut->getBody1Wrap();
+            resultOut->setBody1Wrap(&childWrap);
+            resultOut->setShapeIdentifiersB(-1, i);
+        }
+        if (walk) {
+            // Our terrain walk takes the child's box in the field's space from here.
+            btVector3 boxMin, boxMax;
+            shape->getAabb(fieldInverse * c.world, boxMin, boxMax);
+            walk->Collide(&childWrap, terrainWrap, dispatchInfo, resultOut, boxMin, boxMax);
+        } else {
+            algorithm->processCollision(&childWrap, terrainWrap, dispatchInfo, resultOut);
+        }
+        if (compoundIsA) {
+            resultOut->setBody0Wrap(kept);
+        } else {
+            resultOut->setBody1Wrap(kept);
+        }
+        if (reach > 0) {
+            algorithm->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(algorithm);
+        }
+    }
+
+    // A child whose box left the terrain's drops its algorithm (and its manifold), as in Bullet.
+    for (int i = 0; i < count; ++i) {
+        Child& c = children_[i];
+        if (c.algorithm && !TestAabbAgainstAabb2(c.boxMin, c.boxMax, terrainMin, terrainMax)) Drop(c);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// BodyPartsAlgorithm: Bullet's narrowphase for a compound (a body's parts) against a terrain. It keeps
+// the bookkeeping of Bullet's compound algorithm (one child algorithm per child, made with the pair
+// and again when a child comes back into the terrain's box; every child manifold with points
+// refreshed first; a child's algorithm dropped once its box leaves the terrain's), so contacts and
+// their order are Bullet's, but works out each child's pose and box once, and skips the terrain
+// walk of children clear above the ground: the whole body's box is held against the terrain's
+// samples first, and only children not clear of that top get a look of their own.
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btTransform.h>
+
+class btCollisionDispatcher;
+class btPersistentManifold;
+class ConvexTerrainAlgorithm;
+
+class BodyPartsAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    /// Makes the algorithm for a compound and a terrain, the compound first or (`swapped`) second.
+    /// A compound with its own tree of children gets Bullet's compound algorithm instead.
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(bool swapped);
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0Wrap,
+                                                       const btCollisionObjectWrapper* body1Wrap) override;
+        bool swapped;
+    };
+    /// Puts the two functions (compound first, terrain first) in charge of compound-terrain contacts.
+    static void Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst, CreateFunc& terrainFirst);
+
+    BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
+                       const btCollisionObjectWrapper* body1Wrap, bool swapped);
+    ~BodyPartsAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+    /// As Bullet's compound algorithm: the discrete world never asks this.
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1.0);
+    }
+    void getAllContactManifolds(btManifoldArray& manifoldArray) override;
+
+private:
+    struct Child {
+        btTransform world = btTransform::getIdentity();  // the child's pose in the world
+        btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};      // its box in the world
+        btCollisionAlgorithm* algorithm = nullptr;
+        ConvexTerrainAlgorithm* walk = nullptr;  // the same algorithm when it is our terrain walk
+    };
+    void MakeChildAlgorithms(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap);
+    void DropChildAlgorithms();
+    void Adopt(Child& child, btCollisionAlgorithm* algorithm);
+    void Drop(Child& child);
+
+    btAlignedObjectArray<Child> children_;
+    btAlignedObjectArray<btPersistentManifold*> manifolds_;  // scratch for the refresh
+    btPersistentManifold* sharedManifold_;
+    int revision_;
+    bool swapped_;
+};
