@@ -24,9 +24,10 @@ Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 // The terrain collider behind a field whose top can be read (grids keep to the world axes); null
 // when it cannot (a field of Bullet's own without a collider, or a turned one).
-const TerrainCollider* ReadableTerrain(const btCollisionObjectWrapper* terrainWrap) {
-    const auto* terrain = static_cast<const TerrainCollider*>(terrainWrap->getCollisionShape()->getUserPointer());
-    if (!terrain || terrainWrap->getWorldTransform().getBasis() != btMatrix3x3::getIdentity()) return nullptr;
+const TerrainCollider* ReadableTerrain(const btCollisionObjectWrapper* otherWrap) {
+    if (otherWrap->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return nullptr;
+    const auto* terrain = static_cast<const TerrainCollider*>(otherWrap->getCollisionShape()->getUserPointer());
+    if (!terrain || otherWrap->getWorldTransform().getBasis() != btMatrix3x3::getIdentity()) return nullptr;
     return terrain;
 }
 }  // namespace
@@ -47,9 +48,12 @@ btCollisionAlgorithm* BodyPartsAlgorithm::CreateFunc::CreateCollisionAlgorithm(
 }
 
 void BodyPartsAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst,
-                                  CreateFunc& terrainFirst) {
-    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &compoundFirst);
-    dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &terrainFirst);
+                                  CreateFunc& otherFirst) {
+    for (int other = 0; other < MAX_BROADPHASE_COLLISION_TYPES; ++other) {
+        if (other == COMPOUND_SHAPE_PROXYTYPE) continue;  // two compounds: Bullet's own algorithm for those
+        dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, other, &compoundFirst);
+        dispatcher.registerCollisionCreateFunc(other, COMPOUND_SHAPE_PROXYTYPE, &otherFirst);
+    }
 }
 
 BodyPartsAlgorithm::BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -81,7 +85,7 @@ void BodyPartsAlgorithm::Drop(Child& child) {
 void BodyPartsAlgorithm::MakeChildAlgorithms(const btCollisionObjectWrapper* body0Wrap,
                                              const btCollisionObjectWrapper* body1Wrap) {
     const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1Wrap : body0Wrap;
-    const btCollisionObjectWrapper* terrainWrap = swapped_ ? body0Wrap : body1Wrap;
+    const btCollisionObjectWrapper* otherWrap = swapped_ ? body0Wrap : body1Wrap;
     const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
     const int count = compound->getNumChildShapes();
     children_.resize(count);
@@ -90,7 +94,7 @@ void BodyPartsAlgorithm::MakeChildAlgorithms(const btCollisionObjectWrapper* bod
         btCollisionObjectWrapper childWrap(compoundWrap, compound->getChildShape(i), compoundWrap->getCollisionObject(),
                                            compoundWrap->getWorldTransform(), -1, i);
         Adopt(children_[i],
-              m_dispatcher->findAlgorithm(&childWrap, terrainWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
+              m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
     }
 }
 
@@ -107,7 +111,7 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
                                           const btCollisionObjectWrapper* body1Wrap,
                                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
     const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1Wrap : body0Wrap;
-    const btCollisionObjectWrapper* terrainWrap = swapped_ ? body0Wrap : body1Wrap;
+    const btCollisionObjectWrapper* otherWrap = swapped_ ? body0Wrap : body1Wrap;
     const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
     if (compound->getUpdateRevision() != revision_) {
         // Children came or went: every child algorithm anew, as Bullet does.
@@ -141,14 +145,14 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         allMin.setMin(c.boxMin);
         allMax.setMax(c.boxMax);
     }
-    btVector3 terrainMin, terrainMax;
-    const btCollisionShape* field = terrainWrap->getCollisionShape();
-    field->getAabb(terrainWrap->getWorldTransform(), terrainMin, terrainMax);
+    btVector3 otherMin, otherMax;
+    const btCollisionShape* other = otherWrap->getCollisionShape();
+    other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
 
-    // The terrain's top under the whole body: a child above it is clear, the rest ask for their own.
-    const TerrainCollider* terrain = ReadableTerrain(terrainWrap);
-    const float clearance = field->getMargin() + gContactBreakingThreshold + kTerrainClearance;
-    const Vector3 fieldAt = V3(terrainWrap->getWorldTransform().getOrigin());
+    // On a terrain, its top under the whole body: a child above it is clear, the rest ask for their own.
+    const TerrainCollider* terrain = ReadableTerrain(otherWrap);
+    const float clearance = other->getMargin() + gContactBreakingThreshold + kTerrainClearance;
+    const Vector3 fieldAt = V3(otherWrap->getWorldTransform().getOrigin());
     const float bodyTop = terrain ? terrain->TopAround(fieldAt, V3(allMin), V3(allMax)) : 0.0f;
     const auto clear = [&](const Child& c) {
         if (!terrain) return false;
@@ -158,25 +162,25 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
 
     const btScalar reach = resultOut->m_closestPointDistanceThreshold;
     const btVector3 extend(reach, reach, reach);
-    const btTransform fieldInverse = terrainWrap->getWorldTransform().inverse();
     const btCollisionObject* compoundObject = compoundWrap->getCollisionObject();
     for (int i = 0; i < count; ++i) {
         Child& c = children_[i];
         const btCollisionShape* shape = compound->getChildShape(i);
+        // Bullet's tests, cheapest first (each only ever skips the child).
+        if (!TestAabbAgainstAabb2(c.boxMin - extend, c.boxMax + extend, otherMin, otherMax)) continue;
         if (clear(c)) continue;
-        if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(field, shape)) continue;
-        if (!TestAabbAgainstAabb2(c.boxMin - extend, c.boxMax + extend, terrainMin, terrainMax)) continue;
+        if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(other, shape)) continue;
 
         btCollisionObjectWrapper childWrap(compoundWrap, shape, compoundObject, c.world, -1, i);
         btCollisionAlgorithm* algorithm = nullptr;
         ConvexTerrainAlgorithm* walk = nullptr;
         if (reach > 0) {
             // A closest-points query: an algorithm of its own for this once.
-            algorithm = m_dispatcher->findAlgorithm(&childWrap, terrainWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+            algorithm = m_dispatcher->findAlgorithm(&childWrap, otherWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
         } else {
             if (!c.algorithm)
-                Adopt(c, m_dispatcher->findAlgorithm(&childWrap, terrainWrap, sharedManifold_,
-                                                     BT_CONTACT_POINT_ALGORITHMS));
+                Adopt(c,
+                      m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
             algorithm = c.algorithm;
             walk = c.walk;
         }
@@ -195,10 +199,10 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         if (walk) {
             // Our terrain walk takes the child's box in the field's space from here.
             btVector3 boxMin, boxMax;
-            shape->getAabb(fieldInverse * c.world, boxMin, boxMax);
-            walk->Collide(&childWrap, terrainWrap, dispatchInfo, resultOut, boxMin, boxMax);
+            shape->getAabb(otherWrap->getWorldTransform().inverse() * c.world, boxMin, boxMax);
+            walk->Collide(&childWrap, otherWrap, dispatchInfo, resultOut, boxMin, boxMax);
         } else {
-            algorithm->processCollision(&childWrap, terrainWrap, dispatchInfo, resultOut);
+            algorithm->processCollision(&childWrap, otherWrap, dispatchInfo, resultOut);
         }
         if (compoundIsA) {
             resultOut->setBody0Wrap(kept);
@@ -211,9 +215,9 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         }
     }
 
-    // A child whose box left the terrain's drops its algorithm (and its manifold), as in Bullet.
+    // A child whose box left the other shape's drops its algorithm (and its manifold), as in Bullet.
     for (int i = 0; i < count; ++i) {
         Child& c = children_[i];
-        if (c.algorithm && !TestAabbAgainstAabb2(c.boxMin, c.boxMax, terrainMin, terrainMax)) Drop(c);
+        if (c.algorithm && !TestAabbAgainstAabb2(c.boxMin, c.boxMax, otherMin, otherMax)) Drop(c);
     }
 }

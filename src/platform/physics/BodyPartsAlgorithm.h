@@ -1,11 +1,12 @@
 #pragma once
-// BodyPartsAlgorithm: Bullet's narrowphase for a compound (a body's parts) against a terrain. It keeps
-// the bookkeeping of Bullet's compound algorithm (one child algorithm per child, made with the pair
-// and again when a child comes back into the terrain's box; every child manifold with points
-// refreshed first; a child's algorithm dropped once its box leaves the terrain's), so contacts and
-// their order are Bullet's, but works out each child's pose and box once, and skips the terrain
-// walk of children clear above the ground: the whole body's box is held against the terrain's
-// samples first, and only children not clear of that top get a look of their own.
+// BodyPartsAlgorithm: Bullet's narrowphase for a compound (a body's parts) against a terrain or any
+// other shape but a compound. It keeps the bookkeeping of Bullet's compound algorithm (one child
+// algorithm per child, made with the pair and again when a child comes back into the other shape's
+// box; every child manifold with points refreshed first; a child's algorithm dropped once its box
+// leaves the other's), so contacts and their order are Bullet's, but works out each child's pose and
+// box and the other shape's box once, and on a terrain skips the walk of children clear above the
+// ground: the whole body's box is held against the terrain's samples first, and only children not
+// clear of that top get a look of their own.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
@@ -17,7 +18,7 @@ class ConvexTerrainAlgorithm;
 
 class BodyPartsAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
-    /// Makes the algorithm for a compound and a terrain, the compound first or (`swapped`) second.
+    /// Makes the algorithm for a compound and another shape, the compound first or (`swapped`) second.
     /// A compound with its own tree of children gets Bullet's compound algorithm instead.
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {
         explicit CreateFunc(bool swapped);
@@ -26,8 +27,9 @@ public:
                                                        const btCollisionObjectWrapper* body1Wrap) override;
         bool swapped;
     };
-    /// Puts the two functions (compound first, terrain first) in charge of compound-terrain contacts.
-    static void Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst, CreateFunc& terrainFirst);
+    /// Puts the two functions (compound first, other first) in charge of the contacts of a compound
+    /// with any shape but another compound.
+    static void Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst, CreateFunc& otherFirst);
 
     BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
                        const btCollisionObjectWrapper* body1Wrap, bool swapped);

@@ -337,9 +337,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
         // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points),
-        // and a body's parts against it as one, skipping those clear above the ground.
+        // and a body's parts against it and anything else as one, skipping those clear above the ground.
         ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
-        BodyPartsAlgorithm::Register(dispatcher, partsTerrain, terrainParts);
+        BodyPartsAlgorithm::Register(dispatcher, partsFirst, partsSecond);
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -370,7 +370,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     ConvexTerrainAlgorithm::CreateFunc convexTerrain{config};
-    BodyPartsAlgorithm::CreateFunc partsTerrain{false}, terrainParts{true};
+    BodyPartsAlgorithm::CreateFunc partsFirst{false}, partsSecond{true};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

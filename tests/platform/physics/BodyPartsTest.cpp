@@ -1,10 +1,11 @@
-// A body's parts (a compound of capsules, a box and a sphere) against the terrain through our compound
-// algorithm, step after step against Bullet's own compound algorithm on the same motion: standing and
-// bobbing on bumpy ground, leaning, lifted far above the terrain's box (child algorithms dropped) and
-// brought back, a part added on the way (every child algorithm anew), both pair orders. Over our
-// terrain walk the manifolds must be the same ones in the same order with the same points; against
-// Bullet's walk too the points agree within float noise. With the terrain's collider behind the field,
-// children clear above the ground skip their walk: the contacts of each child stay the same.
+// A body's parts (a compound of capsules, a box and a sphere) through our compound algorithm, step after
+// step against Bullet's own compound algorithm on the same motion: standing and bobbing on bumpy ground,
+// leaning, running into a box, a rock and a slab of mesh, lifted far above the terrain's box (the pair
+// goes) and held with its upper parts above it (their algorithms go), a part added on the way (every
+// child algorithm anew), both pair orders. Over our terrain walk the manifolds must be the same ones
+// in the same order with the same points; against Bullet's walk too the points agree within float
+// noise. With the terrain's collider behind the field, children clear above the ground skip their
+// walk: the contacts of each child stay the same.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +32,24 @@ float Height(int x, int z, float bumps) {
     return bumps * (0.4f * std::sin(1.3f * x) + 0.25f * std::cos(0.9f * z) + 0.15f * x - 0.1f * z);
 }
 
+// The body's pose at a step: walking across the bumps while bobbing and leaning; far above the
+// terrain's box between steps 40 and 50 (the pair goes and comes back), and between steps 90 and 105
+// held with its legs in the terrain's box and its upper parts above it (their algorithms go).
+btTransform PoseAt(int step, float bumps, float top) {
+    const float x = 3.0f + 0.06f * step, z = 4.0f + 0.045f * step;
+    const int sx = static_cast<int>(std::lround(x)), sz = static_cast<int>(std::lround(z));
+    float y = Height(sx, sz, bumps) + 0.85f + 0.1f * std::sin(0.35f * step);
+    if (step >= 40 && step < 50) y += 25.0f;
+    if (step >= 90 && step < 105) y = top + 0.45f;
+    const btQuaternion turn(btVector3(0, 1, 0), 0.02f * step);
+    const btQuaternion lean(btVector3(1, 0, 0.4f).normalized(), 0.4f * std::sin(0.05f * step));
+    return btTransform(turn * lean, btVector3(x, y, z));
+}
+
 struct Point {
     int manifold;  // index in the dispatcher's list
     int child;     // the compound's child the point belongs to
+    bool terrain;  // a point on the terrain (else on the scenery)
     btManifoldPoint p;
 };
 
@@ -67,10 +84,43 @@ struct PairWorld {
         if (compoundFirst) world.addCollisionObject(&body);
         world.addCollisionObject(&terrain);
         if (!compoundFirst) world.addCollisionObject(&body);
+        terrain.setActivationState(ISLAND_SLEEPING);  // only the body's pairs are worked out
     }
     ~PairWorld() {
+        for (btCollisionObject& s : scenery) world.removeCollisionObject(&s);
         world.removeCollisionObject(&body);
         world.removeCollisionObject(&terrain);
+    }
+    // Scenery on the body's way, standing where it passes at these steps: a box, a rock (a hull) and a
+    // slab of two triangles (a mesh).
+    void AddScenery(float bumps) {
+        const auto place = [&](btCollisionShape* shape, int step, const btVector3& offset) {
+            const btTransform at = PoseAt(step, bumps, 0.0f);
+            btCollisionObject& o = scenery.emplace_back();
+            o.setCollisionShape(shape);
+            o.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.5f), at.getOrigin() + offset));
+            world.addCollisionObject(&o);
+            o.setActivationState(ISLAND_SLEEPING);
+        };
+        box = std::make_unique<btBoxShape>(btVector3(0.25f, 0.3f, 0.2f));
+        place(box.get(), 22, btVector3(0.35f, -0.6f, 0.1f));
+        rock = std::make_unique<btConvexHullShape>();
+        for (const btVector3& v : {btVector3(0, 0.3f, 0), btVector3(0.3f, -0.2f, 0.1f), btVector3(-0.25f, -0.2f, 0.2f),
+                                   btVector3(0.05f, -0.2f, -0.3f)})
+            rock->addPoint(v);
+        place(rock.get(), 115, btVector3(-0.3f, -0.7f, 0));
+        slab.addTriangle(btVector3(-0.6f, 0, -0.6f), btVector3(0.6f, 0.15f, -0.6f), btVector3(-0.6f, 0.1f, 0.6f));
+        slab.addTriangle(btVector3(0.6f, 0.15f, -0.6f), btVector3(0.6f, 0.25f, 0.6f), btVector3(-0.6f, 0.1f, 0.6f));
+        mesh = std::make_unique<btBvhTriangleMeshShape>(&slab, true);
+        place(mesh.get(), 135, btVector3(0, -0.9f, 0));
+    }
+    int TerrainManifolds() const {
+        int n = 0;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            n += m->getBody0() == &terrain || m->getBody1() == &terrain;
+        }
+        return n;
     }
     // One step at this pose: every point of every manifold, in the dispatcher's order.
     std::vector<Point> Step(const btTransform& pose) {
@@ -80,9 +130,10 @@ struct PairWorld {
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const bool bodyIsA = m->getBody0() == &body;
+            const bool onTerrain = m->getBody0() == &terrain || m->getBody1() == &terrain;
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& p = m->getContactPoint(j);
-                out.push_back({i, bodyIsA ? p.m_index0 : p.m_index1, p});
+                out.push_back({i, bodyIsA ? p.m_index0 : p.m_index1, onTerrain, p});
             }
         }
         return out;
@@ -103,21 +154,12 @@ struct PairWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     btCompoundShape compound{false};
     btCollisionObject terrain, body;
+    std::unique_ptr<btBoxShape> box;
+    std::unique_ptr<btConvexHullShape> rock;
+    btTriangleMesh slab;
+    std::unique_ptr<btBvhTriangleMeshShape> mesh;
+    std::deque<btCollisionObject> scenery;
 };
-
-// The body's pose at a step: walking across the bumps while bobbing and leaning; far above the
-// terrain's box between steps 40 and 50 (the pair goes and comes back), and between steps 90 and 105
-// held with its legs in the terrain's box and its upper parts above it (their algorithms go).
-btTransform PoseAt(int step, float bumps, float top) {
-    const float x = 3.0f + 0.06f * step, z = 4.0f + 0.045f * step;
-    const int sx = static_cast<int>(std::lround(x)), sz = static_cast<int>(std::lround(z));
-    float y = Height(sx, sz, bumps) + 0.85f + 0.1f * std::sin(0.35f * step);
-    if (step >= 40 && step < 50) y += 25.0f;
-    if (step >= 90 && step < 105) y = top + 0.45f;
-    const btQuaternion turn(btVector3(0, 1, 0), 0.02f * step);
-    const btQuaternion lean(btVector3(1, 0, 0.4f).normalized(), 0.4f * std::sin(0.05f * step));
-    return btTransform(turn * lean, btVector3(x, y, z));
-}
 
 std::vector<Point> ByChild(std::vector<Point> points) {
     std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.child < b.child; });
@@ -164,7 +206,8 @@ TEST(BodyPartsTest, ManifoldsAndPointsFollowBulletsCompoundAlgorithmStepByStep) 
         PairWorld bullet(PairWorld::Kind::Bullet, heights, lo, hi, compoundFirst, nullptr);
         PairWorld reference(PairWorld::Kind::BulletCompoundOurWalk, heights, lo, hi, compoundFirst, nullptr);
         PairWorld ours(PairWorld::Kind::Ours, heights, lo, hi, compoundFirst, nullptr);
-        int touching = 0, gone = 0, partial = 0;
+        for (PairWorld* w : {&bullet, &reference, &ours}) w->AddScenery(1.0f);
+        int touching = 0, gone = 0, partial = 0, onScenery = 0;
         for (int step = 0; step < kSteps; ++step) {
             if (step == 80) {
                 for (PairWorld* w : {&bullet, &reference, &ours}) w->AddPart();
@@ -177,12 +220,14 @@ TEST(BodyPartsTest, ManifoldsAndPointsFollowBulletsCompoundAlgorithmStepByStep) 
             ExpectSame(got, expected, 1e-6f, true, what + " (against Bullet's compound over our walk)");
             ExpectSame(got, bullet.Step(pose), 2e-4f, true, what + " (against Bullet's own)");
             EXPECT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds()) << what;
-            touching += !got.empty();
-            const int manifolds = ours.dispatcher.getNumManifolds();
+            touching += std::any_of(got.begin(), got.end(), [](const Point& p) { return p.terrain; });
+            onScenery += std::any_of(got.begin(), got.end(), [](const Point& p) { return !p.terrain; });
+            const int manifolds = ours.TerrainManifolds();
             gone += manifolds == 0;
             partial += manifolds > 0 && manifolds < ours.compound.getNumChildShapes();
         }
         EXPECT_GT(touching, kSteps / 3) << "the body stands on the ground most of the time";
+        EXPECT_GT(onScenery, 6) << "it runs into the box, the rock and the slab";
         EXPECT_GT(gone, 0) << "high above the terrain the pair goes";
         EXPECT_GT(partial, 0) << "parts above the terrain's box drop their algorithms";
     }
