@@ -157,7 +157,9 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
     const auto clear = [&](const Child& c) {
         if (!terrain) return false;
         if (c.boxMin.y() > bodyTop + clearance) return true;
-        return c.boxMin.y() > terrain->TopAround(fieldAt, V3(c.boxMin), V3(c.boxMax)) + clearance;
+        // Below the body's top nearly every child touches: one with its algorithm is walked at once (a
+        // walk clear of the ground would add nothing); one without is made only once it may touch.
+        return !c.algorithm && c.boxMin.y() > terrain->TopAround(fieldAt, V3(c.boxMin), V3(c.boxMax)) + clearance;
     };
 
     const btScalar reach = resultOut->m_closestPointDistanceThreshold;

@@ -5,8 +5,8 @@
 // box; every child manifold with points refreshed first; a child's algorithm dropped once its box
 // leaves the other's), so contacts and their order are Bullet's, but works out each child's pose and
 // box and the other shape's box once, and on a terrain skips the walk of children clear above the
-// ground: the whole body's box is held against the terrain's samples first, and only children not
-// clear of that top get a look of their own.
+// ground: the whole body's box is held against the terrain's samples first; below that top, a child
+// with its algorithm is walked, one without gets a look of its own before one is made.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
