@@ -9,6 +9,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <cstring>
 #include <new>
 
 #include "platform/physics/ConvexTerrainAlgorithm.h"
@@ -22,6 +23,13 @@ constexpr float kTerrainClearance = 0.05f;
 
 Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// Bit for bit the same pose (the fourth lane of a row is padding, and ignored).
+bool SamePose(const btTransform& a, const btTransform& b) {
+    for (int r = 0; r < 3; ++r)
+        if (std::memcmp(&a.getBasis()[r], &b.getBasis()[r], 3 * sizeof(btScalar)) != 0) return false;
+    return std::memcmp(&a.getOrigin(), &b.getOrigin(), 3 * sizeof(btScalar)) == 0;
+}
+
 // The terrain collider behind a field whose top can be read (grids keep to the world axes); null
 // when it cannot (a field of Bullet's own without a collider, or a turned one).
 const TerrainCollider* ReadableTerrain(const btCollisionObjectWrapper* otherWrap) {
@@ -32,7 +40,64 @@ const TerrainCollider* ReadableTerrain(const btCollisionObjectWrapper* otherWrap
 }
 }  // namespace
 
-BodyPartsAlgorithm::CreateFunc::CreateFunc(bool s) : swapped(s) {}
+// One compound's children as its pairs see them: each one's pose and box in the world, worked out
+// from the body's pose and the child's own, and again only when one of those changed.
+struct BodyPartsAlgorithm::Poses {
+    struct Part {
+        btTransform local = btTransform::getIdentity();  // the child's pose on the body, as last seen
+        const btCollisionShape* shape = nullptr;
+        btTransform world = btTransform::getIdentity();
+        btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    };
+    const btCompoundShape* compound = nullptr;
+    int users = 0;
+    bool known = false;  // `body` and the parts hold what was last worked out
+    btTransform body = btTransform::getIdentity();
+    btAlignedObjectArray<Part> parts;
+    btVector3 allMin{0, 0, 0}, allMax{0, 0, 0};  // the box of every child's box
+
+    void Update(const btTransform& bodyPose) {
+        const bool bodyKept = known && SamePose(body, bodyPose);
+        const int count = compound->getNumChildShapes();
+        if (parts.size() != count) parts.resize(count);
+        allMin.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        allMax = -allMin;
+        for (int i = 0; i < count; ++i) {
+            Part& p = parts[i];
+            const btTransform& local = compound->getChildTransform(i);
+            const btCollisionShape* shape = compound->getChildShape(i);
+            if (!bodyKept || p.shape != shape || !SamePose(p.local, local)) {
+                p.local = local;
+                p.shape = shape;
+                p.world = bodyPose * local;
+                shape->getAabb(p.world, p.boxMin, p.boxMax);
+            }
+            allMin.setMin(p.boxMin);
+            allMax.setMax(p.boxMax);
+        }
+        body = bodyPose;
+        known = true;
+    }
+};
+
+BodyPartsAlgorithm::Shared::Shared() = default;
+BodyPartsAlgorithm::Shared::~Shared() = default;
+
+BodyPartsAlgorithm::Poses* BodyPartsAlgorithm::Shared::Acquire(const btCompoundShape* compound) {
+    std::unique_ptr<Poses>& slot = byCompound_[compound];
+    if (!slot) {
+        slot = std::make_unique<Poses>();
+        slot->compound = compound;
+    }
+    ++slot->users;
+    return slot.get();
+}
+
+void BodyPartsAlgorithm::Shared::Release(Poses* poses) {
+    if (--poses->users == 0) byCompound_.erase(poses->compound);
+}
+
+BodyPartsAlgorithm::CreateFunc::CreateFunc(bool s, Shared& sh) : swapped(s), shared(&sh) {}
 
 btCollisionAlgorithm* BodyPartsAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
@@ -44,7 +109,7 @@ btCollisionAlgorithm* BodyPartsAlgorithm::CreateFunc::CreateCollisionAlgorithm(
         return new (mem) btCompoundCollisionAlgorithm(ci, body0Wrap, body1Wrap, swapped);
     }
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BodyPartsAlgorithm));
-    return new (mem) BodyPartsAlgorithm(ci, body0Wrap, body1Wrap, swapped);
+    return new (mem) BodyPartsAlgorithm(ci, body0Wrap, body1Wrap, swapped, *shared);
 }
 
 void BodyPartsAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst,
@@ -58,14 +123,21 @@ void BodyPartsAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc&
 
 BodyPartsAlgorithm::BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                        const btCollisionObjectWrapper* body0Wrap,
-                                       const btCollisionObjectWrapper* body1Wrap, bool swapped)
-    : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap), sharedManifold_(ci.m_manifold), swapped_(swapped) {
+                                       const btCollisionObjectWrapper* body1Wrap, bool swapped, Shared& shared)
+    : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap),
+      shared_(&shared),
+      sharedManifold_(ci.m_manifold),
+      swapped_(swapped) {
     const auto* compound = static_cast<const btCompoundShape*>((swapped ? body1Wrap : body0Wrap)->getCollisionShape());
+    poses_ = shared_->Acquire(compound);
     revision_ = compound->getUpdateRevision();
     MakeChildAlgorithms(body0Wrap, body1Wrap);
 }
 
-BodyPartsAlgorithm::~BodyPartsAlgorithm() { DropChildAlgorithms(); }
+BodyPartsAlgorithm::~BodyPartsAlgorithm() {
+    DropChildAlgorithms();
+    shared_->Release(poses_);
+}
 
 void BodyPartsAlgorithm::Adopt(Child& child, btCollisionAlgorithm* algorithm) {
     child.algorithm = algorithm;
@@ -113,6 +185,12 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
     const btCollisionObjectWrapper* compoundWrap = swapped_ ? body1Wrap : body0Wrap;
     const btCollisionObjectWrapper* otherWrap = swapped_ ? body0Wrap : body1Wrap;
     const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+    if (compound != poses_->compound) {
+        // The object took another compound: its poses are another's, and its children all new.
+        shared_->Release(poses_);
+        poses_ = shared_->Acquire(compound);
+        revision_ = compound->getUpdateRevision() + 1;
+    }
     if (compound->getUpdateRevision() != revision_) {
         // Children came or went: every child algorithm anew, as Bullet does.
         DropChildAlgorithms();
@@ -135,16 +213,10 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         }
     }
 
-    // Each child's pose and box, once, and the box of them all.
-    const btTransform& bodyPose = compoundWrap->getWorldTransform();
-    btVector3 allMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), allMax = -allMin;
-    for (int i = 0; i < count; ++i) {
-        Child& c = children_[i];
-        c.world = bodyPose * compound->getChildTransform(i);
-        compound->getChildShape(i)->getAabb(c.world, c.boxMin, c.boxMax);
-        allMin.setMin(c.boxMin);
-        allMax.setMax(c.boxMax);
-    }
+    // Each child's pose and box, and the box of them all (as another pair of the body left them when
+    // nothing moved since).
+    poses_->Update(compoundWrap->getWorldTransform());
+    const Poses::Part* parts = &poses_->parts[0];
     btVector3 otherMin, otherMax;
     const btCollisionShape* other = otherWrap->getCollisionShape();
     other->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
@@ -153,13 +225,13 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
     const TerrainCollider* terrain = ReadableTerrain(otherWrap);
     const float clearance = other->getMargin() + gContactBreakingThreshold + kTerrainClearance;
     const Vector3 fieldAt = V3(otherWrap->getWorldTransform().getOrigin());
-    const float bodyTop = terrain ? terrain->TopAround(fieldAt, V3(allMin), V3(allMax)) : 0.0f;
-    const auto clear = [&](const Child& c) {
+    const float bodyTop = terrain ? terrain->TopAround(fieldAt, V3(poses_->allMin), V3(poses_->allMax)) : 0.0f;
+    const auto clear = [&](const Poses::Part& p, const Child& c) {
         if (!terrain) return false;
-        if (c.boxMin.y() > bodyTop + clearance) return true;
+        if (p.boxMin.y() > bodyTop + clearance) return true;
         // Below the body's top nearly every child touches: one with its algorithm is walked at once (a
         // walk clear of the ground would add nothing); one without is made only once it may touch.
-        return !c.algorithm && c.boxMin.y() > terrain->TopAround(fieldAt, V3(c.boxMin), V3(c.boxMax)) + clearance;
+        return !c.algorithm && p.boxMin.y() > terrain->TopAround(fieldAt, V3(p.boxMin), V3(p.boxMax)) + clearance;
     };
 
     const btScalar reach = resultOut->m_closestPointDistanceThreshold;
@@ -167,13 +239,14 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
     const btCollisionObject* compoundObject = compoundWrap->getCollisionObject();
     for (int i = 0; i < count; ++i) {
         Child& c = children_[i];
-        const btCollisionShape* shape = compound->getChildShape(i);
+        const Poses::Part& p = parts[i];
+        const btCollisionShape* shape = p.shape;
         // Bullet's tests, cheapest first (each only ever skips the child).
-        if (!TestAabbAgainstAabb2(c.boxMin - extend, c.boxMax + extend, otherMin, otherMax)) continue;
-        if (clear(c)) continue;
+        if (!TestAabbAgainstAabb2(p.boxMin - extend, p.boxMax + extend, otherMin, otherMax)) continue;
+        if (clear(p, c)) continue;
         if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(other, shape)) continue;
 
-        btCollisionObjectWrapper childWrap(compoundWrap, shape, compoundObject, c.world, -1, i);
+        btCollisionObjectWrapper childWrap(compoundWrap, shape, compoundObject, p.world, -1, i);
         btCollisionAlgorithm* algorithm = nullptr;
         ConvexTerrainAlgorithm* walk = nullptr;
         if (reach > 0) {
@@ -201,7 +274,7 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         if (walk) {
             // Our terrain walk takes the child's box in the field's space from here.
             btVector3 boxMin, boxMax;
-            shape->getAabb(otherWrap->getWorldTransform().inverse() * c.world, boxMin, boxMax);
+            shape->getAabb(otherWrap->getWorldTransform().inverse() * p.world, boxMin, boxMax);
             walk->Collide(&childWrap, otherWrap, dispatchInfo, resultOut, boxMin, boxMax);
         } else {
             algorithm->processCollision(&childWrap, otherWrap, dispatchInfo, resultOut);
@@ -220,6 +293,6 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
     // A child whose box left the other shape's drops its algorithm (and its manifold), as in Bullet.
     for (int i = 0; i < count; ++i) {
         Child& c = children_[i];
-        if (c.algorithm && !TestAabbAgainstAabb2(c.boxMin, c.boxMax, otherMin, otherMax)) Drop(c);
+        if (c.algorithm && !TestAabbAgainstAabb2(parts[i].boxMin, parts[i].boxMax, otherMin, otherMax)) Drop(c);
     }
 }

@@ -6,33 +6,53 @@
 // leaves the other's), so contacts and their order are Bullet's, but works out each child's pose and
 // box and the other shape's box once, and on a terrain skips the walk of children clear above the
 // ground: the whole body's box is held against the terrain's samples first; below that top, a child
-// with its algorithm is walked, one without gets a look of its own before one is made.
+// with its algorithm is walked, one without gets a look of its own before one is made. The children's
+// poses and boxes are shared by all pairs of a compound (a body meets the terrain and scenery in one
+// step) and worked out again only for the children whose pose, or whose body's, changed.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
 #include <LinearMath/btTransform.h>
 
+#include <memory>
+#include <unordered_map>
+
 class btCollisionDispatcher;
+class btCompoundShape;
 class btPersistentManifold;
 class ConvexTerrainAlgorithm;
 
 class BodyPartsAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
+    struct Poses;
+    /// The children's poses of every compound that has pairs, shared by the algorithms of one
+    /// dispatcher; it must outlive them.
+    class Shared {
+    public:
+        Shared();
+        ~Shared();
+        Poses* Acquire(const btCompoundShape* compound);
+        void Release(Poses* poses);
+
+    private:
+        std::unordered_map<const btCompoundShape*, std::unique_ptr<Poses>> byCompound_;
+    };
     /// Makes the algorithm for a compound and another shape, the compound first or (`swapped`) second.
     /// A compound with its own tree of children gets Bullet's compound algorithm instead.
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(bool swapped);
+        CreateFunc(bool swapped, Shared& shared);
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0Wrap,
                                                        const btCollisionObjectWrapper* body1Wrap) override;
         bool swapped;
+        Shared* shared;
     };
     /// Puts the two functions (compound first, other first) in charge of the contacts of a compound
     /// with any shape but another compound.
     static void Register(btCollisionDispatcher& dispatcher, CreateFunc& compoundFirst, CreateFunc& otherFirst);
 
     BodyPartsAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
-                       const btCollisionObjectWrapper* body1Wrap, bool swapped);
+                       const btCollisionObjectWrapper* body1Wrap, bool swapped, Shared& shared);
     ~BodyPartsAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
@@ -46,8 +66,6 @@ public:
 
 private:
     struct Child {
-        btTransform world = btTransform::getIdentity();  // the child's pose in the world
-        btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};      // its box in the world
         btCollisionAlgorithm* algorithm = nullptr;
         ConvexTerrainAlgorithm* walk = nullptr;  // the same algorithm when it is our terrain walk
     };
@@ -56,6 +74,8 @@ private:
     void Adopt(Child& child, btCollisionAlgorithm* algorithm);
     void Drop(Child& child);
 
+    Shared* shared_;
+    Poses* poses_;
     btAlignedObjectArray<Child> children_;
     btAlignedObjectArray<btPersistentManifold*> manifolds_;  // scratch for the refresh
     btPersistentManifold* sharedManifold_;

@@ -370,7 +370,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     ConvexTerrainAlgorithm::CreateFunc convexTerrain{config};
-    BodyPartsAlgorithm::CreateFunc partsFirst{false}, partsSecond{true};
+    BodyPartsAlgorithm::Shared partsShared;
+    BodyPartsAlgorithm::CreateFunc partsFirst{false, partsShared}, partsSecond{true, partsShared};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

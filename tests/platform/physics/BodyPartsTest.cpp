@@ -1,11 +1,10 @@
 // A body's parts (a compound of capsules, a box and a sphere) through our compound algorithm, step after
 // step against Bullet's own compound algorithm on the same motion: standing and bobbing on bumpy ground,
-// leaning, running into a box, a rock and a slab of mesh, lifted far above the terrain's box (the pair
-// goes) and held with its upper parts above it (their algorithms go), a part added on the way (every
-// child algorithm anew), both pair orders. Over our terrain walk the manifolds must be the same ones
-// in the same order with the same points; against Bullet's walk too the points agree within float
-// noise. With the terrain's collider behind the field, children clear above the ground skip their
-// walk: the contacts of each child stay the same.
+// leaning, running into a box, a rock and a slab of mesh, standing still while swinging a leg, lifted far above the
+// terrain's box (the pair goes) and held with its upper parts above it (their algorithms go), a part added on the way
+// (every child algorithm anew), both pair orders. Over our terrain walk the manifolds must be the same ones in the same
+// order with the same points; against Bullet's walk too the points agree within float noise. With the terrain's
+// collider behind the field, children clear above the ground skip their walk: the contacts of each child stay the same.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
@@ -36,6 +35,7 @@ float Height(int x, int z, float bumps) {
 // terrain's box between steps 40 and 50 (the pair goes and comes back), and between steps 90 and 105
 // held with its legs in the terrain's box and its upper parts above it (their algorithms go).
 btTransform PoseAt(int step, float bumps, float top) {
+    if (step >= 140 && step < 150) step = 140;  // standing still, swinging a leg
     const float x = 3.0f + 0.06f * step, z = 4.0f + 0.045f * step;
     const int sx = static_cast<int>(std::lround(x)), sz = static_cast<int>(std::lround(z));
     float y = Height(sx, sz, bumps) + 0.85f + 0.1f * std::sin(0.35f * step);
@@ -122,8 +122,12 @@ struct PairWorld {
         }
         return n;
     }
-    // One step at this pose: every point of every manifold, in the dispatcher's order.
-    std::vector<Point> Step(const btTransform& pose) {
+    // One step at the body's pose with a leg swung as at `step`: every point of every manifold, in the
+    // dispatcher's order.
+    std::vector<Point> Step(const btTransform& pose, int step) {
+        compound.updateChildTransform(1,
+                                      btTransform(btQuaternion(btVector3(1, 0, 0), 0.3f + 0.5f * std::sin(0.3f * step)),
+                                                  btVector3(0.12f, -0.62f, 0.02f)));
         body.setWorldTransform(pose);
         world.performDiscreteCollisionDetection();
         std::vector<Point> out;
@@ -149,7 +153,8 @@ struct PairWorld {
     btDbvtBroadphase broadphase;
     btCollisionWorld world;
     ConvexTerrainAlgorithm::CreateFunc convexTerrain;
-    BodyPartsAlgorithm::CreateFunc partsTerrain{false}, terrainParts{true};
+    BodyPartsAlgorithm::Shared shared;
+    BodyPartsAlgorithm::CreateFunc partsTerrain{false, shared}, terrainParts{true, shared};
     std::unique_ptr<btHeightfieldTerrainShape> field;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     btCompoundShape compound{false};
@@ -215,10 +220,10 @@ TEST(BodyPartsTest, ManifoldsAndPointsFollowBulletsCompoundAlgorithmStepByStep) 
             const btTransform pose = PoseAt(step, 1.0f, hi);
             const std::string what =
                 std::string(compoundFirst ? "compound first" : "terrain first") + ", step " + std::to_string(step);
-            const std::vector<Point> expected = reference.Step(pose);
-            const std::vector<Point> got = ours.Step(pose);
+            const std::vector<Point> expected = reference.Step(pose, step);
+            const std::vector<Point> got = ours.Step(pose, step);
             ExpectSame(got, expected, 1e-6f, true, what + " (against Bullet's compound over our walk)");
-            ExpectSame(got, bullet.Step(pose), 2e-4f, true, what + " (against Bullet's own)");
+            ExpectSame(got, bullet.Step(pose, step), 2e-4f, true, what + " (against Bullet's own)");
             EXPECT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds()) << what;
             touching += std::any_of(got.begin(), got.end(), [](const Point& p) { return p.terrain; });
             onScenery += std::any_of(got.begin(), got.end(), [](const Point& p) { return !p.terrain; });
@@ -257,8 +262,8 @@ TEST_F(BodyPartsOnTerrainTest, ChildrenClearAboveTheGroundSkipTheWalkWithTheSame
             const btTransform pose = PoseAt(step, kBumps, hi);
             const std::string what =
                 std::string(compoundFirst ? "compound first" : "terrain first") + ", step " + std::to_string(step);
-            const std::vector<Point> got = ours.Step(pose);
-            ExpectSame(ByChild(got), ByChild(bullet.Step(pose)), 1e-6f, false, what);
+            const std::vector<Point> got = ours.Step(pose, step);
+            ExpectSame(ByChild(got), ByChild(bullet.Step(pose, step)), 1e-6f, false, what);
             touching += !got.empty();
             fewer += ours.dispatcher.getNumManifolds() < bullet.dispatcher.getNumManifolds();
         }
