@@ -4,7 +4,10 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -20,6 +23,9 @@ namespace {
 // terrain's margin and Bullet's contact breaking distance, meets no triangle there: its walk is
 // skipped. Bullet has refreshed its old contact points by then, and the walk would add none.
 constexpr float kTerrainClearance = 0.05f;
+// A capsule at least this far (metres) beyond the manifold's breaking distance from a box skips
+// Bullet's convex algorithm for the pair.
+constexpr float kBoxClearance = 0.01f;
 
 Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
@@ -139,9 +145,37 @@ BodyPartsAlgorithm::~BodyPartsAlgorithm() {
     shared_->Release(poses_);
 }
 
-void BodyPartsAlgorithm::Adopt(Child& child, btCollisionAlgorithm* algorithm) {
+void BodyPartsAlgorithm::Adopt(Child& child, btCollisionAlgorithm* algorithm, const btCollisionShape* shape,
+                               const btCollisionShape* other) {
     child.algorithm = algorithm;
     child.walk = dynamic_cast<ConvexTerrainAlgorithm*>(algorithm);
+    child.capsuleOnBox = shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+                         other->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                         dynamic_cast<btConvexConvexAlgorithm*>(algorithm) != nullptr;
+}
+
+// Whether Bullet's convex algorithm for this capsule and box would add nothing and make nothing: its
+// manifold is there, and the capsule is surely beyond the distance at which its closest points with
+// the box become a contact. The distance from the capsule's centre to the box (its corners unrounded)
+// less half the segment and the radius is never more than the true one.
+bool BodyPartsAlgorithm::FarFromBox(const Child& child, const btTransform& pose, const btCollisionShape* shape,
+                                    const btCollisionObjectWrapper* boxWrap, btScalar reach) {
+    manifolds_.resize(0);
+    child.algorithm->getAllContactManifolds(manifolds_);
+    if (manifolds_.size() != 1) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+    const btTransform& boxPose = boxWrap->getWorldTransform();
+    const btVector3 local = boxPose.getBasis().transpose() * (pose.getOrigin() - boxPose.getOrigin());
+    const btVector3& half = box->getHalfExtentsWithMargin();
+    btVector3 nearest = local;
+    nearest.setMax(-half);
+    nearest.setMin(half);
+    const btScalar apart =
+        (local - nearest).length() - capsule->getHalfHeight() - btMax(capsule->getRadius(), capsule->getMargin());
+    // Its closest points come from Bullet's GJK, whose distance is never below the true one, and the
+    // manifold takes none beyond its breaking distance.
+    return apart > manifolds_[0]->getContactBreakingThreshold() + reach + kBoxClearance;
 }
 
 void BodyPartsAlgorithm::Drop(Child& child) {
@@ -150,6 +184,7 @@ void BodyPartsAlgorithm::Drop(Child& child) {
     m_dispatcher->freeCollisionAlgorithm(child.algorithm);
     child.algorithm = nullptr;
     child.walk = nullptr;
+    child.capsuleOnBox = false;
 }
 
 // As Bullet's compound algorithm does for a compound without a tree: an algorithm for every child
@@ -166,7 +201,8 @@ void BodyPartsAlgorithm::MakeChildAlgorithms(const btCollisionObjectWrapper* bod
         btCollisionObjectWrapper childWrap(compoundWrap, compound->getChildShape(i), compoundWrap->getCollisionObject(),
                                            compoundWrap->getWorldTransform(), -1, i);
         Adopt(children_[i],
-              m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
+              m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS),
+              compound->getChildShape(i), otherWrap->getCollisionShape());
     }
 }
 
@@ -245,6 +281,7 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         if (!TestAabbAgainstAabb2(p.boxMin - extend, p.boxMax + extend, otherMin, otherMax)) continue;
         if (clear(p, c)) continue;
         if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(other, shape)) continue;
+        if (c.capsuleOnBox && reach == 0 && FarFromBox(c, p.world, shape, otherWrap, reach)) continue;
 
         btCollisionObjectWrapper childWrap(compoundWrap, shape, compoundObject, p.world, -1, i);
         btCollisionAlgorithm* algorithm = nullptr;
@@ -255,7 +292,8 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
         } else {
             if (!c.algorithm)
                 Adopt(c,
-                      m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS));
+                      m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_, BT_CONTACT_POINT_ALGORITHMS),
+                      shape, other);
             algorithm = c.algorithm;
             walk = c.walk;
         }

@@ -6,7 +6,9 @@
 // leaves the other's), so contacts and their order are Bullet's, but works out each child's pose and
 // box and the other shape's box once, and on a terrain skips the walk of children clear above the
 // ground: the whole body's box is held against the terrain's samples first; below that top, a child
-// with its algorithm is walked, one without gets a look of its own before one is made. The children's
+// with its algorithm is walked, one without gets a look of its own before one is made. A capsule whose
+// pair with a box already has its manifold skips Bullet's convex algorithm while it is surely beyond
+// the contact distance (a call would add nothing to the manifold). The children's
 // poses and boxes are shared by all pairs of a compound (a body meets the terrain and scenery in one
 // step) and worked out again only for the children whose pose, or whose body's, changed.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
@@ -18,6 +20,7 @@
 #include <unordered_map>
 
 class btCollisionDispatcher;
+class btCollisionShape;
 class btCompoundShape;
 class btPersistentManifold;
 class ConvexTerrainAlgorithm;
@@ -68,10 +71,14 @@ private:
     struct Child {
         btCollisionAlgorithm* algorithm = nullptr;
         ConvexTerrainAlgorithm* walk = nullptr;  // the same algorithm when it is our terrain walk
+        bool capsuleOnBox = false;               // Bullet's convex algorithm for a capsule and a box
     };
     void MakeChildAlgorithms(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap);
     void DropChildAlgorithms();
-    void Adopt(Child& child, btCollisionAlgorithm* algorithm);
+    void Adopt(Child& child, btCollisionAlgorithm* algorithm, const btCollisionShape* shape,
+               const btCollisionShape* other);
+    bool FarFromBox(const Child& child, const btTransform& pose, const btCollisionShape* shape,
+                    const btCollisionObjectWrapper* boxWrap, btScalar reach);
     void Drop(Child& child);
 
     Shared* shared_;

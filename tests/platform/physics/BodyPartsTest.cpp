@@ -113,6 +113,15 @@ struct PairWorld {
         slab.addTriangle(btVector3(0.6f, 0.15f, -0.6f), btVector3(0.6f, 0.25f, 0.6f), btVector3(-0.6f, 0.1f, 0.6f));
         mesh = std::make_unique<btBvhTriangleMeshShape>(&slab, true);
         place(mesh.get(), 135, btVector3(0, -0.9f, 0));
+        // A wall along the way, beside the body from about step 55 to 85 (its turned box spans the
+        // body's way there), that it brushes now and then.
+        wall = std::make_unique<btBoxShape>(btVector3(3.0f, 1.0f, 0.1f));
+        btCollisionObject& w = scenery.emplace_back();
+        w.setCollisionShape(wall.get());
+        w.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), -0.6435f),
+                                        PoseAt(70, bumps, 0.0f).getOrigin() + btVector3(-0.6f, 0, 0.8f) * 0.5f));
+        world.addCollisionObject(&w);
+        w.setActivationState(ISLAND_SLEEPING);
     }
     int TerrainManifolds() const {
         int n = 0;
@@ -159,7 +168,7 @@ struct PairWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     btCompoundShape compound{false};
     btCollisionObject terrain, body;
-    std::unique_ptr<btBoxShape> box;
+    std::unique_ptr<btBoxShape> box, wall;
     std::unique_ptr<btConvexHullShape> rock;
     btTriangleMesh slab;
     std::unique_ptr<btBvhTriangleMeshShape> mesh;
