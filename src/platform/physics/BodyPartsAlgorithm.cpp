@@ -310,9 +310,15 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
             resultOut->setShapeIdentifiersB(-1, i);
         }
         if (walk) {
-            // Our terrain walk takes the child's box in the field's space from here.
+            // Our terrain walk takes the child's box in the field's space from here. For an unturned
+            // field that pose is the child's turn and its offset from the field, to the bit.
+            const btTransform& fieldPose = otherWrap->getWorldTransform();
+            const btTransform inField =
+                fieldPose.getBasis() == btMatrix3x3::getIdentity()
+                    ? btTransform(p.world.getBasis(), p.world.getOrigin() - fieldPose.getOrigin())
+                    : fieldPose.inverse() * p.world;
             btVector3 boxMin, boxMax;
-            shape->getAabb(otherWrap->getWorldTransform().inverse() * p.world, boxMin, boxMax);
+            shape->getAabb(inField, boxMin, boxMax);
             walk->Collide(&childWrap, otherWrap, dispatchInfo, resultOut, boxMin, boxMax);
         } else {
             algorithm->processCollision(&childWrap, otherWrap, dispatchInfo, resultOut);

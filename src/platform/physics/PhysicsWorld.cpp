@@ -451,7 +451,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // ---- who hears trigger calls (Bullet's pair filter asks every pair, every step) ----
     static bool PartsHeard(const Rigidbody* body, bool triggerParts, const Collider* other);
-    /// Bullet's filter for one child of a body's compound against another shape.
     template <class Part>
     static bool HooksTriggers(const Part* part);
 
