@@ -26,6 +26,8 @@ constexpr float kTerrainClearance = 0.05f;
 // A capsule at least this far (metres) beyond the manifold's breaking distance from a box skips
 // Bullet's convex algorithm for the pair.
 constexpr float kBoxClearance = 0.01f;
+// The capsule's segment is held against the box in this many pieces, each by its middle.
+constexpr int kSegmentPieces = 4;
 
 Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
@@ -156,8 +158,9 @@ void BodyPartsAlgorithm::Adopt(Child& child, btCollisionAlgorithm* algorithm, co
 
 // Whether Bullet's convex algorithm for this capsule and box would add nothing and make nothing: its
 // manifold is there, and the capsule is surely beyond the distance at which its closest points with
-// the box become a contact. The distance from the capsule's centre to the box (its corners unrounded)
-// less half the segment and the radius is never more than the true one.
+// the box become a contact. Every point of the segment lies within half a piece of a piece's middle,
+// so the nearest middle's distance to the box (its corners unrounded), less half a piece and the
+// radius, is never more than the true distance.
 bool BodyPartsAlgorithm::FarFromBox(const Child& child, const btTransform& pose, const btCollisionShape* shape,
                                     const btCollisionObjectWrapper* boxWrap, btScalar reach) {
     manifolds_.resize(0);
@@ -166,13 +169,20 @@ bool BodyPartsAlgorithm::FarFromBox(const Child& child, const btTransform& pose,
     const auto* capsule = static_cast<const btCapsuleShape*>(shape);
     const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
     const btTransform& boxPose = boxWrap->getWorldTransform();
-    const btVector3 local = boxPose.getBasis().transpose() * (pose.getOrigin() - boxPose.getOrigin());
+    const btMatrix3x3 toBox = boxPose.getBasis().transpose();
+    const btVector3 centre = toBox * (pose.getOrigin() - boxPose.getOrigin());
+    const btVector3 along = toBox * pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
     const btVector3& half = box->getHalfExtentsWithMargin();
-    btVector3 nearest = local;
-    nearest.setMax(-half);
-    nearest.setMin(half);
+    btScalar nearest = BT_LARGE_FLOAT;
+    for (int k = 0; k < kSegmentPieces; ++k) {
+        const btVector3 middle = centre + along * (btScalar(2 * k + 1) / kSegmentPieces - 1);
+        btVector3 onBox = middle;
+        onBox.setMax(-half);
+        onBox.setMin(half);
+        nearest = btMin(nearest, (middle - onBox).length2());
+    }
     const btScalar apart =
-        (local - nearest).length() - capsule->getHalfHeight() - btMax(capsule->getRadius(), capsule->getMargin());
+        btSqrt(nearest) - capsule->getHalfHeight() / kSegmentPieces - btMax(capsule->getRadius(), capsule->getMargin());
     // Its closest points come from Bullet's GJK, whose distance is never below the true one, and the
     // manifold takes none beyond its breaking distance.
     return apart > manifolds_[0]->getContactBreakingThreshold() + reach + kBoxClearance;
