@@ -87,6 +87,8 @@ struct TriangleWalk final : btTriangleCallback {
     btCollisionAlgorithmCreateFunc* bullet;
     btVector3 boxMin, boxMax;  // in the concave shape's space
     btVector3 centre;          // of the capsule, in the world: everything below is relative to it
+    btVector3 fieldOrigin;     // of the concave shape, in the world
+    bool plainField;           // the concave shape is not turned: its points only move by fieldOrigin
     btVector3 p, q;            // the capsule's segment
     btScalar radius, halfHeight, triangleMargin, threshold;
     bool triangleIsA;  // the manifold result's first body is the concave one
@@ -102,8 +104,16 @@ struct TriangleWalk final : btTriangleCallback {
             if (!BeyondPlane(triangle)) Bullets(triangle, partId, triangleIndex);
             return;
         }
-        const btTransform& tt = concaveWrap->getWorldTransform();
-        const btVector3 a = tt(triangle[0]) - centre, b = tt(triangle[1]) - centre, c = tt(triangle[2]) - centre;
+        btVector3 a, b, c;
+        if (plainField) {
+            // What the transform gives for an unturned shape, to the bit, without its matrix.
+            a = (triangle[0] + fieldOrigin) - centre;
+            b = (triangle[1] + fieldOrigin) - centre;
+            c = (triangle[2] + fieldOrigin) - centre;
+        } else {
+            const btTransform& tt = concaveWrap->getWorldTransform();
+            a = tt(triangle[0]) - centre, b = tt(triangle[1]) - centre, c = tt(triangle[2]) - centre;
+        }
         const btVector3 cross = (b - a).cross(c - a);
         const btScalar area2 = cross.length2();
         if (!(area2 > SIMD_EPSILON * SIMD_EPSILON)) return Bullets(triangle, partId, triangleIndex);
@@ -236,9 +246,20 @@ struct FieldWalk final : btHeightfieldTerrainShape {
             return btVector3(halfWidth + x, heights[z * width + x] - origin.getY(), halfLength + z) * scaling;
         };
         const int i0 = flipWinding ? 2 : 0, i1 = 1, i2 = flipWinding ? 0 : 2;
+        // Both triangles of a cell span its two columns and its two rows: a cell beside the box
+        // along x or z has no triangle the callback's box test would keep, and is passed over.
+        const auto misses = [](btScalar a, btScalar b, btScalar lo, btScalar hi) {
+            return btMin(a, b) > hi || btMax(a, b) < lo;
+        };
         btVector3 v[3];
         for (int z = startZ; z < endZ; ++z) {
+            if (misses((halfLength + z) * scaling.getZ(), (halfLength + (z + 1)) * scaling.getZ(), boxMin.getZ(),
+                       boxMax.getZ()))
+                continue;
             for (int x = startX; x < endX; ++x) {
+                if (misses((halfWidth + x) * scaling.getX(), (halfWidth + (x + 1)) * scaling.getX(), boxMin.getX(),
+                           boxMax.getX()))
+                    continue;
                 const bool flipped = flipEdges || (diamond && !((z + x) & 1)) || (zigzag && !(z & 1));
                 v[i0] = vertex(x, z);
                 v[i1] = vertex(x, z + 1);
@@ -299,6 +320,16 @@ void ConvexTerrainAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArr
 void ConvexTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
                                               const btCollisionObjectWrapper* body1Wrap,
                                               const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    // The shape's box in the concave shape's space.
+    const btTransform inConcave = body1Wrap->getWorldTransform().inverse() * body0Wrap->getWorldTransform();
+    btVector3 boxMin, boxMax;
+    body0Wrap->getCollisionShape()->getAabb(inConcave, boxMin, boxMax);
+    Collide(body0Wrap, body1Wrap, dispatchInfo, resultOut, boxMin, boxMax);
+}
+
+void ConvexTerrainAlgorithm::Collide(const btCollisionObjectWrapper* body0Wrap,
+                                     const btCollisionObjectWrapper* body1Wrap, const btDispatcherInfo& dispatchInfo,
+                                     btManifoldResult* resultOut, btVector3 boxMin, btVector3 boxMax) {
     const auto* convex = static_cast<const btConvexShape*>(body0Wrap->getCollisionShape());
     const auto* capsule =
         convex->getShapeType() == CAPSULE_SHAPE_PROXYTYPE ? static_cast<const btCapsuleShape*>(convex) : nullptr;
@@ -322,15 +353,15 @@ void ConvexTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* bo
     walk.allBullets = capsule && btFabs(capsule->getMargin() - walk.radius) > kMarginSlack;
     const btTransform& at = body0Wrap->getWorldTransform();
     walk.centre = at.getOrigin();
+    walk.fieldOrigin = body1Wrap->getWorldTransform().getOrigin();
+    walk.plainField = body1Wrap->getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
     walk.q = capsule ? at.getBasis().getColumn(capsule->getUpAxis()) * walk.halfHeight : btVector3(0, 0, 0);
     walk.p = -walk.q;
 
-    // The shape's box in the concave shape's space, grown by the triangles' margin.
-    const btTransform inConcave = body1Wrap->getWorldTransform().inverse() * at;
-    convex->getAabb(inConcave, walk.boxMin, walk.boxMax);
+    // The shape's box grown by the triangles' margin.
     const btScalar extra = walk.triangleMargin + resultOut->m_closestPointDistanceThreshold;
-    walk.boxMin -= btVector3(extra, extra, extra);
-    walk.boxMax += btVector3(extra, extra, extra);
+    walk.boxMin = boxMin - btVector3(extra, extra, extra);
+    walk.boxMax = boxMax + btVector3(extra, extra, extra);
 
     manifold_->setBodies(body0Wrap->getCollisionObject(), body1Wrap->getCollisionObject());
     if (!FieldWalk::Walk(*concave, walk, walk.boxMin, walk.boxMax))

@@ -8,6 +8,7 @@
 // the triangle.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btVector3.h>
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -39,6 +40,10 @@ public:
         return btScalar(1.0);
     }
     void getAllContactManifolds(btManifoldArray& manifoldArray) override;
+    /// processCollision, with the convex shape's box in the concave shape's space (what its getAabb
+    /// gives for its pose there) already worked out by the caller.
+    void Collide(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                 const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut, btVector3 boxMin, btVector3 boxMax);
 
 private:
     btPersistentManifold* manifold_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TransformWatcher.h"
+#include "platform/physics/BodyPartsAlgorithm.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConvexTerrainAlgorithm.h"
@@ -335,8 +336,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         broadphase.m_prediction = kBroadphasePrediction;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.partsHeard = &PartsHeard;
-        // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points).
+        // Characters' limbs on the terrain: our walk over its triangles (capsules by closest points),
+        // and a body's parts against it and anything else as one, skipping those clear above the ground.
         ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
+        BodyPartsAlgorithm::Register(dispatcher, partsFirst, partsSecond);
     }
 
     // One contact point as the pair's `a` side sees it.
@@ -367,6 +370,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     ConvexTerrainAlgorithm::CreateFunc convexTerrain{config};
+    BodyPartsAlgorithm::Shared partsShared;
+    BodyPartsAlgorithm::CreateFunc partsFirst{false, partsShared}, partsSecond{true, partsShared};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -449,9 +454,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
     // ---- who hears trigger calls (Bullet's pair filter asks every pair, every step) ----
     static bool PartsHeard(const Rigidbody* body, bool triggerParts, const Collider* other);
-    /// Bullet's filter for one child of a body's compound against another shape.
-    static bool CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b);
-    static bool ChildAboveTerrain(const Collider* child, const btCollisionShape* field);
     template <class Part>
     static bool HooksTriggers(const Part* part);
 
@@ -509,47 +511,6 @@ bool PhysicsWorld::Impl::PartsHeard(const Rigidbody* body, bool triggerParts, co
             return true;
     }
     return false;
-}
-
-// A child of a body's compound against the terrain: Bullet walks the terrain's triangles under the
-// child's box every step, for every limb of every character. A child whose box is clear above every
-// sample around it (by more than the terrain's margin and Bullet's contact breaking distance) meets
-// no triangle there, so the walk is skipped: Bullet has already refreshed the child's old contact
-// points by then, and the walk would add none.
-constexpr float kTerrainClearance = 0.05f;  // metres, on top of the margins, for float noise
-
-bool PhysicsWorld::Impl::ChildAboveTerrain(const Collider* child, const btCollisionShape* field) {
-    const auto* terrain = static_cast<const TerrainCollider*>(field->getUserPointer());
-    const Rigidbody* rb = child ? child->owner_ : nullptr;
-    if (!terrain || !terrain->object_ || !rb || child->childIndex_ < 0) return false;
-    const btCollisionObject* object = child->triggerChild_ ? rb->triggerObject_ : rb->body_;
-    const btCompoundShape* compound = child->triggerChild_ ? rb->triggerCompound_ : rb->compound_;
-    if (!object || !compound || child->childIndex_ >= compound->getNumChildShapes() ||
-        compound->getChildShape(child->childIndex_) != child->shape_)
-        return false;
-    // The grid stands upright (terrain keeps to the world axes); anything else is left to Bullet.
-    const btTransform& at = terrain->object_->getWorldTransform();
-    if (at.getBasis() != btMatrix3x3::getIdentity()) return false;
-    btVector3 mn, mx;
-    child->shape_->getAabb(object->getWorldTransform() * compound->getChildTransform(child->childIndex_), mn, mx);
-    const Vector3 scale = terrain->builtScale();
-    const Vector3 cell(terrain->cellSize() * std::fabs(scale.x), std::fabs(scale.y),
-                       terrain->cellSize() * std::fabs(scale.z));
-    if (!(cell.x > 0.0f) || !(cell.z > 0.0f)) return false;
-    const Vector3 origin = V3(at.getOrigin()) - terrain->ShapeOffset(scale).position;  // sample (0, 0) at height 0
-    const float top = terrain->MaxHeightAround((mn.x() - origin.x) / cell.x, (mn.z() - origin.z) / cell.z,
-                                               (mx.x() - origin.x) / cell.x, (mx.z() - origin.z) / cell.z);
-    const float clearance = field->getMargin() + gContactBreakingThreshold + kTerrainClearance;
-    return mn.y() > origin.y + top * cell.y + clearance;
-}
-
-bool PhysicsWorld::Impl::CompoundChildCollides(const btCollisionShape* a, const btCollisionShape* b) {
-    if (!ChildShapesCollide(a, b)) return false;
-    if (a->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && b->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
-        return !ChildAboveTerrain(static_cast<const Collider*>(b->getUserPointer()), a);
-    if (b->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && a->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
-        return !ChildAboveTerrain(static_cast<const Collider*>(a->getUserPointer()), b);
-    return true;
 }
 
 Pose PhysicsWorld::Impl::ShapeWorldPose(const Collider* c) const {
@@ -1490,8 +1451,7 @@ void PhysicsWorld::Impl::Dispatch() {
 // ---- PhysicsWorld ----------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    static const bool hooks =
-        (InstallBulletHooks(), gCompoundChildShapePairCallback = &Impl::CompoundChildCollides, true);
+    static const bool hooks = (InstallBulletHooks(), true);
     (void)hooks;
     impl_ = std::make_unique<Impl>(*this);
     LiveWorlds().push_back(this);

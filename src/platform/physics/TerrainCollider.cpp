@@ -185,6 +185,16 @@ float TerrainCollider::MaxHeightAround(float gx0, float gz0, float gx1, float gz
     return top;
 }
 
+float TerrainCollider::TopAround(const Vector3& shapePosition, const Vector3& mn, const Vector3& mx) const {
+    const Vector3 scale = builtScale();
+    const Vector3 cell = WorldCellSize(scale);
+    if (!(cell.x > 0.0f) || !(cell.z > 0.0f)) return Mathf::Infinity;
+    const Vector3 origin = shapePosition - ShapeOffset(scale).position;  // sample (0, 0) at height 0
+    const float top = MaxHeightAround((mn.x - origin.x) / cell.x, (mn.z - origin.z) / cell.z,
+                                      (mx.x - origin.x) / cell.x, (mx.z - origin.z) / cell.z);
+    return origin.y + top * cell.y;
+}
+
 float TerrainCollider::SampleHeight(const Vector3& worldPosition) const {
     const Vector3 origin = worldOrigin();
     if (width_ < 2) return origin.y;
@@ -276,7 +286,8 @@ bool TerrainCollider::RaycastShape(const Pose& pose, const Vector3& s, const Vec
         g, o, dir, t0, t1, cell.x * cells, cell.z * cells, chunksX, chunksZ, [&](int cx, int cz, float a, float b) {
             const size_t chunk = static_cast<size_t>(cz) * static_cast<size_t>(chunksX) + static_cast<size_t>(cx);
             const float ya = o.y + dir.y * a, yb = o.y + dir.y * b;
-            if (std::min(ya, yb) > chunkMax_[chunk] * cell.y + pad || std::max(ya, yb) < chunkMin_[chunk] * cell.y - pad)
+            if (std::min(ya, yb) > chunkMax_[chunk] * cell.y + pad ||
+                std::max(ya, yb) < chunkMin_[chunk] * cell.y - pad)
                 return true;
             WalkCells(g, o, dir, a, b, cell.x, cell.z, width_ - 1, depth_ - 1, [&](int x, int z, float ca, float cb) {
                 float lo, hi;

@@ -33,6 +33,10 @@ public:
     /// rows gz0..gz1 (fractional sample coordinates) touches, and of their neighbours; minus
     /// infinity when those miss the grid. Never below the truth (large boxes: whole chunks).
     float MaxHeightAround(float gx0, float gz0, float gx1, float gz1) const;
+    /// World height of MaxHeightAround for a world box, with the grid's physics shape at
+    /// `shapePosition` (its world position): minus infinity when the box misses the grid, plus
+    /// infinity (no claim) when the grid's cells have no size.
+    float TopAround(const Vector3& shapePosition, const Vector3& boxMin, const Vector3& boxMax) const;
 
     Bounds bounds() const override;
     void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;

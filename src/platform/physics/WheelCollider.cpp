@@ -13,7 +13,6 @@
 
 namespace {
 Vector3 V3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
 bool Finite(float v) { return std::isfinite(v); }
 bool SameBits(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
