@@ -246,6 +246,21 @@ public:
                                                                  object, -1, -1, m_dispatcher1));
     }
 
+    /// Bullet's box pass before it looks for pairs, leaving out the objects whose boxes we keep up to
+    /// date ourselves whenever they move or change shape (a body's trigger parts, placed at every sync
+    /// and write-back): Bullet would work out the same box a third time in a step.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            if (object->getUserIndex2() == kBoxKeptByWorld) continue;
+            updateSingleAabb(object);
+        }
+    }
+
+    /// Marks objects left out of updateAabbs.
+    static constexpr int kBoxKeptByWorld = 1;
+
     void RemoveStaticObject(btCollisionObject* object) {
         btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!proxy) return;
@@ -694,7 +709,10 @@ void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
         if (++staticAdds >= needed && optimizeCountdown < 0) optimizeCountdown = kStepsBeforeOptimize;
         btVector3 mn, mx;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
-        if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) largeStatics.push_back(c);
+        if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) {
+            largeStatics.push_back(c);
+            world.updateSingleAabb(object);  // its box as every later sync gives it (with Bullet's margin)
+        }
     }
     WakeAround(object);
 }
@@ -760,6 +778,7 @@ void PhysicsWorld::Impl::AddTriggerChild(Rigidbody* rb, Collider* c) {
         object->setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
         object->forceActivationState(DISABLE_DEACTIVATION);
+        object->setUserIndex2(SceneDynamicsWorld::kBoxKeptByWorld);
         rb->triggerObject_ = object;
     } else {
         // Cached contacts name their child by index: they are worked out anew.
@@ -1662,8 +1681,14 @@ void PhysicsWorld::FixedStep(float dt) {
             if (rb->useGravity_ && !rb->kinematic_) rb->body_->setGravity(Bt(g));
     }
     m.Sync(true);
-    // Touching the box of a large static object every step keeps it in the moving set.
-    for (Collider* c : m.largeStatics) m.world.updateSingleAabb(c->object_);
+    // Touching the box of a large static object every step keeps it in the moving set. Its box is
+    // the one it has: SyncStatic works it out again whenever the collider moves or is resized.
+    for (Collider* c : m.largeStatics) {
+        btBroadphaseProxy* proxy = c->object_->getBroadphaseHandle();
+        if (!proxy) continue;
+        const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
+        m.broadphase.setAabb(proxy, mn, mx, &m.dispatcher);
+    }
     // The wheels' rays below see the broadphase: with cars about, bodies moved by the sync get
     // their boxes now; otherwise Bullet's step works them out (see Sync).
     const bool cars = std::any_of(m.bodies.begin(), m.bodies.end(), [](const Rigidbody* rb) { return rb->vehicle_; });
@@ -1712,6 +1737,14 @@ void PhysicsWorld::FixedStep(float dt) {
             body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
         }
         rb->stepStartVelocity_ = V3(body->getLinearVelocity());
+        // The solver's gyroscopic term is exactly zero for a body that does not turn (a character
+        // with its rotation frozen): it is worked out only for bodies that do.
+        const btVector3& spin = body->getAngularVelocity();
+        const int flags = body->getFlags();
+        const int gyro = spin.x() != 0.0f || spin.y() != 0.0f || spin.z() != 0.0f
+                             ? flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                             : flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (gyro != flags) body->setFlags(gyro);
     }
     ++gHearingStep;
     m.world.stepSimulation(dt, 0, dt);
