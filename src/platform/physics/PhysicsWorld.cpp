@@ -291,12 +291,27 @@ int DepthOf(const Transform* t) {
 }
 
 // A body's root as its parts' sync needs it, worked out once per body and only when a part moved.
+// A part's pose on the body is composed from the local values of the transforms between it and the
+// root, each composed once per sync of the body (a hit sphere starts from its bone): the parts'
+// world poses are never asked for, so the skeleton stays dirty for whoever reads it next, and the
+// root's move after the step does not walk every bone to mark it dirty again.
 struct RootFrame {
-    explicit RootFrame(const Transform* r) : root(r) {}
+    /// A transform below the root placed on it: its pose (world units, root rotation removed) and
+    /// its world scale.
+    struct Link {
+        const Transform* transform;
+        Pose pose;
+        Vector3 scale;
+    };
+    enum class Chain { Composed, NotBelow, Sheared };
+
+    RootFrame(const Transform* r, std::vector<Link>& scratch) : root(r), links(scratch) { links.clear(); }
     const Transform* root;
     bool ready = false;
     Vector3 position, scale;
     Quaternion rotation, inverse;
+    std::vector<Link>& links;
+
     void Prepare() {
         if (ready) return;
         ready = true;
@@ -305,10 +320,46 @@ struct RootFrame {
         inverse = Quaternion::Inverse(rotation);
         scale = root->lossyScale();
     }
-    /// Pose of `t` relative to the root (world units, root rotation removed), as RelativePose.
+    /// Pose of `t` relative to the root (world units, root rotation removed) from world poses.
     Pose Relative(const Transform* t) const {
         if (t == root) return Pose{};
         return Pose{inverse * (t->position() - position), (inverse * t->rotation()).normalized()};
+    }
+    /// Pose of `t` relative to the root and its world scale, from local values (Prepare first).
+    /// Sheared: a non-uniform scale above a part makes its world pose a sheared one, which only the
+    /// world matrices hold; such parts go by Relative.
+    Chain Compose(const Transform* t, Pose& pose, Vector3& worldScale) {
+        const Transform* chain[kMaxChain];
+        int n = 0;
+        const Link* base = nullptr;
+        for (const Transform* p = t;; p = p->parent()) {
+            if (!p) return Chain::NotBelow;
+            if (p == root) break;
+            if ((base = Find(p))) break;
+            if (n == kMaxChain) return Chain::Sheared;  // too deep to keep: the slow way, which checks all
+            chain[n++] = p;
+        }
+        Pose at = base ? base->pose : Pose{};
+        Vector3 s = base ? base->scale : scale;
+        while (n > 0) {
+            const Transform* c = chain[--n];
+            if (s.x != s.y || s.y != s.z) return Chain::Sheared;
+            at.position = at.position + at.rotation * Vector3::Scale(s, c->localPosition());
+            at.rotation = (at.rotation * c->localRotation()).normalized();
+            s = Vector3::Scale(s, c->localScale());
+            links.push_back(Link{c, at, s});
+        }
+        pose = at;
+        worldScale = s;
+        return Chain::Composed;
+    }
+
+private:
+    static constexpr int kMaxChain = 32;
+    const Link* Find(const Transform* t) const {
+        for (size_t i = links.size(); i-- > 0;)
+            if (links[i].transform == t) return &links[i];
+        return nullptr;
     }
 };
 
@@ -431,7 +482,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void WakeAroundBox(btVector3 mn, btVector3 mx);
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
-    static Pose ChildPose(const RootFrame& frame, const Collider* c);
     static bool MovedPartPose(Collider* c, RootFrame& frame, std::vector<Collider*>& rehome,
                               std::vector<Collider*>& rebuild, Pose& rel);
     void RefreshLayerBits(Rigidbody* rb);
@@ -440,7 +490,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void TransformChanged(Transform& t) override { movedStatics.push_back(&t); }
     void TransformGone(Transform& t) override { std::erase(movedStatics, &t); }
     void SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
-    void SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
+    void SyncTriggerParts(Rigidbody* rb, RootFrame& frame, std::vector<Collider*>& rehome,
+                          std::vector<Collider*>& rebuild);
 
     // ---- stepping ----
     /// `stepFollows`: Bullet's step comes next and works out the boxes of the bodies it moves
@@ -472,6 +523,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<btRigidBody*> staleBoxes;  // bodies moved by Sync whose broadphase box is not redone yet
     std::vector<char> scratchWritten;
     std::vector<char> scratchKept;
+    std::vector<RootFrame::Link> scratchLinks;
 };
 
 // ---- membership ----------------------------------------------------------------------------------
@@ -574,12 +626,6 @@ Pose PhysicsWorld::Impl::ChildPose(const Rigidbody* rb, const Collider* c) const
     return rel * c->ShapeOffset(c->shapeScale_);
 }
 
-Pose PhysicsWorld::Impl::ChildPose(const RootFrame& frame, const Collider* c) {
-    Pose rel = frame.Relative(c->transform());
-    if (!c->followsRotation()) rel.rotation = frame.inverse;
-    return rel * c->ShapeOffset(c->shapeScale_);
-}
-
 // A part of a body whose transform changed since its last sync: its new pose on the body, or false
 // when it has not changed, or when it was queued to be rehomed (no longer below the body) or rebuilt
 // (its scale changed).
@@ -589,15 +635,24 @@ bool PhysicsWorld::Impl::MovedPartPose(Collider* c, RootFrame& frame, std::vecto
     if (t->changeVersion() == c->syncedVersion_) return false;
     frame.Prepare();
     Vector3 scale;
-    if (!ScaleBelow(t, frame, scale)) {
-        rehome.push_back(c);
-        return false;
+    Pose pose;
+    switch (frame.Compose(t, pose, scale)) {
+        case RootFrame::Chain::Composed: break;
+        case RootFrame::Chain::NotBelow: rehome.push_back(c); return false;
+        case RootFrame::Chain::Sheared:
+            if (!ScaleBelow(t, frame, scale)) {
+                rehome.push_back(c);
+                return false;
+            }
+            pose = frame.Relative(t);
+            break;
     }
     if (scale != c->shapeScale_) {
         rebuild.push_back(c);
         return false;
     }
-    rel = ChildPose(frame, c);
+    if (!c->followsRotation()) pose.rotation = frame.inverse;
+    rel = pose * c->ShapeOffset(c->shapeScale_);
     c->syncedVersion_ = t->changeVersion();
     return true;
 }
@@ -1065,13 +1120,12 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
     WakeAround(c->object_);
 }
 
-void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome,
+void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, RootFrame& frame, std::vector<Collider*>& rehome,
                                           std::vector<Collider*>& rebuild) {
     if (!rb->triggerObject_) return;
     Transform* root = rb->transform();
     bool moved = root->changeVersion() != rb->syncedVersion_;
     bool reshaped = false;
-    RootFrame frame(root);
     for (Collider* c : rb->triggerParts_) {
         Pose rel;
         if (!MovedPartPose(c, frame, rehome, rebuild, rel)) continue;
@@ -1120,12 +1174,13 @@ void PhysicsWorld::Impl::Sync(bool stepFollows) {
         }
         moved.clear();
     }
-    // Trigger parts of bodies follow their transforms too.
-    for (Rigidbody* rb : bodies) SyncTriggerParts(rb, rehome, rebuild);
-
     for (Rigidbody* rb : bodies) {
         Transform* t = rb->transform();
         btRigidBody* body = rb->body_;
+        // The trigger parts and the solid parts of a body in one pass: a hit sphere and the part on
+        // its bone share the composing of the bones above them.
+        RootFrame frame(t, scratchLinks);
+        SyncTriggerParts(rb, frame, rehome, rebuild);
         const bool moved = t->changeVersion() != rb->syncedVersion_;
         const bool move = rb->hasMovePosition_ || rb->hasMoveRotation_;
         if (moved || move) {
@@ -1160,7 +1215,6 @@ void PhysicsWorld::Impl::Sync(bool stepFollows) {
         // Child colliders follow their transforms (animated bones and the like).
         bool changed = false;
         const Pose toCom{-rb->com_, Quaternion::identity()};
-        RootFrame frame(t);
         for (Collider* c : rb->colliders_) {
             Transform* ct = c->transform();
             if (ct == t) {
