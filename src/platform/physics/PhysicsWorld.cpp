@@ -168,6 +168,36 @@ public:
     }
     /// Whether anybody hears the solid or trigger parts of a body overlap a static collider.
     bool (*partsHeard)(const Rigidbody* body, bool triggerParts, const Collider* other) = nullptr;
+
+    // While the solver works, the islands see only the manifolds that hold contact points (and those
+    // with a kinematic object, whose overlaps wake what they touch). A body's parts keep a manifold
+    // with every shape their boxes overlap (each limb with the terrain) even when nothing touches:
+    // sorted into islands and handed to the solver each step, they cost it work that adds nothing.
+    void BeginSolve() {
+        solving_.clear();
+        const int n = btCollisionDispatcher::getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = btCollisionDispatcher::getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 || m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject())
+                solving_.push_back(m);
+        }
+        solvingOnly_ = true;
+    }
+    void EndSolve() { solvingOnly_ = false; }
+    int getNumManifolds() const override {
+        return solvingOnly_ ? static_cast<int>(solving_.size()) : btCollisionDispatcher::getNumManifolds();
+    }
+    btPersistentManifold* getManifoldByIndexInternal(int index) override {
+        return solvingOnly_ ? solving_[static_cast<size_t>(index)]
+                            : btCollisionDispatcher::getManifoldByIndexInternal(index);
+    }
+    btPersistentManifold** getInternalManifoldPointer() override {
+        return solvingOnly_ ? solving_.data() : btCollisionDispatcher::getInternalManifoldPointer();
+    }
+
+private:
+    std::vector<btPersistentManifold*> solving_;
+    bool solvingOnly_ = false;
 };
 
 // Motion state of kinematic bodies: holds the pose Bullet moves the body to in the next step.
@@ -260,6 +290,13 @@ public:
 
     /// Marks objects left out of updateAabbs.
     static constexpr int kBoxKeptByWorld = 1;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        auto* layers = static_cast<LayerDispatcher*>(m_dispatcher1);
+        layers->BeginSolve();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        layers->EndSolve();
+    }
 
     void RemoveStaticObject(btCollisionObject* object) {
         btBroadphaseProxy* proxy = object->getBroadphaseHandle();
