@@ -568,7 +568,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == &owner && !rb->destroyRequested())
+            if (auto* rb = detail::ComponentAs<Rigidbody>(comp.get());
+                rb && rb->world_ == &owner && !rb->destroyRequested())
                 return rb;
     return nullptr;
 }
@@ -1205,7 +1206,7 @@ void PhysicsWorld::Impl::Sync(bool stepFollows) {
             t->ClearWatchNotice();
             (void)t->position();  // read now: its next change, or an ancestor's, is told again
             for (const auto& comp : t->gameObject()->components()) {
-                auto* c = dynamic_cast<Collider*>(comp.get());
+                auto* c = detail::ComponentAs<Collider>(comp.get());
                 if (c && c->world_ == &owner && c->watched_ && c->object_) SyncStatic(c, rehome, rebuild);
             }
         }
@@ -1780,14 +1781,9 @@ void PhysicsWorld::FixedStep(float dt) {
         const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
         m.broadphase.setAabb(proxy, mn, mx, &m.dispatcher);
     }
-    // The wheels' rays below see the broadphase: with cars about, bodies moved by the sync get
-    // their boxes now; otherwise Bullet's step works them out (see Sync).
-    const bool cars = std::any_of(m.bodies.begin(), m.bodies.end(), [](const Rigidbody* rb) { return rb->vehicle_; });
-    if (cars) {
-        m.FlushBoxes();
-    } else {
-        m.staleBoxes.clear();
-    }
+    // The wheels' rays below see the broadphase: before the first car that runs its wheels, the
+    // bodies moved by the sync get their boxes; otherwise (no car, or every car parked asleep)
+    // Bullet's step works them out (see Sync).
     // Wheels push before Bullet integrates, so suspension and gravity balance within the step
     // (as a Bullet action they would act after it and leave resting cars with a velocity).
     for (Rigidbody* rb : m.bodies) {
@@ -1816,9 +1812,11 @@ void PhysicsWorld::FixedStep(float dt) {
             }
         }
         // Wheel placement and tuning come from the wheel components (only for cars that run).
+        m.FlushBoxes();
         m.SyncVehicle(rb, dt);
         static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
     }
+    m.staleBoxes.clear();
     for (Rigidbody* rb : m.bodies) {
         btRigidBody* body = rb->body_;
         if (rb->dampingStep_ != dt) rb->ApplyDamping(dt);
