@@ -25,13 +25,32 @@ Settings& Global() {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayers; }
 
-// The worlds queries look at: the active scene's, then the persistent scene's.
+// The worlds queries look at: the active scene's, then the persistent scene's. The lookup is kept
+// until the engine, either scene or the set of live worlds changes.
+struct WorldLookup {
+    const Engine* engine = nullptr;
+    const Scene* scenes[2] = {nullptr, nullptr};
+    unsigned long long generation = ~0ull;
+    PhysicsWorld* worlds[2] = {nullptr, nullptr};
+};
+
 template <class Fn>
 void ForEachWorld(Fn&& fn) {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return;
-    for (Scene* scene : {engine->activeScene(), engine->persistentScene()})
-        if (PhysicsWorld* w = scene ? scene->FindSystem<PhysicsWorld>() : nullptr) fn(*w);
+    static WorldLookup lookup;
+    Scene* const scenes[2] = {engine->activeScene(), engine->persistentScene()};
+    if (lookup.engine != engine || lookup.scenes[0] != scenes[0] || lookup.scenes[1] != scenes[1] ||
+        lookup.generation != WorldQueries::worldsGeneration()) {
+        lookup.engine = engine;
+        lookup.generation = WorldQueries::worldsGeneration();
+        for (int i = 0; i < 2; ++i) {
+            lookup.scenes[i] = scenes[i];
+            lookup.worlds[i] = scenes[i] ? scenes[i]->FindSystem<PhysicsWorld>() : nullptr;
+        }
+    }
+    for (PhysicsWorld* w : lookup.worlds)
+        if (w) fn(*w);
 }
 }  // namespace
 

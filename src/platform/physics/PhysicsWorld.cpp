@@ -1593,12 +1593,14 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     (void)hooks;
     impl_ = std::make_unique<Impl>(*this);
     LiveWorlds().push_back(this);
+    WorldQueries::WorldsChanged();
 }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->DetachAll();
     auto& worlds = LiveWorlds();
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+    WorldQueries::WorldsChanged();
 }
 
 void PhysicsWorld::OnUnload() { impl_->DetachAll(); }

@@ -56,17 +56,22 @@ bool ShapeMath::RaySphere(const Vector3& origin, const Vector3& dir, const Vecto
     return true;
 }
 
-bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
-                           float maxT, float& t, Vector3& normal) {
-    const Vector3 closest = ClosestPointOnSegment(origin, a, b);
-    if ((origin - closest).sqrMagnitude() < radius * radius) return false;  // inside
+namespace {
+// RayCapsule for a start known to be outside the capsule (the edges of a shape a sphere is swept at
+// from clear of it) or not.
+bool RayCapsuleFrom(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
+                    float maxT, float& t, Vector3& normal, bool knownOutside) {
+    if (!knownOutside && (origin - ShapeMath::ClosestPointOnSegment(origin, a, b)).sqrMagnitude() < radius * radius)
+        return false;  // inside
     const Vector3 axis = b - a;
     const float len2 = axis.sqrMagnitude();
-    if (len2 < 1e-12f) return RaySphere(origin, dir, a, radius, maxT, t, normal);
+    if (len2 < 1e-12f) return ShapeMath::RaySphere(origin, dir, a, radius, maxT, t, normal);
 
     float best = Mathf::Infinity;
     Vector3 bestNormal;
-    // Side of the infinite cylinder, kept when the hit lies between the caps.
+    // Side of the infinite cylinder. The capsule lies inside that cylinder, so from outside it the
+    // ray meets the capsule no sooner than it enters the cylinder: a ray that never enters it (or
+    // only beyond maxT) misses, and an entry between the caps is the hit itself.
     const Vector3 ao = origin - a;
     const float dd = Vector3::Dot(dir, axis) / len2;
     const float od = Vector3::Dot(ao, axis) / len2;
@@ -77,23 +82,27 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
         const float qb = Vector3::Dot(oPerp, dPerp);
         const float qc = oPerp.sqrMagnitude() - radius * radius;
         const float disc = qb * qb - qa * qc;
+        if (qc >= 0.0f && (disc < 0.0f || qb > 0.0f)) return false;  // passes by, or moves away
         if (disc >= 0.0f) {
             const float hit = (-qb - std::sqrt(disc)) / qa;
+            if (qc >= 0.0f && hit > maxT) return false;
             const float s = od + dd * hit;
             if (hit >= 0.0f && s >= 0.0f && s <= 1.0f) {
-                best = hit;
+                if (hit > maxT) return false;
                 const Vector3 p = origin + dir * hit;
-                bestNormal = (p - (a + axis * s)) / radius;
+                t = hit;
+                normal = ((p - (a + axis * s)) / radius).normalized();
+                return true;
             }
         }
     }
     float tc;
     Vector3 nc;
-    if (RaySphere(origin, dir, a, radius, maxT, tc, nc) && tc < best) {
+    if (ShapeMath::RaySphere(origin, dir, a, radius, maxT, tc, nc) && tc < best) {
         best = tc;
         bestNormal = nc;
     }
-    if (RaySphere(origin, dir, b, radius, maxT, tc, nc) && tc < best) {
+    if (ShapeMath::RaySphere(origin, dir, b, radius, maxT, tc, nc) && tc < best) {
         best = tc;
         bestNormal = nc;
     }
@@ -101,6 +110,12 @@ bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vect
     t = best;
     normal = bestNormal.normalized();
     return true;
+}
+}  // namespace
+
+bool ShapeMath::RayCapsule(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b, float radius,
+                           float maxT, float& t, Vector3& normal) {
+    return RayCapsuleFrom(origin, dir, a, b, radius, maxT, t, normal, false);
 }
 
 bool ShapeMath::RayTriangle(const Vector3& origin, const Vector3& dir, const Vector3& a, const Vector3& b,
@@ -225,6 +240,21 @@ void ShapeMath::AppendCapsule(const Pose& pose, int axis, float radius, float ha
 
 bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float r, const Vector3& h, float maxT,
                                float& t, Vector3& normal, Vector3& point) {
+    // The rounded box lies inside the box grown by r: a path that misses the grown box misses it.
+    float enter = 0.0f, leave = maxT;
+    for (int i = 0; i < 3; ++i) {
+        const float g = h[i] + r;
+        if (std::fabs(dir[i]) < kParallelEpsilon) {
+            if (origin[i] < -g || origin[i] > g) return false;
+            continue;
+        }
+        const float inv = 1.0f / dir[i];
+        float t1 = (-g - origin[i]) * inv, t2 = (g - origin[i]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
     float best = maxT;
     bool found = false;
     // Faces: the planes pushed out by r, entered from outside, hit inside the face's rectangle.
@@ -245,7 +275,45 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
         normal[i] = s;
         point = p - normal * r;
     }
-    // Edges (with the corners at their ends) as capsules of radius r.
+    // A face is touched where the path enters the grown box, which no part of the rounded box
+    // comes before.
+    if (found) {
+        t = best;
+        return true;
+    }
+    // Edges (with the corners at their ends) as capsules of radius r. Where the path enters the
+    // grown box outside the box along two axes, only that edge can be touched first (between it
+    // and the faces beside it lies the edge's own capsule); outside along all three, only the
+    // three edges of that corner.
+    auto corner = [&](int bits) {
+        return Vector3((bits & 1) ? h.x : -h.x, (bits & 2) ? h.y : -h.y, (bits & 4) ? h.z : -h.z);
+    };
+    auto edge = [&](int from, int axis) {
+        const int to = from ^ (1 << axis);
+        float hit = 0.0f;
+        Vector3 n;
+        if (!RayCapsuleFrom(origin, dir, corner(from), corner(to), r, best, hit, n, true) || hit > best) return;
+        best = hit;
+        found = true;
+        normal = n;
+        point = origin + dir * hit - n * r;
+    };
+    const Vector3 entry = origin + dir * enter;
+    int outside = 0, high = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(entry[i]) > h[i]) outside |= 1 << i;
+        if (entry[i] > 0.0f) high |= 1 << i;
+    }
+    if (outside == 7) {
+        for (int axis = 0; axis < 3; ++axis) edge(high, axis);
+        if (found) t = best;
+        return found;
+    }
+    if (outside == 3 || outside == 5 || outside == 6) {
+        edge(high, outside == 3 ? 2 : outside == 5 ? 1 : 0);
+        if (found) t = best;
+        return found;
+    }
     for (int i = 0; i < 8; ++i)
         for (int axis = 0; axis < 3; ++axis) {
             if (i & (1 << axis)) continue;
@@ -254,7 +322,7 @@ bool ShapeMath::SweepSphereBox(const Vector3& origin, const Vector3& dir, float 
             const Vector3 b((j & 1) ? h.x : -h.x, (j & 2) ? h.y : -h.y, (j & 4) ? h.z : -h.z);
             float hit = 0.0f;
             Vector3 n;
-            if (!RayCapsule(origin, dir, a, b, r, best, hit, n) || hit > best) continue;
+            if (!RayCapsuleFrom(origin, dir, a, b, r, best, hit, n, true) || hit > best) continue;
             best = hit;
             found = true;
             normal = n;
@@ -274,8 +342,12 @@ bool ShapeMath::SweepSphereTriangle(const Vector3& origin, const Vector3& dir, f
     const float dist = Vector3::Dot(origin - a, n);
     const float side = dist >= 0.0f ? 1.0f : -1.0f;
     const float approach = Vector3::Dot(dir, n) * side;
-    if (std::fabs(dist) > r && approach < 0.0f) {
+    if (std::fabs(dist) > r) {
+        // Clear of the triangle's plane: a path that does not reach the plane within maxT touches
+        // neither the face nor its edges.
+        if (!(approach < 0.0f)) return false;
         const float hit = (std::fabs(dist) - r) / -approach;
+        if (hit > best) return false;
         const Vector3 p = origin + dir * hit - n * (side * r);
         // Inside the triangle: the face is touched first.
         const Vector3 q = ClosestPointOnTriangle(p, a, b, c);
@@ -290,7 +362,7 @@ bool ShapeMath::SweepSphereTriangle(const Vector3& origin, const Vector3& dir, f
     for (const auto& e : edges) {
         float hit = 0.0f;
         Vector3 en;
-        if (!RayCapsule(origin, dir, e[0], e[1], r, best, hit, en) || hit > best) continue;
+        if (!RayCapsuleFrom(origin, dir, e[0], e[1], r, best, hit, en, true) || hit > best) continue;
         best = hit;
         found = true;
         normal = en;

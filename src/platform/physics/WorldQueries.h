@@ -9,6 +9,7 @@
 class btCollisionWorld;
 class Collider;
 class Rigidbody;
+struct PhysicsObjectTag;
 
 /// Which colliders a query may report.
 struct QueryFilter {
@@ -19,10 +20,17 @@ struct QueryFilter {
 
     static QueryFilter Make(int layerMask, QueryTriggerInteraction interaction);
     bool Accepts(const Collider* collider) const;
+    /// False when no collider of the Bullet object tagged so can pass (by its layers and triggers).
+    bool MayAccept(const PhysicsObjectTag& tag) const;
 };
 
 class WorldQueries {
 public:
+    /// Counts worlds made and destroyed: a lookup of the scenes' worlds kept with the count it was
+    /// made at holds while the count stays the same.
+    static void WorldsChanged();
+    static unsigned long long worldsGeneration();
+
     /// Longest distance a query looks (metres); infinite distances are clamped to it.
     static constexpr float kMaxDistance = 100000.0f;
 

@@ -72,70 +72,139 @@ TEST_F(QueryScene, RaycastCasesFindTheNearestAcceptedCollider) {
     }
 }
 
-// A cluttered scene (rotated boxes, spheres and capsules on three layers, some triggers, three
-// moving bodies of several parts each, a rolling terrain under it all) and a table of seeded rays: the
-// world's walk finds what testing every collider on its own finds, nearest hit and all hits.
-TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
-    std::mt19937 rng(20261226);
-    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-    const int layers[] = {0, LayerMask::NameToLayer("Enemy"), LayerMask::NameToLayer("Ignore Raycast")};
-    std::vector<Collider*> colliders;
-    auto dress = [&](GameObject* go, Collider* c) {
-        go->SetLayer(layers[rng() % 3]);
-        if (rng() % 5 == 0) c->SetIsTrigger(true);
-        colliders.push_back(c);
-    };
-    auto shape = [&](GameObject* go) {
-        switch (rng() % 3) {
-            case 0: {
-                auto* b = go->AddComponent<BoxCollider>();
-                b->SetSize({uniform(0.2f, 4.0f), uniform(0.2f, 4.0f), uniform(0.2f, 4.0f)});
-                return static_cast<Collider*>(b);
+// A cluttered scene: rotated boxes, spheres and capsules on three layers, some triggers, three
+// moving bodies of several parts each, a rolling terrain under it all. The tables of seeded queries
+// below check that the world's walk finds what testing every collider on its own finds.
+class ClutteredScene : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        const int layers[] = {0, LayerMask::NameToLayer("Enemy"), LayerMask::NameToLayer("Ignore Raycast")};
+        auto dress = [&](GameObject* go, Collider* c) {
+            go->SetLayer(layers[rng() % 3]);
+            if (rng() % 5 == 0) c->SetIsTrigger(true);
+            colliders.push_back(c);
+        };
+        auto shape = [&](GameObject* go) {
+            switch (rng() % 3) {
+                case 0: {
+                    auto* b = go->AddComponent<BoxCollider>();
+                    b->SetSize({uniform(0.2f, 4.0f), uniform(0.2f, 4.0f), uniform(0.2f, 4.0f)});
+                    return static_cast<Collider*>(b);
+                }
+                case 1: {
+                    auto* s = go->AddComponent<SphereCollider>();
+                    s->SetRadius(uniform(0.1f, 2.0f));
+                    return static_cast<Collider*>(s);
+                }
+                default: {
+                    auto* c = go->AddComponent<CapsuleCollider>();
+                    c->SetRadius(uniform(0.1f, 0.8f));
+                    c->SetHeight(uniform(1.7f, 4.0f));
+                    c->SetDirection(static_cast<int>(rng() % 3));
+                    return static_cast<Collider*>(c);
+                }
             }
-            case 1: {
-                auto* s = go->AddComponent<SphereCollider>();
-                s->SetRadius(uniform(0.1f, 2.0f));
-                return static_cast<Collider*>(s);
-            }
-            default: {
-                auto* c = go->AddComponent<CapsuleCollider>();
-                c->SetRadius(uniform(0.1f, 0.8f));
-                c->SetHeight(uniform(1.7f, 4.0f));
-                c->SetDirection(static_cast<int>(rng() % 3));
-                return static_cast<Collider*>(c);
+        };
+        auto place = [&](Transform* t, float spread) {
+            t->SetLocalPositionAndRotation({uniform(-spread, spread), uniform(0.0f, spread), uniform(-spread, spread)},
+                                           Quaternion::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
+        };
+        for (int i = 0; i < 60; ++i) {
+            GameObject* go = GameObject::Create("static" + std::to_string(i));
+            place(go->transform(), 20.0f);
+            dress(go, shape(go));
+        }
+        for (int b = 0; b < 3; ++b) {
+            GameObject* root = GameObject::Create("body" + std::to_string(b));
+            place(root->transform(), 15.0f);
+            Body(root, 50.0f, false)->SetIsKinematic(true);
+            for (int p = 0; p < 4; ++p) {
+                GameObject* part = GameObject::Create("body" + std::to_string(b) + "part" + std::to_string(p),
+                                                      root->transform());
+                place(part->transform(), 2.0f);
+                Collider* c = shape(part);
+                dress(part, c);
+                parts.push_back(c);
             }
         }
-    };
-    auto place = [&](Transform* t, float spread) {
-        t->SetLocalPositionAndRotation({uniform(-spread, spread), uniform(0.0f, spread), uniform(-spread, spread)},
-                                       Quaternion::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
-    };
-    for (int i = 0; i < 60; ++i) {
-        GameObject* go = GameObject::Create("static" + std::to_string(i));
-        place(go->transform(), 20.0f);
-        dress(go, shape(go));
+        GameObject* ground = GameObject::Create("terrain");
+        ground->transform()->SetPosition({-40, -2, -40});
+        auto* terrain = ground->AddComponent<TerrainCollider>();
+        std::vector<float> heights;
+        for (int z = 0; z <= 16; ++z)
+            for (int x = 0; x <= 16; ++x) heights.push_back(0.5f + 0.4f * std::sin(0.7f * x) * std::cos(0.9f * z));
+        terrain->SetHeights(17, 17, 5.0f, heights);
+        colliders.push_back(terrain);
+        Step();
     }
-    for (int b = 0; b < 3; ++b) {
-        GameObject* root = GameObject::Create("body" + std::to_string(b));
-        place(root->transform(), 15.0f);
-        Body(root, 50.0f, false)->SetIsKinematic(true);
-        for (int p = 0; p < 4; ++p) {
-            GameObject* part = GameObject::Create("body" + std::to_string(b) + "part" + std::to_string(p),
-                                                  root->transform());
-            place(part->transform(), 2.0f);
-            dress(part, shape(part));
-        }
-    }
-    GameObject* ground = GameObject::Create("terrain");
-    ground->transform()->SetPosition({-40, -2, -40});
-    auto* terrain = ground->AddComponent<TerrainCollider>();
-    std::vector<float> heights;
-    for (int z = 0; z <= 16; ++z)
-        for (int x = 0; x <= 16; ++x) heights.push_back(0.5f + 0.4f * std::sin(0.7f * x) * std::cos(0.9f * z));
-    terrain->SetHeights(17, 17, 5.0f, heights);
-    colliders.push_back(terrain);
-    Step();
 
+    float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+    static bool Passes(const Collider* c, int mask, QueryTriggerInteraction triggers) {
+        return (mask & (1 << c->gameObject()->layer())) &&
+               !(c->isTrigger() && triggers == QueryTriggerInteraction::Ignore);
+    }
+    /// The nearest hit of testing every collider on its own.
+    bool RayEach(const Vector3& origin, const Vector3& dir, float maxDistance, int mask,
+                 QueryTriggerInteraction triggers, RaycastHit& best, std::set<Collider*>* hitSet = nullptr) const {
+        bool any = false;
+        for (Collider* c : colliders) {
+            RaycastHit h;
+            if (!Passes(c, mask, triggers) || !c->Raycast(Ray(origin, dir), h, maxDistance)) continue;
+            if (hitSet) hitSet->insert(c);
+            if (!any || h.distance < best.distance) best = h;
+            any = true;
+        }
+        return any;
+    }
+    /// The nearest hit of sweeping the sphere at every collider on its own (skipping those it
+    /// starts in), from the colliders' transforms.
+    bool SweepEach(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, int mask,
+                   QueryTriggerInteraction triggers, RaycastHit& best) const {
+        bool any = false;
+        for (Collider* c : colliders) {
+            if (!Passes(c, mask, triggers)) continue;
+            const Transform* t = c->transform();
+            const Vector3& scale = c->builtScale();
+            const Pose pose = Pose{t->position(), c->followsRotation() ? t->rotation() : Quaternion::identity()} *
+                              c->ShapeOffset(scale);
+            if (c->OverlapSphereShape(pose, scale, origin, radius)) continue;
+            float d = 0.0f;
+            Vector3 n, p;
+            int triangle = -1;
+            if (!c->SphereCastShape(pose, scale, origin, dir, radius, std::min(maxDistance, 1e5f), d, n, p, triangle))
+                continue;
+            if (any && d >= best.distance) continue;
+            best.distance = d;
+            best.point = p;
+            best.normal = n.normalized();
+            best.triangleIndex = triangle;
+            best.collider = c;
+            any = true;
+        }
+        return any;
+    }
+    /// The world's nearest hit against the one found by testing every collider.
+    static void ExpectSameNearest(const RaycastHit& hit, const RaycastHit& best, const std::string& what) {
+        // The world holds the poses as Bullet keeps them, the colliders as their transforms do:
+        // the last digits differ, which shows most in queries that only graze a shape.
+        EXPECT_NEAR(hit.distance, best.distance, 1e-3f) << what;
+        if (std::fabs(hit.distance - best.distance) > 1e-3f) EXPECT_EQ(hit.collider, best.collider) << what;
+        EXPECT_LT((hit.point - best.point).magnitude(), 1e-2f) << what;
+        if (hit.collider == best.collider) {
+            EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-2f) << what;
+            EXPECT_EQ(hit.triangleIndex, best.triangleIndex) << what;
+        }
+        EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody()) << what;
+    }
+
+    std::mt19937 rng{20261226};
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> parts;  // the bodies' colliders
+};
+
+// Rays of every length in every direction, nearest hit and all hits.
+TEST_F(ClutteredScene, RayWalkFindsWhatTestingEveryColliderFinds) {
     const int all = Physics::AllLayers, def = Physics::DefaultRaycastLayers, enemy = LayerMask::GetMask("Enemy");
     const int masks[] = {all, def, enemy};
     const Vector3 axes[] = {Vector3::down(), Vector3::up(), Vector3::right(), Vector3::back()};
@@ -159,29 +228,12 @@ TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
         const std::string what = "ray " + std::to_string(r);
 
         RaycastHit best;
-        bool any = false;
         std::set<Collider*> hitSet;
-        for (Collider* c : colliders) {
-            if (!(mask & (1 << c->gameObject()->layer()))) continue;
-            if (c->isTrigger() && triggers == QueryTriggerInteraction::Ignore) continue;
-            RaycastHit h;
-            if (!c->Raycast(Ray(origin, dir), h, maxDistance)) continue;
-            hitSet.insert(c);
-            if (!any || h.distance < best.distance) best = h;
-            any = true;
-        }
+        const bool any = RayEach(origin, dir, maxDistance, mask, triggers, best, &hitSet);
         RaycastHit hit;
         const bool found = Physics::Raycast(origin, dir, hit, maxDistance, mask, triggers);
         ASSERT_EQ(found, any) << what;
-        if (found) {
-            // The world holds the poses as Bullet keeps them, the colliders as their transforms do:
-            // the last digits differ, which shows most in rays that only graze a shape.
-            EXPECT_NEAR(hit.distance, best.distance, 1e-3f) << what;
-            if (std::fabs(hit.distance - best.distance) > 1e-3f) EXPECT_EQ(hit.collider, best.collider) << what;
-            EXPECT_LT((hit.point - best.point).magnitude(), 1e-2f) << what;
-            if (hit.collider == best.collider) EXPECT_LT((hit.normal - best.normal).magnitude(), 1e-2f) << what;
-            EXPECT_EQ(hit.rigidbody, hit.collider->attachedRigidbody()) << what;
-        }
+        if (found) ExpectSameNearest(hit, best, what);
         std::set<Collider*> allSet;
         for (const RaycastHit& h : Physics::RaycastAll(origin, dir, maxDistance, mask, triggers)) allSet.insert(h.collider);
         EXPECT_EQ(allSet, hitSet) << what;
@@ -195,6 +247,62 @@ TEST_F(PhysicsTest, RayWalkFindsWhatTestingEveryColliderFinds) {
             EXPECT_GE(swept.distance, hit.distance - 0.05f) << what;
         }
     }
+}
+
+// What most of a match's queries are: short rays and sphere casts round a character, many of them
+// starting inside a body's own parts or beside them, many straight down onto the terrain, and
+// sphere casts of real sizes in every direction.
+TEST_F(ClutteredScene, ShortQueriesAndSphereCastsFindWhatTestingEveryColliderFinds) {
+    const int all = Physics::AllLayers, def = Physics::DefaultRaycastLayers, enemy = LayerMask::GetMask("Enemy");
+    const int masks[] = {all, def, enemy};
+    for (int r = 0; r < 1500; ++r) {
+        const std::string what = "query " + std::to_string(r);
+        // Where from: inside a body's part, beside one, or anywhere over the ground.
+        Vector3 origin(uniform(-25, 25), uniform(-0.5f, 12), uniform(-25, 25));
+        if (r % 3 != 2) {
+            const Bounds box = parts[rng() % parts.size()]->bounds();
+            origin = box.center + (r % 3 == 0 ? Vector3::zero()
+                                              : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)) * 1.5f);
+        }
+        const Vector3 dir =
+            r % 4 == 0 ? Vector3::down() : Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
+        if (!(dir.sqrMagnitude() > 0.5f)) continue;
+        const float maxDistance = r % 5 == 4 ? uniform(4.0f, 40.0f) : uniform(0.2f, 4.0f);
+        const int mask = masks[r % 3];
+        const auto triggers = r % 2 == 0 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+
+        RaycastHit best, hit;
+        const bool any = RayEach(origin, dir, maxDistance, mask, triggers, best);
+        const bool found = Physics::Raycast(origin, dir, hit, maxDistance, mask, triggers);
+        ASSERT_EQ(found, any) << what << " (ray)";
+        if (found) ExpectSameNearest(hit, best, what + " (ray)");
+
+        const float radius = uniform(0.05f, 1.0f);
+        RaycastHit sweptBest, swept;
+        const bool sweptAny = SweepEach(origin, radius, dir, maxDistance, mask, triggers, sweptBest);
+        const bool sweptFound = Physics::SphereCast(origin, radius, dir, swept, maxDistance, mask, triggers);
+        ASSERT_EQ(sweptFound, sweptAny) << what << " (sphere of radius " << radius << ")";
+        if (sweptFound) ExpectSameNearest(swept, sweptBest, what + " (sphere)");
+    }
+}
+
+// Queries keep finding the right worlds while scenes are loaded anew, worlds made and destroyed.
+TEST_F(PhysicsTest, QueriesFollowTheWorldsAcrossSceneLoads) {
+    auto hitName = [](const Vector3& from) {
+        RaycastHit hit;
+        return Physics::Raycast(from, Vector3::down(), hit, 10.0f) ? hit.collider->name() : std::string("-");
+    };
+    Box("first", {0, 0, 0}, Vector3::one());
+    EXPECT_EQ(hitName({0, 5, 0}), "first");
+    engine.LoadSceneNow(0);  // the old scene and its world go
+    EXPECT_EQ(hitName({0, 5, 0}), "-");
+    Box("second", {0, 0, 0}, Vector3::one());  // the new scene's world is made now
+    EXPECT_EQ(hitName({0, 5, 0}), "second");
+    Object::DontDestroyOnLoad(Box("kept", {4, 0, 0}, Vector3::one()));
+    EXPECT_EQ(hitName({4, 5, 0}), "kept");
+    engine.LoadSceneNow(0);
+    EXPECT_EQ(hitName({0, 5, 0}), "-");
+    EXPECT_EQ(hitName({4, 5, 0}), "kept") << "in the persistent scene's world";
 }
 
 TEST_F(QueryScene, GlobalTriggerSettingDecidesUseGlobal) {
