@@ -972,13 +972,13 @@ void AIController::updateBasicMovement() {
         else if (aiming && HardMode == 2) f = kTurnRateAimMedium;
         const Quaternion turned = Quaternion::Lerp(t->rotation(), look, f * Time::deltaTime());
         // Facing its look already: turning the body would only mark its whole skeleton moved.
-        const float yaw = turned.eulerAngles().y;
+        const float yaw = turned.eulerYaw();
         // The body's own yaw is worked out again only when its rotation changed at all.
         const Quaternion r = t->rotation();
         if (r.x != yawOfRotation_.x || r.y != yawOfRotation_.y || r.z != yawOfRotation_.z ||
             r.w != yawOfRotation_.w || !yawKnown_) {
             yawOfRotation_ = r;
-            bodyYaw_ = r.eulerAngles().y;
+            bodyYaw_ = r.eulerYaw();
             yawKnown_ = true;
         }
         if (std::fabs(Mathf::DeltaAngle(bodyYaw_, yaw)) >= kSameYaw) t->SetRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
@@ -1003,7 +1003,7 @@ void AIController::TargetMovement(const Vector3& Newtar) {
     if (Vector3(dir.x, 0.0f, dir.z).sqrMagnitude() > 0.0f) {
         const Quaternion want = Quaternion::LookRotation(Vector3(dir.x, 0.0f, dir.z), Vector3::up());
         const Quaternion turned = Quaternion::Lerp(t->rotation(), want, kWaterTurn * stepTime());
-        t->SetRotation(Quaternion::Euler(0.0f, turned.eulerAngles().y, 0.0f));
+        t->SetRotation(Quaternion::Euler(0.0f, turned.eulerYaw(), 0.0f));
     }
     speed = 1.0f;
     if (Animator* a = anim.get()) {
@@ -1199,7 +1199,7 @@ void AIController::DotUpdate() {
     const Vector3 me = transform()->position();
     // Interface objects are placed by their anchored position (map units are metres).
     dot->anchoredPosition = {me.x, me.z};
-    dot->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, -transform()->eulerAngles().y));
+    dot->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, -transform()->rotation().eulerYaw()));
     const Vector3 zoom = Map && Map->MainGroup ? Map->MainGroup->transform()->localScale() : Vector3::one();
     dot->transform()->SetLocalScale({kDotSize / zoom.x, kDotSize / zoom.y, 1.0f});
 }
@@ -1388,13 +1388,7 @@ void AIController::shoot() {
 bool AIController::RaycastPastSelf(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float range,
                                    int mask) const {
     // The bot's own body parts (and their hit spheres) never stop its own rays.
-    const Rigidbody* self = rig.get();
-    for (const RaycastHit& h : Physics::RaycastAll(origin, direction, range, mask)) {
-        if (self && h.collider && h.collider->attachedRigidbody() == self) continue;
-        hit = h;
-        return true;
-    }
-    return false;
+    return Physics::RaycastPast(rig.get(), origin, direction, hit, range, mask);
 }
 
 void AIController::ShootDelay() {

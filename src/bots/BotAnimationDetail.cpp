@@ -19,7 +19,13 @@ constexpr int kFarthestInterval = 4;
 
 int BotAnimationDetail::IntervalFor(float distance, float fieldOfView) {
     if (!std::isfinite(distance) || !std::isfinite(fieldOfView) || !(fieldOfView > 0.0f)) return 1;
-    const float zoom = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) / std::tan(kReferenceFieldOfView * 0.5f * Mathf::Deg2Rad);
+    // Every bot asks with the same view each frame: its zoom is worked out once per view angle.
+    static float lastFieldOfView = 0.0f, lastZoom = 1.0f;
+    if (fieldOfView != lastFieldOfView) {
+        lastFieldOfView = fieldOfView;
+        lastZoom = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) / std::tan(kReferenceFieldOfView * 0.5f * Mathf::Deg2Rad);
+    }
+    const float zoom = lastZoom;
     const float seen = distance * Mathf::Min(zoom, 1.0f);  // a wider view than usual counts as usual
     if (seen < kEveryFrameDistance) return 1;
     if (seen < kEverySecondDistance) return 2;

@@ -100,10 +100,11 @@ void EnymyPerachute::Update() {
     } else if (Step == 1) {
         move = transform()->TransformDirection(Vector3(H * kFallSide, 0, V * kFallForward));
         // Ground within `OpenDistance` (the ray reaches no further than that: a longer one would
-        // find the same first hit, or one too far to count).
+        // find the same first hit, or one too far to count). The bot's own limbs are not ground:
+        // the ray passes its own colliders without testing their shapes.
         RaycastHit hit;
-        if (Physics::Raycast(transform()->position(), Vector3::down(), hit, Mathf::Min(OpenDistance, kGroundRay),
-                             kGroundRayMask) &&
+        if (Physics::RaycastPast(rigid.get(), transform()->position(), Vector3::down(), hit,
+                                 Mathf::Min(OpenDistance, kGroundRay), kGroundRayMask) &&
             hit.distance <= OpenDistance)
             OPEN = true;
     } else if (Step == 2) {
@@ -133,9 +134,9 @@ void EnymyPerachute::Update() {
     float yaw;
     if (toTarget.sqrMagnitude() > 1e-4f) {
         const Quaternion look = Quaternion::LookRotation(toTarget);
-        yaw = Quaternion::Slerp(transform()->rotation(), look, kTurnRate * Time::deltaTime()).eulerAngles().y;
+        yaw = Quaternion::Slerp(transform()->rotation(), look, kTurnRate * Time::deltaTime()).eulerYaw();
     } else {
-        yaw = transform()->eulerAngles().y;
+        yaw = transform()->rotation().eulerYaw();
     }
     transform()->SetRotation(Quaternion::Euler(rx, yaw, 0));
 }

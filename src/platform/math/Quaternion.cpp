@@ -160,6 +160,24 @@ Vector3 Quaternion::eulerAngles() const {
     return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
 }
 
+float Quaternion::eulerYaw() const {
+    // The same entries and branch as eulerAngles, for the yaw only.
+    const Quaternion q = normalized();
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
+    float ey;
+    if (std::fabs(sx) < 0.99999f) {
+        const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+        const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+        ey = std::atan2(m02, m22);
+    } else {
+        const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+        const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+        ey = std::atan2(-m20, m00);
+    }
+    return Wrap360(ey * Mathf::Rad2Deg);
+}
+
 void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
     Quaternion q = normalized();
     if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};

@@ -41,6 +41,8 @@ struct Quaternion {
     Quaternion normalized() const { return Normalize(*this); }
     /// Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
+    /// eulerAngles().y alone (the same bits), without working out the other two angles.
+    float eulerYaw() const;
     void ToAngleAxis(float& angleDeg, Vector3& axis) const;
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
 

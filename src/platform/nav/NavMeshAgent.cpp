@@ -79,16 +79,20 @@ const NavMeshData* NavMeshAgent::Sync() const {
             meshGeneration_ = 0;
             onMesh_ = false;
             poly_ = goalPoly_ = 0;
-            corridor_.Clear();
+            DropCorridor();
             ForgetLink();
-            cornersDirty_ = true;
+            // Nothing to steer by without a mesh: the corners of the lost one go too.
+            corners_.clear();
+            cornersWhole_ = true;
+            cornersDirty_ = false;
         }
         return nullptr;
     }
-    if (mesh->generation() != meshGeneration_) {
+    const bool newMesh = mesh->generation() != meshGeneration_;
+    if (newMesh) {
         // New mesh: polygon ids are meaningless now; place the agent and its goal again.
         meshGeneration_ = mesh->generation();
-        corridor_.Clear();
+        DropCorridor();
         ForgetLink();
         poly_ = goalPoly_ = 0;
         onMesh_ = false;
@@ -103,12 +107,16 @@ const NavMeshData* NavMeshAgent::Sync() const {
         const uint32_t version = transform()->changeVersion();
         if (version != seenTransformVersion_) {
             seenTransformVersion_ = version;
+            // The link state of where the agent stood decides what the move does (placed anew on a
+            // new mesh, it stands at no link yet).
+            if (!newMesh) Settle(*mesh);
             const Vector3 feet = transform()->position() - Vector3::up() * baseOffset;
             if (!linkLatched_) {
                 MoveTo(*mesh, feet, false);
             } else if (autoTraverseOffMeshLink) {
                 // On a link: only a landing on the corridor past the link counts.
                 Vector3 onMesh;
+                Plan();
                 const int k = mesh->LocateInCorridor(feet, corridor_, kCorridorLookahead, kCorridorVertical, onMesh);
                 if (k > linkIndex_) {
                     corridor_.polys.erase(corridor_.polys.begin(), corridor_.polys.begin() + k);
@@ -120,14 +128,27 @@ const NavMeshData* NavMeshAgent::Sync() const {
             }
         }
     }
-    if (cornersDirty_) RefreshCorners(*mesh);
     return mesh;
+}
+
+const NavMeshData* NavMeshAgent::Settled() const {
+    const NavMeshData* mesh = Sync();
+    if (mesh) Settle(*mesh);
+    return mesh;
+}
+
+void NavMeshAgent::Settle(const NavMeshData& mesh) const {
+    if (cornersDirty_) RefreshCorners(mesh);
 }
 
 bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) const {
     if (!p.IsFinite()) {
         Debug::LogWarning("NavMeshAgent on '", gameObject()->name(), "': non-finite position ignored");
         return false;
+    }
+    if (!warp) {
+        Settle(mesh);
+        Plan();
     }
     if (!warp && !corridor_.empty()) {
         Vector3 onMesh;
@@ -149,7 +170,7 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
             position_ = p;
             poly_ = 0;
             onMesh_ = false;
-            corridor_.Clear();
+            DropCorridor();
             ForgetLink();
             cornersDirty_ = true;
         }
@@ -160,17 +181,39 @@ bool NavMeshAgent::MoveTo(const NavMeshData& mesh, const Vector3& p, bool warp) 
     onMesh_ = true;
     ForgetLink();
     if (hasDestination_) Replan(mesh);
-    else corridor_.Clear();
+    else DropCorridor();
     cornersDirty_ = true;
     return true;
 }
 
-void NavMeshAgent::Replan(const NavMeshData& mesh) const {
+void NavMeshAgent::DropCorridor() const {
     corridor_.Clear();
+    planPending_ = false;
+}
+
+void NavMeshAgent::Replan(const NavMeshData& mesh) const {
+    DropCorridor();
     ForgetLink();
     cornersDirty_ = true;
     if (!onMesh_ || !hasDestination_ || !goalPoly_) return;
-    mesh.PlanCorridor(poly_, position_, goalPoly_, goal_, areaMask, corridor_);
+    // Searched when the corridor is first read: a plan replaced before then costs nothing.
+    planPending_ = true;
+    planMesh_ = &mesh;
+    planGeneration_ = mesh.generation();
+    planFrom_ = poly_;
+    planStart_ = position_;
+    planTo_ = goalPoly_;
+    planGoal_ = goal_;
+    planMask_ = areaMask;
+}
+
+void NavMeshAgent::Plan() const {
+    if (!planPending_) return;
+    planPending_ = false;
+    // Only on the mesh it was asked on (a mesh gone since leaves no path).
+    const NavMeshData* mesh = Mesh();
+    if (mesh != planMesh_ || !mesh || mesh->generation() != planGeneration_) return;
+    mesh->PlanCorridor(planFrom_, planStart_, planTo_, planGoal_, planMask_, corridor_);
 }
 
 void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
@@ -178,6 +221,7 @@ void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
     corners_.clear();
     cornersWhole_ = true;
     onLink_ = false;
+    Plan();
     if (corridor_.empty() || !onMesh_) return;
     mesh.StraightPath(position_, corridor_, corners_, kSteeringCorners);
     cornersWhole_ = false;
@@ -204,6 +248,7 @@ void NavMeshAgent::RefreshCorners(const NavMeshData& mesh) const {
 void NavMeshAgent::WholeCorners(const NavMeshData& mesh) const {
     if (cornersWhole_) return;
     cornersWhole_ = true;
+    Plan();
     if (corridor_.empty() || !onMesh_) return;
     mesh.StraightPath(position_, corridor_, corners_);
 }
@@ -229,7 +274,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     }
     const NavMeshData* mesh = Sync();
     if (transform()) seenTransformVersion_ = transform()->changeVersion();
-    corridor_.Clear();
+    DropCorridor();
     ForgetLink();
     if (!mesh) {
         position_ = position;
@@ -237,8 +282,9 @@ bool NavMeshAgent::Warp(const Vector3& position) {
         return false;
     }
     const bool ok = MoveTo(*mesh, position, true);
+    Plan();
     if (ok && hasDestination_ && corridor_.empty()) Replan(*mesh);
-    RefreshCorners(*mesh);
+    cornersDirty_ = true;
     return ok;
 }
 
@@ -259,7 +305,6 @@ void NavMeshAgent::SetNextPosition(const Vector3& position) {
         return;
     }
     MoveTo(*mesh, position, false);
-    if (cornersDirty_) RefreshCorners(*mesh);
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
@@ -277,7 +322,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
                           "': the agent is not on a navigation mesh");
         return false;
     }
-    if (hasDestination_ && !corridor_.empty() && Vector3::Distance(target, requested_) < kSameDestination) return true;
+    if (hasDestination_ && Vector3::Distance(target, requested_) < kSameDestination) {
+        Plan();
+        if (!corridor_.empty()) return true;
+    }
     uint32_t poly = 0;
     Vector3 goal;
     if (!mesh->FindNearestPoly(target, Vector3(kDestinationHorizontal, kDestinationVertical, kDestinationHorizontal),
@@ -291,7 +339,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     goal_ = goal;
     goalPoly_ = poly;
     Replan(*mesh);
-    RefreshCorners(*mesh);
+    Plan();
     return !corridor_.empty();
 }
 
@@ -302,22 +350,24 @@ Vector3 NavMeshAgent::destination() const {
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     Sync();
+    Plan();
     return hasDestination_ && !corridor_.empty() ? corridor_.status : NavMeshPathStatus::PathInvalid;
 }
 
 bool NavMeshAgent::hasPath() const {
-    Sync();
+    Settled();
+    Plan();
     return hasDestination_ && !corridor_.empty() && !corners_.empty();
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
-    Sync();
+    Settled();
     if (onLink_) return link_.endPos;
     return corners_.size() >= 2 ? corners_[1] : position_;
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
+    if (const NavMeshData* mesh = Settled()) WholeCorners(*mesh);
     if (!hasDestination_ || corners_.empty()) return Mathf::Infinity;
     float total = 0.0f;
     for (size_t i = 1; i < corners_.size(); ++i) total += Vector3::Distance(corners_[i - 1], corners_[i]);
@@ -325,8 +375,9 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 NavMeshPath NavMeshAgent::path() const {
-    if (const NavMeshData* mesh = Sync()) WholeCorners(*mesh);
+    if (const NavMeshData* mesh = Settled()) WholeCorners(*mesh);
     NavMeshPath p;
+    Plan();
     if (!hasDestination_ || corners_.empty()) return p;
     p.corners = corners_;
     p.status = corridor_.status;
@@ -343,7 +394,7 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& outPath) co
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     goalPoly_ = 0;
-    corridor_.Clear();
+    DropCorridor();
     ForgetLink();
     corners_.clear();
     cornersWhole_ = true;
@@ -351,17 +402,18 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::isOnOffMeshLink() const {
-    Sync();
+    Settled();
     return onLink_;
 }
 
 OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
-    Sync();
+    Settled();
     return onLink_ ? link_ : OffMeshLinkData{};
 }
 
 void NavMeshAgent::CompleteOffMeshLink() {
-    const NavMeshData* mesh = Sync();
+    const NavMeshData* mesh = Settled();
+    Plan();
     if (!mesh || !onLink_ || linkIndex_ < 0 || linkIndex_ >= static_cast<int>(corridor_.polys.size())) return;
     const Vector3 landing = link_.endPos;
     corridor_.polys.erase(corridor_.polys.begin(), corridor_.polys.begin() + linkIndex_ + 1);
@@ -378,9 +430,9 @@ void NavMeshAgent::CompleteOffMeshLink() {
             poly_ = corridor_.polys.front();
         } else {
             MoveTo(*mesh, landing, true);  // plans again from the landing point
+            Plan();
             if (hasDestination_ && corridor_.empty()) Replan(*mesh);
         }
     }
     cornersDirty_ = true;
-    RefreshCorners(*mesh);
 }

@@ -79,10 +79,22 @@ public:
 
 private:
     const NavMeshData* Mesh() const;
-    /// Brings the agent up to date with its mesh and transform; the mesh, or null.
+    /// Brings the agent up to date with its mesh and transform; the mesh, or null. The corners and
+    /// the link state are left to be worked out when they are read (Settle).
     const NavMeshData* Sync() const;
+    /// Sync, then the corners and the link state of where the agent is.
+    const NavMeshData* Settled() const;
+    /// Works out corners and link state still owed. Owed work is done before anything that reads
+    /// them or moves the agent along its corridor, so it gives what working them out at once did;
+    /// a new plan forgets the link state, so corners owed before it are never worked out.
+    void Settle(const NavMeshData& mesh) const;
     bool MoveTo(const NavMeshData& mesh, const Vector3& position, bool warp) const;
+    /// Plans again from where the agent is (the search itself waits for Plan).
     void Replan(const NavMeshData& mesh) const;
+    /// Runs the search Replan asked for, if any: done before anything reads the corridor, so the
+    /// corridor is what planning at once made.
+    void Plan() const;
+    void DropCorridor() const;
     /// Link state and the steering corners (the first two) after the corridor or position changed.
     void RefreshCorners(const NavMeshData& mesh) const;
     /// Every corner of the path, for the path's length and shape.
@@ -107,6 +119,13 @@ private:
     mutable Vector3 goal_;
     mutable uint32_t goalPoly_ = 0;
     mutable NavCorridor corridor_;
+    // A plan asked for and not yet searched: its inputs as they were then.
+    mutable bool planPending_ = false;
+    mutable const NavMeshData* planMesh_ = nullptr;
+    mutable uint64_t planGeneration_ = 0;
+    mutable uint32_t planFrom_ = 0, planTo_ = 0;
+    mutable Vector3 planStart_, planGoal_;
+    mutable int planMask_ = -1;
     mutable bool cornersDirty_ = true;
     mutable std::vector<Vector3> corners_;
     mutable bool cornersWhole_ = true;  // false: corners_ holds only the path's first corners

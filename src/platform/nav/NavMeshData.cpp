@@ -35,6 +35,14 @@ constexpr size_t kMaxLabelSets = 4;
 constexpr int kNearestByListPolys = 4096;
 // Nearest-polygon candidates sorted whole up to this many.
 constexpr size_t kSortAllCandidates = 16;
+// A nearest-polygon box wider than this (half-extent across, metres) is first narrowed: a column of
+// kNarrowColumn metres around the point finds a polygon, and only the box that polygon's distance
+// spans is searched.
+constexpr float kNarrowAbove = 16.0f;
+constexpr float kNarrowColumn = 8.0f;
+// Slack around a polygon's box for the library's tree boxes (rounded to its cells, built from the
+// detail heights) and the tiles' height range, metres.
+constexpr float kNarrowSlack = 1.0f;
 
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<uint64_t> gChanges{0};
@@ -161,6 +169,7 @@ struct NavMeshData::Impl {
     uint64_t generation = 0;
     bool plainSearch = false;
     bool nearestByBoxes = false;
+    bool plainNearest = false;
     mutable int lastNodes = 0;
     mutable std::vector<std::unique_ptr<Regions>> regions;  // most recently used last
     mutable std::vector<int> nodePath;
@@ -213,6 +222,9 @@ struct NavMeshData::Impl {
                         float* point) const;
     /// The nearest of the candidates in candidateBuf (sorted here) to source.
     bool NearestOf(const float* source, dtPolyRef& ref, float* point) const;
+    /// Gathers into candidateBuf the polygons a box query (lo..hi) touches.
+    void Gather(const float* source, const float* lo, const float* hi, const dtQueryFilter& filter,
+                const Regions* reach) const;
     void Plan(dtPolyRef startRef, const float* start, dtPolyRef goalRef, const float* goal, int areaMask,
               NavCorridor& out) const;
     void Straight(const float* start, const NavCorridor& corridor, int& count, int maxCorners = kMaxCorners) const;
@@ -359,19 +371,12 @@ bool NavMeshData::Impl::NearestOf(const float* source, dtPolyRef& ref, float* po
     return ref != 0;
 }
 
-bool NavMeshData::Impl::Nearest(const float* source, const float* halfExtents, const dtQueryFilter& filter,
-                                const Regions* reach, dtPolyRef& ref, float* point) const {
-    ref = 0;
-    // The query box is cut to the mesh: Detour walks every grid cell the box covers.
-    const Vector3 mn = box.min(), mx = box.max();
-    const float lo[3] = {mn.x, mn.y, mn.z}, hi[3] = {mx.x, mx.y, mx.z};
+void NavMeshData::Impl::Gather(const float* source, const float* lo, const float* hi, const dtQueryFilter& filter,
+                               const Regions* reach) const {
     float center[3], ext[3];
     for (int a = 0; a < 3; ++a) {
-        const float b0 = std::max(source[a] - halfExtents[a], lo[a]);
-        const float b1 = std::min(source[a] + halfExtents[a], hi[a]);
-        if (!(b0 <= b1)) return false;
-        center[a] = (b0 + b1) * 0.5f;
-        ext[a] = (b1 - b0) * 0.5f;
+        center[a] = (lo[a] + hi[a]) * 0.5f;
+        ext[a] = (hi[a] - lo[a]) * 0.5f;
     }
     candidateBuf.clear();
     NearestCollector collector;
@@ -380,6 +385,51 @@ bool NavMeshData::Impl::Nearest(const float* source, const float* halfExtents, c
     collector.source = source;
     collector.candidates = &candidateBuf;
     query->queryPolygons(center, ext, &filter, &collector);
+}
+
+bool NavMeshData::Impl::Nearest(const float* source, const float* halfExtents, const dtQueryFilter& filter,
+                                const Regions* reach, dtPolyRef& ref, float* point) const {
+    ref = 0;
+    // The query box is cut to the mesh: Detour walks every grid cell the box covers.
+    const Vector3 mn = box.min(), mx = box.max();
+    const float meshLo[3] = {mn.x, mn.y, mn.z}, meshHi[3] = {mx.x, mx.y, mx.z};
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = std::max(source[a] - halfExtents[a], meshLo[a]);
+        hi[a] = std::min(source[a] + halfExtents[a], meshHi[a]);
+        if (!(lo[a] <= hi[a])) return false;
+    }
+    if (!reach && !plainNearest && std::max(hi[0] - lo[0], hi[2] - lo[2]) > 2.0f * kNarrowAbove) {
+        // A wide box (a probe from high above, "anywhere on the mesh") holds thousands of polygons,
+        // but only those nearer than some polygon already found can win. A column under the point
+        // finds one; every polygon nearer than it has a point within its distance d, so its box
+        // meets the box of that sphere (flattened to the mesh's heights), and that smaller box
+        // inside the asked one gives the same candidates that matter, hence the same answer.
+        float clo[3] = {std::max(lo[0], source[0] - kNarrowColumn), lo[1], std::max(lo[2], source[2] - kNarrowColumn)};
+        float chi[3] = {std::min(hi[0], source[0] + kNarrowColumn), hi[1], std::min(hi[2], source[2] + kNarrowColumn)};
+        if (clo[0] <= chi[0] && clo[2] <= chi[2]) {
+            Gather(source, clo, chi, filter, nullptr);
+            dtPolyRef first = 0;
+            float firstPoint[3];
+            if (NearestOf(source, first, firstPoint)) {
+                const float d = std::sqrt(dtVdistSqr(firstPoint, source)) + kNarrowSlack;
+                // Height the sphere's points within the mesh's height range are at least apart from the source.
+                const float below = source[1] - (meshHi[1] + kNarrowSlack), above = (meshLo[1] - kNarrowSlack) - source[1];
+                const float dy = std::max(0.0f, std::max(below, above));
+                const float across = std::sqrt(std::max(0.0f, d * d - dy * dy)) + kNarrowSlack;
+                const float reachOf[3] = {across, d, across};
+                float nlo[3], nhi[3];
+                for (int a = 0; a < 3; ++a) {
+                    nlo[a] = std::max(lo[a], source[a] - reachOf[a]);
+                    nhi[a] = std::min(hi[a], source[a] + reachOf[a]);
+                }
+                // The first polygon is inside that box, so it is never empty.
+                Gather(source, nlo, nhi, filter, nullptr);
+                return NearestOf(source, ref, point);
+            }
+        }
+    }
+    Gather(source, lo, hi, filter, reach);
     return NearestOf(source, ref, point);
 }
 
@@ -513,6 +563,7 @@ Bounds NavMeshData::bounds() const { return impl_->box; }
 int NavMeshData::lastSearchNodeCount() const { return impl_->lastNodes; }
 void NavMeshData::SetPlainSearch(bool plain) { impl_->plainSearch = plain; }
 void NavMeshData::SetNearestByBoxes(bool boxes) { impl_->nearestByBoxes = boxes; }
+void NavMeshData::SetPlainNearest(bool plain) { impl_->plainNearest = plain; }
 
 bool NavMeshData::Create(const NavTileSet& set, std::string* error) {
     Impl& m = *impl_;

@@ -60,6 +60,9 @@ public:
     /// True: the reachable polygon nearest an unreachable goal is always looked for by box queries
     /// around the goal, never among the reachable polygons directly: for comparisons in tests.
     void SetNearestByBoxes(bool boxes);
+    /// True: the nearest polygon is always looked for among every polygon the box asked for holds,
+    /// never in a narrower box first: for comparisons in tests.
+    void SetPlainNearest(bool plain);
 
     // ---- corridor planning (NavMeshAgent); polygon ids are opaque ----
     /// Nearest polygon within a box of halfExtents around position.

@@ -89,6 +89,23 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return found;
 }
 
+bool Physics::RaycastPast(const Rigidbody* body, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                          float maxDistance, int layerMask, QueryTriggerInteraction qti) {
+    Vector3 dir;
+    float distance = 0.0f;
+    if (!WorldQueries::CheckRay("Physics.Raycast", origin, direction, maxDistance, dir, distance)) return false;
+    bool found = false;
+    // The worlds in the order RaycastAll lists them, so equal distances resolve the same way.
+    ForEachWorld([&](PhysicsWorld& w) {
+        RaycastHit h;
+        if (w.RaycastPast(body, origin, dir, h, distance, layerMask, qti) && (!found || h.distance < hit.distance)) {
+            hit = h;
+            found = true;
+        }
+    });
+    return found;
+}
+
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction qti) {
     return Raycast(ray.origin, ray.direction, maxDistance, layerMask, qti);
 }

@@ -10,6 +10,7 @@
 #include "platform/physics/RaycastHit.h"
 
 class Collider;
+class Rigidbody;
 
 class Physics {
 public:
@@ -48,6 +49,11 @@ public:
     static std::vector<RaycastHit> RaycastAll(
         const Ray& ray, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+    /// The nearest hit that is not one of `body`'s colliders (its parts and hit spheres): the first
+    /// such hit of RaycastAll, without gathering and sorting the others. A null body skips nothing.
+    static bool RaycastPast(const Rigidbody* body, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                            float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                            QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
     /// Ray from start to end.
     static bool Linecast(const Vector3& start, const Vector3& end, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);

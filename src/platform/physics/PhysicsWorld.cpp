@@ -1867,6 +1867,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return WorldQueries::Raycast(impl_->world, origin, dir, distance, QueryFilter::Make(layerMask, qti), &hit, nullptr);
 }
 
+bool PhysicsWorld::RaycastPast(const Rigidbody* body, const Vector3& origin, const Vector3& direction,
+                               RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction qti) {
+    Vector3 dir;
+    float distance = 0.0f;
+    if (!WorldQueries::CheckRay("Physics.Raycast", origin, direction, maxDistance, dir, distance)) return false;
+    QueryFilter filter = QueryFilter::Make(layerMask, qti);
+    filter.ignoreBody = body;
+    return WorldQueries::Raycast(impl_->world, origin, dir, distance, filter, &hit, nullptr);
+}
+
 int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
                              float maxDistance, int layerMask, QueryTriggerInteraction qti) {
     Vector3 dir;

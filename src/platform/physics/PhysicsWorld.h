@@ -33,6 +33,10 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                  int layerMask = Physics::DefaultRaycastLayers,
                  QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+    /// The nearest hit that is not one of `body`'s colliders.
+    bool RaycastPast(const Rigidbody* body, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                     float maxDistance = Mathf::Infinity, int layerMask = Physics::DefaultRaycastLayers,
+                     QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
     /// Appends every hit along the ray to `hits` (unsorted); returns how many were added.
     int RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
                    float maxDistance = Mathf::Infinity, int layerMask = Physics::DefaultRaycastLayers,

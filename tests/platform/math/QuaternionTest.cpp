@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "platform/math/Quaternion.h"
 
@@ -91,6 +94,23 @@ TEST(QuaternionTest, EulerAnglesOfAnyRotationRebuildTheSameRotation) {
         SCOPED_TRACE(testing::Message() << in.x << "," << in.y << "," << in.z);
         ExpectSameRotation(Quaternion::Euler(e), q, 1e-3f);
         EXPECT_TRUE(e.x <= 90.0f + 1e-3f || e.x >= 270.0f - 1e-3f) << "pitch stays within [-90, 90]";
+    }
+}
+
+TEST(QuaternionTest, EulerYawIsTheYawOfEulerAnglesBitForBit) {
+    // Random rotations (some not of unit length), and ones looking straight up or down.
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> u(-1.5f, 1.5f);
+    std::vector<Quaternion> qs;
+    for (int i = 0; i < 2000; ++i) qs.push_back({u(rng), u(rng), u(rng), u(rng)});
+    for (float y : {0.0f, 33.0f, 181.0f, -90.0f}) {
+        qs.push_back(Quaternion::Euler(90.0f, y, 17.0f));
+        qs.push_back(Quaternion::Euler(-90.0f, y, -40.0f));
+    }
+    qs.push_back(Quaternion::identity());
+    for (const Quaternion& q : qs) {
+        const float a = q.eulerAngles().y, b = q.eulerYaw();
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }
 

@@ -209,6 +209,64 @@ TEST_F(NavAgentTest, SteeringCornerLeadsTheWholePathWhileWalkingIt) {
     EXPECT_EQ(agent->path().corners.size(), 2u);  // walked to the last gap: straight on to the goal
 }
 
+TEST_F(NavAgentTest, CornersWorkedOutWhenReadMatchCornersWorkedOutAtOnce) {
+    // Two agents take the same seeded calls near the ladder: one is read after every call, the other
+    // only now and then. What the second shows when read must be what the first showed.
+    BuildWithLadder();
+    const Vector3 goals[] = {{11, 3, 1}, {-8, 0, 12}, {6, 0, -12}, {9, 3, -1.5f}};
+    for (bool autoTraverse : {false, true}) {
+        SCOPED_TRACE(autoTraverse ? "auto" : "manual");
+        Random::InitState(autoTraverse ? 515 : 514);
+        NavMeshAgent* eager = MakeAgent(Vector3(-6, 0, 12));
+        NavMeshAgent* late = MakeAgent(Vector3(-6, 0, 12));
+        for (NavMeshAgent* a : {eager, late}) a->autoTraverseOffMeshLink = autoTraverse;
+        auto point = [&]() {
+            switch (Random::Range(0, 4)) {
+                case 0: return kLinkStart + Vector3(Random::Range(-0.4f, 0.4f), 0, Random::Range(-0.4f, 0.4f));
+                case 1: return kLinkEnd + Vector3(Random::Range(-0.5f, 0.8f), 0, Random::Range(-0.5f, 0.5f));
+                case 2: return Vector3(Random::Range(-15.0f, 15.0f), 0, Random::Range(-15.0f, 15.0f));
+                default: return eager->nextPosition() + Vector3(Random::Range(-1.5f, 1.5f), 0, Random::Range(-1.5f, 1.5f));
+            }
+        };
+        int links = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int op = Random::Range(0, 6);
+            const Vector3 p = point();
+            const Vector3 goal = goals[Random::Range(0, 4)] + Vector3(Random::Range(0.0f, 0.3f), 0, 0);
+            for (NavMeshAgent* a : {eager, late}) {
+                switch (op) {
+                    case 0: a->SetNextPosition(p); break;
+                    case 1:
+                        // A transform is followed when the agent is next asked: asked at once, so
+                        // both see every move.
+                        a->transform()->SetPosition(p);
+                        a->isOnNavMesh();
+                        break;
+                    case 2: a->SetDestination(goal); break;
+                    case 3: a->CompleteOffMeshLink(); break;
+                    case 4: a->Warp(p); break;
+                    default: a->isOnNavMesh(); break;
+                }
+            }
+            eager->steeringTarget();
+            if (eager->isOnOffMeshLink()) ++links;
+            if (i % 4 != 3) continue;
+            SCOPED_TRACE(testing::Message() << "call " << i);
+            const Vector3 s1 = eager->steeringTarget(), s2 = late->steeringTarget();
+            EXPECT_TRUE(s1.x == s2.x && s1.y == s2.y && s1.z == s2.z);
+            EXPECT_EQ(eager->isOnOffMeshLink(), late->isOnOffMeshLink());
+            EXPECT_EQ(eager->currentOffMeshLinkData().endPos, late->currentOffMeshLinkData().endPos);
+            EXPECT_EQ(eager->pathStatus(), late->pathStatus());
+            EXPECT_EQ(eager->path().corners, late->path().corners);
+            EXPECT_EQ(eager->nextPosition(), late->nextPosition());
+        }
+        EXPECT_GT(links, 10);
+        Object::Destroy(eager->gameObject());
+        Object::Destroy(late->gameObject());
+        engine_.RunFrame(1.0 / 60.0);
+    }
+}
+
 TEST_F(NavAgentTest, NewMeshIsPickedUp) {
     ASSERT_TRUE(BuildWorld(TestWorld(true, false)));
     NavMeshAgent* agent = MakeAgent(Vector3(-6, 0, 2));

@@ -1,6 +1,7 @@
 // Queries on baked meshes: paths around obstacles, partial paths to unreachable places, samples
 // and raycasts, and bad input.
 #include <cmath>
+#include <vector>
 
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshData.h"
@@ -224,6 +225,58 @@ TEST_F(NavQueryTest, BadPathInputGivesInvalidPath) {
         EXPECT_TRUE(path.corners.empty());
         EXPECT_EQ(log.Contains("NavMesh.CalculatePath"), c.logs);
     }
+}
+
+/// Rolling ground (a 96 m square of 2 m cells, up to about 9 m high) with a few roofs above it.
+NavBuildInput HillyWorld() {
+    NavBuildInput in;
+    constexpr int kCells = 48;
+    constexpr float kCell = 2.0f, kHalf = kCells * kCell * 0.5f;
+    auto height = [](float x, float z) { return 4.0f + 3.0f * std::sin(x * 0.09f) * std::cos(z * 0.07f) + 2.0f * std::sin((x + z) * 0.05f); };
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j) {
+            const float x = -kHalf + i * kCell, z = -kHalf + j * kCell;
+            v.emplace_back(x, height(x, z), z);
+        }
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const int a = i * (kCells + 1) + j, b = a + 1, c = a + kCells + 1, d = c + 1;
+            idx.insert(idx.end(), {a, b, d, a, d, c});
+        }
+    in.AppendTriangles(v, idx);
+    const Vector3 roofs[] = {{-30, 12, -25}, {20, 16, 30}, {35, 10, -35}, {-10, 20, 15}};
+    for (const Vector3& r : roofs) AddBox(in, r - Vector3(0, r.y * 0.5f, 0), Vector3(6, r.y, 6));
+    return in;
+}
+
+TEST_F(NavQueryTest, WideProbesFindWhatTheWholeBoxFinds) {
+    // A wide box is narrowed to the one the first polygon found spans: the answers must be the
+    // ones of gathering every polygon of the box, bit for bit, from above, below, beside and far away.
+    ASSERT_TRUE(BuildWorld(HillyWorld()));
+    NavMeshData& data = System().data();
+    Random::InitState(913);
+    const float reaches[] = {20.0f, 60.0f, 150.0f, 600.0f, Mathf::Infinity};
+    int found = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float span = i % 4 == 0 ? 160.0f : 52.0f;
+        const Vector3 p(Random::Range(-span, span), Random::Range(-40.0f, 600.0f), Random::Range(-span, span));
+        const float reach = reaches[i % 5];
+        NavMeshHit narrowed, whole;
+        data.SetPlainNearest(false);
+        const bool a = data.SamplePosition(p, narrowed, reach, NavMesh::AllAreas);
+        data.SetPlainNearest(true);
+        const bool b = data.SamplePosition(p, whole, reach, NavMesh::AllAreas);
+        ASSERT_EQ(a, b) << i;
+        if (!a) continue;
+        ++found;
+        const Vector3 &m = narrowed.position, &w = whole.position;
+        EXPECT_TRUE(m.x == w.x && m.y == w.y && m.z == w.z) << i << " from " << p.x << "," << p.y << "," << p.z;
+        EXPECT_EQ(narrowed.distance, whole.distance) << i;
+    }
+    data.SetPlainNearest(false);
+    EXPECT_GT(found, 200);
 }
 
 TEST_F(NavQueryTest, QueriesWithoutAMeshFindNothing) {

@@ -638,6 +638,60 @@ TEST_F(PhysicsTest, MeshColliderIsHitFromBothSidesOnTheRightTriangle) {
     EXPECT_FALSE(Physics::Raycast({2.5f, 5, 0}, Vector3::down())) << "outside the scaled mesh";
 }
 
+// Two bodies of solid parts and trigger spheres standing among boxes; seeded rays from in and
+// around the first: the nearest hit past a body's own colliders is the first hit of RaycastAll that
+// is not one of them, bit for bit.
+TEST_F(PhysicsTest, RaycastPastABodyIsTheFirstOfAllHitsNotOnIt) {
+    std::mt19937 rng(4049);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<Rigidbody*> bodies;
+    for (int b = 0; b < 2; ++b) {
+        GameObject* root = GameObject::Create("bot" + std::to_string(b));
+        root->transform()->SetPosition({b * 1.5f, 0.0f, b * 0.7f});
+        root->AddComponent<CapsuleCollider>()->SetHeight(1.8f);
+        bodies.push_back(Body(root, 60.0f, false));
+        bodies.back()->SetIsKinematic(true);
+        for (int p = 0; p < 6; ++p) {
+            GameObject* part = GameObject::Create("part", root->transform());
+            part->transform()->SetLocalPosition({uniform(-0.4f, 0.4f), uniform(0.1f, 1.8f), uniform(-0.4f, 0.4f)});
+            part->AddComponent<SphereCollider>()->SetRadius(uniform(0.08f, 0.25f));
+            if (p % 2 == 1) part->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        }
+    }
+    for (int i = 0; i < 20; ++i)
+        Box("crate", {uniform(-8, 8), uniform(0, 3), uniform(-8, 8)}, {uniform(0.3f, 2), uniform(0.3f, 2), uniform(0.3f, 2)});
+    Step();
+    int past = 0;
+    for (int r = 0; r < 600; ++r) {
+        Rigidbody* self = bodies[r % 2];
+        const Vector3 at = self->transform()->position();
+        const Vector3 origin = at + Vector3(uniform(-1.5f, 1.5f), uniform(0, 2.5f), uniform(-1.5f, 1.5f));
+        // Half of them aimed through the body.
+        Vector3 dir = r % 2 == 0 ? Vector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1))
+                                 : at + Vector3(uniform(-0.4f, 0.4f), uniform(0.2f, 1.8f), uniform(-0.4f, 0.4f)) - origin;
+        if (dir.sqrMagnitude() < 1e-4f) dir = Vector3::forward();
+        const float maxDistance = r % 3 == 0 ? Mathf::Infinity : uniform(0.5f, 20.0f);
+        const auto triggers = r % 4 < 2 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+        const RaycastHit* first = nullptr;
+        const std::vector<RaycastHit> all = Physics::RaycastAll(origin, dir, maxDistance, Physics::DefaultRaycastLayers, triggers);
+        for (const RaycastHit& h : all) {
+            if (h.collider->attachedRigidbody() == self) continue;
+            first = &h;
+            break;
+        }
+        if (!all.empty() && all.front().collider->attachedRigidbody() == self) ++past;
+        RaycastHit hit;
+        const bool found = Physics::RaycastPast(self, origin, dir, hit, maxDistance, Physics::DefaultRaycastLayers, triggers);
+        ASSERT_EQ(found, first != nullptr) << "ray " << r;
+        if (!found) continue;
+        EXPECT_EQ(hit.collider, first->collider) << "ray " << r;
+        EXPECT_EQ(hit.distance, first->distance) << "ray " << r;
+        EXPECT_TRUE(hit.point.x == first->point.x && hit.point.y == first->point.y && hit.point.z == first->point.z);
+        EXPECT_EQ(hit.rigidbody, first->rigidbody) << "ray " << r;
+    }
+    EXPECT_GT(past, 100) << "rays that hit the body's own colliders first";
+}
+
 TEST_F(PhysicsTest, NavigationBakeSeesStaticSolidCollidersAsOutwardTriangles) {
     Box("wall", {0, 1, 0}, {2, 2, 2});
     Sphere("rock", {5, 0, 0}, 1.0f);
