@@ -169,6 +169,36 @@ public:
     }
     /// Whether anybody hears the solid or trigger parts of a body overlap a static collider.
     bool (*partsHeard)(const Rigidbody* body, bool triggerParts, const Collider* other) = nullptr;
+
+    // While the solver works, the islands see only the manifolds that hold contact points (and those
+    // with a kinematic object, whose overlaps wake what they touch). A body's parts keep a manifold
+    // with every shape their boxes overlap (each limb with the terrain) even when nothing touches:
+    // sorted into islands and handed to the solver each step, they cost it work that adds nothing.
+    void BeginSolve() {
+        solving_.clear();
+        const int n = btCollisionDispatcher::getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = btCollisionDispatcher::getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 || m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject())
+                solving_.push_back(m);
+        }
+        solvingOnly_ = true;
+    }
+    void EndSolve() { solvingOnly_ = false; }
+    int getNumManifolds() const override {
+        return solvingOnly_ ? static_cast<int>(solving_.size()) : btCollisionDispatcher::getNumManifolds();
+    }
+    btPersistentManifold* getManifoldByIndexInternal(int index) override {
+        return solvingOnly_ ? solving_[static_cast<size_t>(index)]
+                            : btCollisionDispatcher::getManifoldByIndexInternal(index);
+    }
+    btPersistentManifold** getInternalManifoldPointer() override {
+        return solvingOnly_ ? solving_.data() : btCollisionDispatcher::getInternalManifoldPointer();
+    }
+
+private:
+    std::vector<btPersistentManifold*> solving_;
+    bool solvingOnly_ = false;
 };
 
 // Motion state of kinematic bodies: holds the pose Bullet moves the body to in the next step.
@@ -247,6 +277,28 @@ public:
                                                                  object, -1, -1, m_dispatcher1));
     }
 
+    /// Bullet's box pass before it looks for pairs, leaving out the objects whose boxes we keep up to
+    /// date ourselves whenever they move or change shape (a body's trigger parts, placed at every sync
+    /// and write-back): Bullet would work out the same box a third time in a step.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            if (object->getUserIndex2() == kBoxKeptByWorld) continue;
+            updateSingleAabb(object);
+        }
+    }
+
+    /// Marks objects left out of updateAabbs.
+    static constexpr int kBoxKeptByWorld = 1;
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        auto* layers = static_cast<LayerDispatcher*>(m_dispatcher1);
+        layers->BeginSolve();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        layers->EndSolve();
+    }
+
     void RemoveStaticObject(btCollisionObject* object) {
         btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!proxy) return;
@@ -277,12 +329,27 @@ int DepthOf(const Transform* t) {
 }
 
 // A body's root as its parts' sync needs it, worked out once per body and only when a part moved.
+// A part's pose on the body is composed from the local values of the transforms between it and the
+// root, each composed once per sync of the body (a hit sphere starts from its bone): the parts'
+// world poses are never asked for, so the skeleton stays dirty for whoever reads it next, and the
+// root's move after the step does not walk every bone to mark it dirty again.
 struct RootFrame {
-    explicit RootFrame(const Transform* r) : root(r) {}
+    /// A transform below the root placed on it: its pose (world units, root rotation removed) and
+    /// its world scale.
+    struct Link {
+        const Transform* transform;
+        Pose pose;
+        Vector3 scale;
+    };
+    enum class Chain { Composed, NotBelow, Sheared };
+
+    RootFrame(const Transform* r, std::vector<Link>& scratch) : root(r), links(scratch) { links.clear(); }
     const Transform* root;
     bool ready = false;
     Vector3 position, scale;
     Quaternion rotation, inverse;
+    std::vector<Link>& links;
+
     void Prepare() {
         if (ready) return;
         ready = true;
@@ -291,10 +358,46 @@ struct RootFrame {
         inverse = Quaternion::Inverse(rotation);
         scale = root->lossyScale();
     }
-    /// Pose of `t` relative to the root (world units, root rotation removed), as RelativePose.
+    /// Pose of `t` relative to the root (world units, root rotation removed) from world poses.
     Pose Relative(const Transform* t) const {
         if (t == root) return Pose{};
         return Pose{inverse * (t->position() - position), (inverse * t->rotation()).normalized()};
+    }
+    /// Pose of `t` relative to the root and its world scale, from local values (Prepare first).
+    /// Sheared: a non-uniform scale above a part makes its world pose a sheared one, which only the
+    /// world matrices hold; such parts go by Relative.
+    Chain Compose(const Transform* t, Pose& pose, Vector3& worldScale) {
+        const Transform* chain[kMaxChain];
+        int n = 0;
+        const Link* base = nullptr;
+        for (const Transform* p = t;; p = p->parent()) {
+            if (!p) return Chain::NotBelow;
+            if (p == root) break;
+            if ((base = Find(p))) break;
+            if (n == kMaxChain) return Chain::Sheared;  // too deep to keep: the slow way, which checks all
+            chain[n++] = p;
+        }
+        Pose at = base ? base->pose : Pose{};
+        Vector3 s = base ? base->scale : scale;
+        while (n > 0) {
+            const Transform* c = chain[--n];
+            if (s.x != s.y || s.y != s.z) return Chain::Sheared;
+            at.position = at.position + at.rotation * Vector3::Scale(s, c->localPosition());
+            at.rotation = (at.rotation * c->localRotation()).normalized();
+            s = Vector3::Scale(s, c->localScale());
+            links.push_back(Link{c, at, s});
+        }
+        pose = at;
+        worldScale = s;
+        return Chain::Composed;
+    }
+
+private:
+    static constexpr int kMaxChain = 32;
+    const Link* Find(const Transform* t) const {
+        for (size_t i = links.size(); i-- > 0;)
+            if (links[i].transform == t) return &links[i];
+        return nullptr;
     }
 };
 
@@ -424,7 +527,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void WakeAroundBox(btVector3 mn, btVector3 mx, const Collider* movedTrigger = nullptr);
     Pose ShapeWorldPose(const Collider* c) const;
     Pose ChildPose(const Rigidbody* rb, const Collider* c) const;
-    static Pose ChildPose(const RootFrame& frame, const Collider* c);
     static bool MovedPartPose(Collider* c, RootFrame& frame, std::vector<Collider*>& rehome,
                               std::vector<Collider*>& rebuild, Pose& rel);
     void RefreshLayerBits(Rigidbody* rb);
@@ -433,7 +535,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void TransformChanged(Transform& t) override { movedStatics.push_back(&t); }
     void TransformGone(Transform& t) override { std::erase(movedStatics, &t); }
     void SyncStatic(Collider* c, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
-    void SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome, std::vector<Collider*>& rebuild);
+    void SyncTriggerParts(Rigidbody* rb, RootFrame& frame, std::vector<Collider*>& rehome,
+                          std::vector<Collider*>& rebuild);
 
     // ---- stepping ----
     /// `stepFollows`: Bullet's step comes next and works out the boxes of the bodies it moves
@@ -462,6 +565,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<btRigidBody*> staleBoxes;  // bodies moved by Sync whose broadphase box is not redone yet
     std::vector<char> scratchWritten;
     std::vector<char> scratchKept;
+    std::vector<RootFrame::Link> scratchLinks;
 };
 
 // ---- membership ----------------------------------------------------------------------------------
@@ -469,7 +573,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 Rigidbody* PhysicsWorld::Impl::FindOwner(const Collider* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == &owner && !rb->destroyRequested())
+            if (auto* rb = detail::ComponentAs<Rigidbody>(comp.get());
+                rb && rb->world_ == &owner && !rb->destroyRequested())
                 return rb;
     return nullptr;
 }
@@ -523,12 +628,6 @@ Pose PhysicsWorld::Impl::ChildPose(const Rigidbody* rb, const Collider* c) const
     return rel * c->ShapeOffset(c->shapeScale_);
 }
 
-Pose PhysicsWorld::Impl::ChildPose(const RootFrame& frame, const Collider* c) {
-    Pose rel = frame.Relative(c->transform());
-    if (!c->followsRotation()) rel.rotation = frame.inverse;
-    return rel * c->ShapeOffset(c->shapeScale_);
-}
-
 // A part of a body whose transform changed since its last sync: its new pose on the body, or false
 // when it has not changed, or when it was queued to be rehomed (no longer below the body) or rebuilt
 // (its scale changed).
@@ -538,15 +637,24 @@ bool PhysicsWorld::Impl::MovedPartPose(Collider* c, RootFrame& frame, std::vecto
     if (t->changeVersion() == c->syncedVersion_) return false;
     frame.Prepare();
     Vector3 scale;
-    if (!ScaleBelow(t, frame, scale)) {
-        rehome.push_back(c);
-        return false;
+    Pose pose;
+    switch (frame.Compose(t, pose, scale)) {
+        case RootFrame::Chain::Composed: break;
+        case RootFrame::Chain::NotBelow: rehome.push_back(c); return false;
+        case RootFrame::Chain::Sheared:
+            if (!ScaleBelow(t, frame, scale)) {
+                rehome.push_back(c);
+                return false;
+            }
+            pose = frame.Relative(t);
+            break;
     }
     if (scale != c->shapeScale_) {
         rebuild.push_back(c);
         return false;
     }
-    rel = ChildPose(frame, c);
+    if (!c->followsRotation()) pose.rotation = frame.inverse;
+    rel = pose * c->ShapeOffset(c->shapeScale_);
     c->syncedVersion_ = t->changeVersion();
     return true;
 }
@@ -658,7 +766,10 @@ void PhysicsWorld::Impl::CreateOwnObject(Collider* c, Rigidbody* rb) {
         if (++staticAdds >= needed && optimizeCountdown < 0) optimizeCountdown = kStepsBeforeOptimize;
         btVector3 mn, mx;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), mn, mx);
-        if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) largeStatics.push_back(c);
+        if ((mx - mn)[(mx - mn).maxAxis()] > kLargeStaticExtent) {
+            largeStatics.push_back(c);
+            world.updateSingleAabb(object);  // its box as every later sync gives it (with Bullet's margin)
+        }
     }
     WakeAround(object);
 }
@@ -724,6 +835,7 @@ void PhysicsWorld::Impl::AddTriggerChild(Rigidbody* rb, Collider* c) {
         object->setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
         object->forceActivationState(DISABLE_DEACTIVATION);
+        object->setUserIndex2(SceneDynamicsWorld::kBoxKeptByWorld);
         rb->triggerObject_ = object;
     } else {
         // Cached contacts name their child by index: they are worked out anew.
@@ -1020,13 +1132,12 @@ void PhysicsWorld::Impl::SyncStatic(Collider* c, std::vector<Collider*>& rehome,
     WakeAround(c->object_, movedTrigger);
 }
 
-void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, std::vector<Collider*>& rehome,
+void PhysicsWorld::Impl::SyncTriggerParts(Rigidbody* rb, RootFrame& frame, std::vector<Collider*>& rehome,
                                           std::vector<Collider*>& rebuild) {
     if (!rb->triggerObject_) return;
     Transform* root = rb->transform();
     bool moved = root->changeVersion() != rb->syncedVersion_;
     bool reshaped = false;
-    RootFrame frame(root);
     for (Collider* c : rb->triggerParts_) {
         Pose rel;
         if (!MovedPartPose(c, frame, rehome, rebuild, rel)) continue;
@@ -1069,18 +1180,19 @@ void PhysicsWorld::Impl::Sync(bool stepFollows) {
             t->ClearWatchNotice();
             (void)t->position();  // read now: its next change, or an ancestor's, is told again
             for (const auto& comp : t->gameObject()->components()) {
-                auto* c = dynamic_cast<Collider*>(comp.get());
+                auto* c = detail::ComponentAs<Collider>(comp.get());
                 if (c && c->world_ == &owner && c->watched_ && c->object_) SyncStatic(c, rehome, rebuild);
             }
         }
         moved.clear();
     }
-    // Trigger parts of bodies follow their transforms too.
-    for (Rigidbody* rb : bodies) SyncTriggerParts(rb, rehome, rebuild);
-
     for (Rigidbody* rb : bodies) {
         Transform* t = rb->transform();
         btRigidBody* body = rb->body_;
+        // The trigger parts and the solid parts of a body in one pass: a hit sphere and the part on
+        // its bone share the composing of the bones above them.
+        RootFrame frame(t, scratchLinks);
+        SyncTriggerParts(rb, frame, rehome, rebuild);
         const bool moved = t->changeVersion() != rb->syncedVersion_;
         const bool move = rb->hasMovePosition_ || rb->hasMoveRotation_;
         if (moved || move) {
@@ -1115,7 +1227,6 @@ void PhysicsWorld::Impl::Sync(bool stepFollows) {
         // Child colliders follow their transforms (animated bones and the like).
         bool changed = false;
         const Pose toCom{-rb->com_, Quaternion::identity()};
-        RootFrame frame(t);
         for (Collider* c : rb->colliders_) {
             Transform* ct = c->transform();
             if (ct == t) {
@@ -1637,16 +1748,17 @@ void PhysicsWorld::FixedStep(float dt) {
             if (rb->useGravity_ && !rb->kinematic_) rb->body_->setGravity(Bt(g));
     }
     m.Sync(true);
-    // Touching the box of a large static object every step keeps it in the moving set.
-    for (Collider* c : m.largeStatics) m.world.updateSingleAabb(c->object_);
-    // The wheels' rays below see the broadphase: with cars about, bodies moved by the sync get
-    // their boxes now; otherwise Bullet's step works them out (see Sync).
-    const bool cars = std::any_of(m.bodies.begin(), m.bodies.end(), [](const Rigidbody* rb) { return rb->vehicle_; });
-    if (cars) {
-        m.FlushBoxes();
-    } else {
-        m.staleBoxes.clear();
+    // Touching the box of a large static object every step keeps it in the moving set. Its box is
+    // the one it has: SyncStatic works it out again whenever the collider moves or is resized.
+    for (Collider* c : m.largeStatics) {
+        btBroadphaseProxy* proxy = c->object_->getBroadphaseHandle();
+        if (!proxy) continue;
+        const btVector3 mn = proxy->m_aabbMin, mx = proxy->m_aabbMax;
+        m.broadphase.setAabb(proxy, mn, mx, &m.dispatcher);
     }
+    // The wheels' rays below see the broadphase: before the first car that runs its wheels, the
+    // bodies moved by the sync get their boxes; otherwise (no car, or every car parked asleep)
+    // Bullet's step works them out (see Sync).
     // Wheels push before Bullet integrates, so suspension and gravity balance within the step
     // (as a Bullet action they would act after it and leave resting cars with a velocity).
     for (Rigidbody* rb : m.bodies) {
@@ -1675,9 +1787,11 @@ void PhysicsWorld::FixedStep(float dt) {
             }
         }
         // Wheel placement and tuning come from the wheel components (only for cars that run).
+        m.FlushBoxes();
         m.SyncVehicle(rb, dt);
         static_cast<CarVehicle*>(rb->vehicle_)->Update(dt);
     }
+    m.staleBoxes.clear();
     for (Rigidbody* rb : m.bodies) {
         btRigidBody* body = rb->body_;
         if (rb->dampingStep_ != dt) rb->ApplyDamping(dt);
@@ -1687,6 +1801,14 @@ void PhysicsWorld::FixedStep(float dt) {
             body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor());
         }
         rb->stepStartVelocity_ = V3(body->getLinearVelocity());
+        // The solver's gyroscopic term is exactly zero for a body that does not turn (a character
+        // with its rotation frozen): it is worked out only for bodies that do.
+        const btVector3& spin = body->getAngularVelocity();
+        const int flags = body->getFlags();
+        const int gyro = spin.x() != 0.0f || spin.y() != 0.0f || spin.z() != 0.0f
+                             ? flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                             : flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if (gyro != flags) body->setFlags(gyro);
     }
     ++gHearingStep;
     m.world.stepSimulation(dt, 0, dt);

@@ -529,6 +529,55 @@ TEST_F(PhysicsTest, BodyPartsFollowTheirRootAndTheirOwnMovesInEitherOrder) {
     }
 }
 
+// A body's parts sit where their transforms put them below scaled and turned bones: a uniform scale
+// composes with the bones' turns, a non-uniform one above a turned bone shears what is below it.
+TEST_F(PhysicsTest, PartsBelowScaledAndTurnedBonesSitWhereTheirTransformsAre) {
+    struct Case {
+        const char* what;
+        Vector3 rootScale, boneScale;
+        float rootTurn, boneTurn;  // degrees about y
+        Vector3 root;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, {1, 1, 1}, 0, 90, {0, 0, 0}},
+        {"uniform scales, turned root", {2, 2, 2}, {1.5f, 1.5f, 1.5f}, 30, 90, {40, 0, 0}},
+        {"sheared bone", {1, 1, 1}, {3, 1, 1}, 0, 90, {80, 0, 0}},
+        {"sheared root", {1, 1, 3}, {1, 1, 1}, 0, 45, {120, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* bot = GameObject::Create(c.what);
+        bot->transform()->SetPositionAndRotation(c.root, Quaternion::Euler(0, c.rootTurn, 0));
+        bot->transform()->SetLocalScale(c.rootScale);
+        Rigidbody* body = Body(bot, 80.0f, false);
+        body->SetIsKinematic(true);
+        GameObject* bone = GameObject::Create("bone", bot->transform());
+        bone->transform()->SetLocalScale(c.boneScale);
+        GameObject* turned = GameObject::Create("turned", bone->transform());
+        turned->transform()->SetLocalRotation(Quaternion::Euler(0, c.boneTurn, 0));
+        GameObject* limb = Box("limb", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, turned->transform());
+        limb->transform()->SetLocalPosition({2, 0, 0});
+        GameObject* hit = Sphere("hit", {0, 0, 0}, 0.1f);
+        hit->transform()->SetParent(turned->transform(), false);
+        hit->transform()->SetLocalPosition({0, 0, 2});
+        hit->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        Step();
+        // The bones move after the first sync: the parts follow.
+        turned->transform()->SetLocalPosition({0, 0, 0.5f});
+        Step();
+        for (GameObject* part : {limb, hit}) {
+            const Vector3 at = part->transform()->position();
+            RaycastHit h;
+            ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 10, 0), Vector3::down(), h)) << part->name();
+            EXPECT_EQ(h.collider->gameObject(), part);
+            EXPECT_NEAR(h.point.x, at.x, 1e-3f);
+            EXPECT_NEAR(h.point.z, at.z, 1e-3f);
+        }
+        GameObject::Destroy(bot);
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace phystest
 
