@@ -226,6 +226,7 @@ private:
     };
     struct BoneBinding {
         Ref<Transform> transform;
+        Transform* live = nullptr;  // transform.get() as of bonesCheckedAt_
         Vector3 restPosition;
         Quaternion restRotation;
         Vector3 posedPosition;  // what the last pose wrote (local)
@@ -270,6 +271,8 @@ private:
     void ApplyPose();
     /// Writes the last pose back onto the bones (steps between poses).
     void HoldPose();
+    /// Brings the bones' plain pointers up to date when anything was freed since they were read.
+    void CheckBones();
     /// Counts the step towards the next pose; true when this step poses.
     bool PoseDue();
     void RunIK();
@@ -291,6 +294,7 @@ private:
     bool handlersRemoved_ = false;   // flagged during a delivery, to be taken out after it
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];
+    uint64_t bonesCheckedAt_ = 0;  // the engine's freeCount() when `live` was read; 0: never
     bool human_ = false;
     bool posed_ = false;          // the bones hold a pose of this binding (posedPosition/Rotation)
     bool posedLastStep_ = false;

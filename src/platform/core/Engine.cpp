@@ -611,6 +611,7 @@ void Engine::TakeDown(const std::vector<Ref<GameObject>>& objects) {
 }
 
 void Engine::DestroyGameObjectTree(GameObject* root) {
+    ++freeCount_;
     BatchUnlist batch(*this);
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
@@ -681,6 +682,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
 }
 
 void Engine::DestroyComponent(Component* c) {
+    ++freeCount_;
     GameObject* go = c->gameObject();
     if (Behaviour* b = c->AsBehaviour()) {
         Ref<Behaviour> guard(b);
@@ -702,6 +704,7 @@ void Engine::DestroyComponent(Component* c) {
 
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
+    ++freeCount_;
     scene->unloading_ = true;
     BatchUnlist batch(*this);
     // OnDisable for everything first, then OnDestroy, then free. Objects made during those calls

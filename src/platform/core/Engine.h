@@ -105,6 +105,9 @@ public:
     /// Records an object made while a prefab builder runs, to be activated when the outermost build ends.
     void NoteConstructed(GameObject* go);
     uint64_t routinePassNumber() const { return routinePass_; }
+    /// Rises before objects or components are freed (a tree or a component destroyed, a scene
+    /// unloaded): plain pointers to objects found alive at one value are still good while it holds.
+    uint64_t freeCount() const { return freeCount_; }
     uint64_t fixedPassNumber() const { return fixedPass_; }
     void SetBehaviourEnabled(Behaviour* b, bool enabled);
     /// Behaviour::SleepUpdate / WakeUpdate.
@@ -222,6 +225,7 @@ private:
         Object* object;
     };
     std::vector<PendingDestroy> destroys_;
+    uint64_t freeCount_ = 0;
     uint64_t doomPass_ = 0;  // DestroyGameObjectTree's pass number (GameObject::doomMark_)
 
     // Pending scene load.
