@@ -266,6 +266,7 @@ void Engine::CompactPhase(Phase phase) {
     }
     list.resize(w);
     phaseDirty_[p] = false;
+    phaseGaps_[p] = 0;
 }
 
 void Engine::List(Behaviour* b) {
@@ -310,7 +311,8 @@ Engine::BatchUnlist::BatchUnlist(Engine& e) : engine(e) {
 
 Engine::BatchUnlist::~BatchUnlist() {
     for (int p = 0; p < kPhaseCount; ++p)
-        if (--engine.phaseDepth_[p] == 0 && engine.phaseDirty_[p]) engine.CompactPhase(static_cast<Phase>(p));
+        if (--engine.phaseDepth_[p] == 0 && engine.phaseGaps_[p] * 2 > engine.phases_[p].size())
+            engine.CompactPhase(static_cast<Phase>(p));
 }
 
 void Engine::Unlist(Behaviour* b) {
@@ -322,7 +324,11 @@ void Engine::Unlist(Behaviour* b) {
         phases_[p][slot] = {nullptr, false};
         b->slots_[p] = -1;
         phaseDirty_[p] = true;
-        if (phaseDepth_[p] == 0) CompactPhase(static_cast<Phase>(p));
+        // The gaps are closed after the phase's next pass (which steps over them), or at once when
+        // they are half the list: objects switched off by the dozen between passes (pooled shots
+        // and effects) cost one sweep, not one each.
+        ++phaseGaps_[p];
+        if (phaseDepth_[p] == 0 && phaseGaps_[p] * 2 > phases_[p].size()) CompactPhase(static_cast<Phase>(p));
     }
 }
 

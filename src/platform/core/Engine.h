@@ -215,6 +215,7 @@ private:
     void RefreshDue(Behaviour* b);
     std::vector<PhaseEntry> phases_[static_cast<int>(Phase::Count)];
     bool phaseDirty_[static_cast<int>(Phase::Count)] = {};
+    size_t phaseGaps_[static_cast<int>(Phase::Count)] = {};  // entries emptied outside a pass since the last compaction
     int phaseDepth_[static_cast<int>(Phase::Count)] = {};
     std::vector<Ref<Behaviour>> pendingStart_;
 

@@ -91,4 +91,46 @@ TEST_F(FrameOrderTest, EveryFixedStepRunsItsWholeSequenceBeforeTheNext) {
                                   "Update", "animation", "LateUpdate", "render"}));
 }
 
+/// Notes "<n>" in its Update.
+class Numbered : public Behaviour {
+public:
+    explicit Numbered(int n) : n_(n) {}
+    void Update() override { Note(std::to_string(n_)); }
+
+private:
+    int n_;
+};
+
+TEST_F(FrameOrderTest, BehavioursSwitchedOffAndOnBetweenPassesKeepTheOrderOfTheOthers) {
+    // Switched off and on by the dozen between frames (a pool's shots), in rounds: the others run in
+    // their order, the ones switched on again run once each, after them, in the order they came back.
+    std::vector<Behaviour*> all;
+    for (int i = 0; i < 40; ++i) all.push_back(GameObject::Create("n")->AddComponent<Numbered>(i));
+    engine.RunFrame(1.0 / 60.0);
+    std::vector<int> order;
+    for (int i = 0; i < 40; ++i) order.push_back(i);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Off: every third one of the current order (well under half the list, then more than half).
+        std::vector<int> off;
+        for (size_t k = 0; k < order.size(); k += round < 2 ? 3 : 1)
+            if (round < 2 || k % 4 != 0) off.push_back(order[k]);
+        for (int n : off) all[static_cast<size_t>(n)]->SetEnabled(false);
+        std::vector<int> expected;
+        for (int n : order)
+            if (std::find(off.begin(), off.end(), n) == off.end()) expected.push_back(n);
+        // On again, back to front.
+        for (auto it = off.rbegin(); it != off.rend(); ++it) {
+            all[static_cast<size_t>(*it)]->SetEnabled(true);
+            expected.push_back(*it);
+        }
+        Journal().clear();
+        engine.RunFrame(1.0 / 60.0);
+        std::vector<std::string> names;
+        for (int n : expected) names.push_back(std::to_string(n));
+        EXPECT_EQ(Journal(), names);
+        order = expected;
+    }
+}
+
 }  // namespace
