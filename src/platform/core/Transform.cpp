@@ -47,7 +47,23 @@ void Transform::MarkDirty() {
     // clean one has clean ancestors, so every change above it reaches it.
     if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    // Most children are dirty already (only the transforms read since the last change are clean):
+    // what marking one of those does is done here, without the call.
+    const size_t n = children_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) __builtin_prefetch(children_[i + 1]);
+        Transform* c = children_[i];
+        if (!c->dirty_) {
+            c->MarkDirty();
+            continue;
+        }
+        ++c->version_;
+        if (c->sleepWatch_) c->WakeSleepers();
+        if (c->watcher_ && !c->watchNoticed_) {
+            c->watchNoticed_ = true;
+            c->watcher_->TransformChanged(*c);
+        }
+    }
 }
 
 namespace {
