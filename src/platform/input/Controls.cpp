@@ -195,10 +195,11 @@ struct Controls::State {
 
     // Where LatchFrame's walk stands in each scripted source's frame.
     struct ScriptCursor {
-        std::map<std::string, bool, std::less<>>::const_iterator button;
-        std::map<std::string, float, std::less<>>::const_iterator axis;
+        std::vector<std::pair<std::string, bool>>::const_iterator button;
+        std::vector<std::pair<std::string, float>>::const_iterator axis;
     };
     std::vector<ScriptCursor> scriptCursors;
+    std::vector<ScriptedInput::Frame> scriptFrames;  // this frame's report of each scripted source
 
     void UseBindings(InputBindings b) {
         bindings = std::move(b);
@@ -238,8 +239,11 @@ void Controls::State::LatchFrame() {
     const Gamepad::State pad = engine && !engine->headless() ? gamepad.Poll() : Gamepad::State{};
     pads = pad.connected;
 
-    std::vector<ScriptedInput::Frame> scripts;
-    for (ScriptedInput* s : std::vector<ScriptedInput*>(ScriptedInput::All())) scripts.push_back(s->Advance());
+    // The frames' storage is kept from frame to frame.
+    const std::vector<ScriptedInput*>& sources = ScriptedInput::All();
+    scriptFrames.resize(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->Advance(scriptFrames[i]);
+    const std::vector<ScriptedInput::Frame>& scripts = scriptFrames;
 
     // Raw keys: keyboard and scripted keys.
     std::array<bool, kKeyCodeCount> keyEnd = keyHeld;
