@@ -927,24 +927,37 @@ void Animator::RunIK() {
     bool any = false;
     for (const AnimatorControllerLayer& l : ctrl_->layers) any = any || l.iKPass;
     if (!any) return;
-    // The list is kept between steps for its storage (taken out while in use, in case an IK call
-    // steps this animator again).
-    std::vector<Ref<Behaviour>> targets;
-    targets.swap(ikTargets_);
-    targets.clear();
-    for (const auto& c : gameObject()->components()) {
-        Behaviour* b = c->AsBehaviour();
-        if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
+    // The object's behaviours that take the IK pass, found again only when its components may have
+    // changed (one was added, or something was freed). An IK call that steps this animator again
+    // meanwhile gets a list of its own.
+    const Engine* engine = Engine::TryCurrent();
+    const uint64_t freeMark = engine ? engine->freeCount() + 1 : 0;
+    const size_t componentCount = gameObject()->components().size();
+    std::vector<Ref<Behaviour>> own;
+    const bool nested = ikDepth_ > 0;
+    if (nested || freeMark == 0 || freeMark != ikFreeMark_ || componentCount != ikComponentCount_) {
+        std::vector<Ref<Behaviour>>& targets = nested ? own : ikTargets_;
+        targets.clear();
+        for (const auto& c : gameObject()->components()) {
+            Behaviour* b = c->AsBehaviour();
+            if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
+        }
+        if (!nested) {
+            ikFreeMark_ = freeMark;
+            ikComponentCount_ = componentCount;
+        }
     }
-    for (size_t li = 0; li < ctrl_->layers.size() && !targets.empty(); ++li) {
+    const std::vector<Ref<Behaviour>>& targets = nested ? own : ikTargets_;
+    if (targets.empty()) return;
+    ++ikDepth_;
+    for (size_t li = 0; li < ctrl_->layers.size(); ++li) {
         if (!ctrl_->layers[li].iKPass) continue;
         for (const Ref<Behaviour>& r : targets) {
             Behaviour* b = r.get();
             if (b && !b->destroyRequested() && b->isActiveAndEnabled()) b->OnAnimatorIK(static_cast<int>(li));
         }
     }
-    targets.clear();
-    if (ikTargets_.empty()) ikTargets_.swap(targets);
+    --ikDepth_;
 }
 
 void Animator::Evaluate(float deltaTime) {

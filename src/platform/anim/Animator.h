@@ -288,7 +288,10 @@ private:
     std::vector<ParamValue> params_;
     std::vector<LayerRun> layers_;
     std::vector<PendingEvent> pending_;
-    std::vector<Ref<Behaviour>> ikTargets_;  // storage for the IK pass's list
+    std::vector<Ref<Behaviour>> ikTargets_;  // the IK pass's list, as of the marks below
+    uint64_t ikFreeMark_ = 0;                // the engine's freeCount() + 1 when it was made; 0: never
+    size_t ikComponentCount_ = 0;            // and the object's number of components then
+    int ikDepth_ = 0;                        // IK passes running (an IK call may step the animator)
     std::vector<std::shared_ptr<Handler>> handlers_;
     int delivering_ = 0;             // DeliverEvents calls running (handlers may step the animator)
     bool handlersRemoved_ = false;   // flagged during a delivery, to be taken out after it
