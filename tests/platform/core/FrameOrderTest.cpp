@@ -133,4 +133,65 @@ TEST_F(FrameOrderTest, BehavioursSwitchedOffAndOnBetweenPassesKeepTheOrderOfTheO
     }
 }
 
+/// In its Update notes "<n>", then does its deed to another one.
+class Meddler : public Behaviour {
+public:
+    enum class Deed { None, PutToSleep, Wake, SwitchOff };
+    explicit Meddler(int n) : n_(n) {}
+    void Update() override {
+        Note(std::to_string(n_));
+        if (!target) return;
+        switch (deed) {
+            case Deed::PutToSleep: target->SleepUpdate(); break;
+            case Deed::Wake: target->WakeUpdate(); break;
+            case Deed::SwitchOff: target->SetEnabled(false); break;
+            case Deed::None: break;
+        }
+    }
+    Deed deed = Deed::None;
+    Behaviour* target = nullptr;
+
+private:
+    int n_;
+};
+
+TEST_F(FrameOrderTest, APassSeesWhatEachUpdateDoesToTheOnesAfterItButNotBefore) {
+    // Two hundred behaviours (several dozen to a word of the pass's bookkeeping); seeded deeds to
+    // others just after, far after (other words) and before: the pass runs exactly the ones due
+    // when it reaches them, in order, each once.
+    constexpr int kCount = 200;
+    std::vector<Meddler*> all;
+    for (int i = 0; i < kCount; ++i) all.push_back(GameObject::Create("m")->AddComponent<Meddler>(i));
+    engine.RunFrame(1.0 / 60.0);
+    std::vector<bool> asleep(kCount, false), off(kCount, false);
+    Random::InitState(5);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < kCount; ++i) {
+            const int reach = Random::Range(0, 3) == 0 ? Random::Range(-150, 150) : Random::Range(1, 4);
+            const int t = i + reach;
+            all[static_cast<size_t>(i)]->target = t >= 0 && t < kCount && t != i ? all[static_cast<size_t>(t)] : nullptr;
+            all[static_cast<size_t>(i)]->deed = static_cast<Meddler::Deed>(Random::Range(0, round < 5 ? 3 : 4));
+        }
+        // What the pass must do: visit in order, each one that is due when reached.
+        std::vector<std::string> expected;
+        std::vector<bool> nowAsleep = asleep, nowOff = off;
+        for (int i = 0; i < kCount; ++i) {
+            if (nowAsleep[static_cast<size_t>(i)] || nowOff[static_cast<size_t>(i)]) continue;
+            expected.push_back(std::to_string(i));
+            const Meddler* m = all[static_cast<size_t>(i)];
+            if (!m->target) continue;
+            const size_t t = static_cast<size_t>(std::find(all.begin(), all.end(), m->target) - all.begin());
+            if (m->deed == Meddler::Deed::PutToSleep && !nowOff[t]) nowAsleep[t] = true;
+            if (m->deed == Meddler::Deed::Wake) nowAsleep[t] = false;
+            if (m->deed == Meddler::Deed::SwitchOff) nowOff[t] = true;
+        }
+        Journal().clear();
+        engine.RunFrame(1.0 / 60.0);
+        EXPECT_EQ(Journal(), expected);
+        asleep = nowAsleep;
+        off = nowOff;
+    }
+}
+
 }  // namespace
