@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/anim/AnimatorSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -129,6 +130,7 @@ void Animator::ResetRuntime() {
 
 void Animator::BindBones() {
     bonesBound_ = true;
+    bonesCheckedAt_ = 0;
     posed_ = false;
     boundAvatar_ = avatar.get();
     human_ = false;
@@ -172,6 +174,7 @@ void Animator::BindBones() {
 
 void Animator::Rebind() {
     bonesBound_ = false;
+    bonesCheckedAt_ = 0;
     for (BoneBinding& b : bones_) b.transform = nullptr;
     Sync();
     ResetRuntime();
@@ -865,7 +868,7 @@ void Animator::ApplyPose() {
     }
     for (int i = 0; i < kHumanBoneCount; ++i) {
         BoneBinding& bind = bones_[i];
-        Transform* t = bind.transform.get();
+        Transform* t = bind.live;
         if (!t) continue;
         const BonePose& p = std::as_const(result)[static_cast<HumanBodyBones>(i)];
         t->SetLocalPositionAndRotation(bind.restPosition + p.offset, bind.restRotation * p.rotation);
@@ -880,7 +883,7 @@ void Animator::HoldPose() {
     // Only bones someone turned or moved since need writing back (what the transform would find
     // for the others, whose pose it holds as written).
     for (BoneBinding& bind : bones_) {
-        Transform* t = bind.transform.get();
+        Transform* t = bind.live;
         if (!t) continue;
         const Vector3& p = t->localPosition();
         const Quaternion& q = t->localRotation();
@@ -890,6 +893,15 @@ void Animator::HoldPose() {
             continue;
         t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
     }
+}
+
+void Animator::CheckBones() {
+    // The bones' handles are read again only after something was freed (most steps nothing was).
+    const Engine* engine = Engine::TryCurrent();
+    const uint64_t now = engine ? engine->freeCount() + 1 : 0;
+    if (now != 0 && now == bonesCheckedAt_) return;
+    for (BoneBinding& bind : bones_) bind.live = bind.transform.get();
+    bonesCheckedAt_ = now;
 }
 
 bool Animator::PoseDue() {
@@ -915,24 +927,37 @@ void Animator::RunIK() {
     bool any = false;
     for (const AnimatorControllerLayer& l : ctrl_->layers) any = any || l.iKPass;
     if (!any) return;
-    // The list is kept between steps for its storage (taken out while in use, in case an IK call
-    // steps this animator again).
-    std::vector<Ref<Behaviour>> targets;
-    targets.swap(ikTargets_);
-    targets.clear();
-    for (const auto& c : gameObject()->components()) {
-        Behaviour* b = c->AsBehaviour();
-        if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
+    // The object's behaviours that take the IK pass, found again only when its components may have
+    // changed (one was added, or something was freed). An IK call that steps this animator again
+    // meanwhile gets a list of its own.
+    const Engine* engine = Engine::TryCurrent();
+    const uint64_t freeMark = engine ? engine->freeCount() + 1 : 0;
+    const size_t componentCount = gameObject()->components().size();
+    std::vector<Ref<Behaviour>> own;
+    const bool nested = ikDepth_ > 0;
+    if (nested || freeMark == 0 || freeMark != ikFreeMark_ || componentCount != ikComponentCount_) {
+        std::vector<Ref<Behaviour>>& targets = nested ? own : ikTargets_;
+        targets.clear();
+        for (const auto& c : gameObject()->components()) {
+            Behaviour* b = c->AsBehaviour();
+            if (b && b != this && b->HasHook(kHookAnimatorIK)) targets.emplace_back(b);
+        }
+        if (!nested) {
+            ikFreeMark_ = freeMark;
+            ikComponentCount_ = componentCount;
+        }
     }
-    for (size_t li = 0; li < ctrl_->layers.size() && !targets.empty(); ++li) {
+    const std::vector<Ref<Behaviour>>& targets = nested ? own : ikTargets_;
+    if (targets.empty()) return;
+    ++ikDepth_;
+    for (size_t li = 0; li < ctrl_->layers.size(); ++li) {
         if (!ctrl_->layers[li].iKPass) continue;
         for (const Ref<Behaviour>& r : targets) {
             Behaviour* b = r.get();
             if (b && !b->destroyRequested() && b->isActiveAndEnabled()) b->OnAnimatorIK(static_cast<int>(li));
         }
     }
-    targets.clear();
-    if (ikTargets_.empty()) ikTargets_.swap(targets);
+    --ikDepth_;
 }
 
 void Animator::Evaluate(float deltaTime) {
@@ -961,6 +986,7 @@ void Animator::Evaluate(float deltaTime) {
     ApplyRootMotion(step, deltaTime);
     posedLastStep_ = false;
     if (human_) {
+        CheckBones();
         posedLastStep_ = PoseDue();
         if (posedLastStep_) ApplyPose();
         else HoldPose();

@@ -226,6 +226,7 @@ private:
     };
     struct BoneBinding {
         Ref<Transform> transform;
+        Transform* live = nullptr;  // transform.get() as of bonesCheckedAt_
         Vector3 restPosition;
         Quaternion restRotation;
         Vector3 posedPosition;  // what the last pose wrote (local)
@@ -270,6 +271,8 @@ private:
     void ApplyPose();
     /// Writes the last pose back onto the bones (steps between poses).
     void HoldPose();
+    /// Brings the bones' plain pointers up to date when anything was freed since they were read.
+    void CheckBones();
     /// Counts the step towards the next pose; true when this step poses.
     bool PoseDue();
     void RunIK();
@@ -285,12 +288,16 @@ private:
     std::vector<ParamValue> params_;
     std::vector<LayerRun> layers_;
     std::vector<PendingEvent> pending_;
-    std::vector<Ref<Behaviour>> ikTargets_;  // storage for the IK pass's list
+    std::vector<Ref<Behaviour>> ikTargets_;  // the IK pass's list, as of the marks below
+    uint64_t ikFreeMark_ = 0;                // the engine's freeCount() + 1 when it was made; 0: never
+    size_t ikComponentCount_ = 0;            // and the object's number of components then
+    int ikDepth_ = 0;                        // IK passes running (an IK call may step the animator)
     std::vector<std::shared_ptr<Handler>> handlers_;
     int delivering_ = 0;             // DeliverEvents calls running (handlers may step the animator)
     bool handlersRemoved_ = false;   // flagged during a delivery, to be taken out after it
     std::unordered_set<int> unhandledLogged_;
     BoneBinding bones_[kHumanBoneCount];
+    uint64_t bonesCheckedAt_ = 0;  // the engine's freeCount() when `live` was read; 0: never
     bool human_ = false;
     bool posed_ = false;          // the bones hold a pose of this binding (posedPosition/Rotation)
     bool posedLastStep_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -63,21 +64,33 @@ T* ComponentAs(Component* c) {
         if (!c) return nullptr;
         struct Seen {
             const std::type_info* type = nullptr;
-            std::ptrdiff_t offset = 0;
+            int32_t offset = 0;
             bool is = false;
         };
-        // A few concrete classes per T, direct-mapped by the address of their type record; one per
-        // thread, since loader threads may look components up too.
-        thread_local Seen seen[8];
+        // The concrete classes met per T, in sets of two picked by a hash of the address of their
+        // type record (an object's dozen or so classes, looked up by one T in turn along a
+        // hierarchy, keep their answers); the one met last leads its set. One table per thread,
+        // since loader threads may look components up too.
+        constexpr unsigned kSetBits = 5;
+        thread_local Seen seen[(1u << kSetBits) * 2];
         const std::type_info* type = &typeid(*c);
-        Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7u];
-        if (s.type != type) {
-            T* t = dynamic_cast<T*>(c);
-            s.type = type;
-            s.is = t != nullptr;
-            s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+        const auto h = static_cast<unsigned>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >>
+                                             (64 - kSetBits));
+        Seen* set = &seen[h * 2];
+        if (set[0].type != type) {
+            if (set[1].type == type) {
+                std::swap(set[0], set[1]);
+            } else {
+                T* t = dynamic_cast<T*>(c);
+                set[1] = set[0];
+                set[0].type = type;
+                set[0].is = t != nullptr;
+                set[0].offset = t ? static_cast<int32_t>(reinterpret_cast<const char*>(t) -
+                                                         reinterpret_cast<const char*>(c))
+                                  : 0;
+            }
         }
-        return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+        return set[0].is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + set[0].offset) : nullptr;
     }
 }
 }  // namespace detail

@@ -258,14 +258,19 @@ void Engine::CompactPhase(Phase phase) {
     const int p = static_cast<int>(phase);
     auto& list = phases_[p];
     size_t w = 0;
+    auto& bits = dueBits_[p];
+    bits.assign((list.size() + 63) / 64, 0);
     for (size_t r = 0; r < list.size(); ++r) {
         if (!list[r].behaviour) continue;
         list[w] = list[r];
         list[w].behaviour->slots_[p] = static_cast<int>(w);
+        if (list[w].due) bits[w >> 6] |= uint64_t{1} << (w & 63);
         ++w;
     }
     list.resize(w);
+    bits.resize((w + 63) / 64);
     phaseDirty_[p] = false;
+    phaseGaps_[p] = 0;
 }
 
 void Engine::List(Behaviour* b) {
@@ -273,6 +278,7 @@ void Engine::List(Behaviour* b) {
         if (!(b->hooks_ & kPhaseHook[p]) || b->slots_[p] >= 0) continue;
         b->slots_[p] = static_cast<int>(phases_[p].size());
         phases_[p].push_back({b, false});
+        if (dueBits_[p].size() * 64 < phases_[p].size()) dueBits_[p].push_back(0);
     }
     RefreshDue(b);
 }
@@ -280,7 +286,7 @@ void Engine::List(Behaviour* b) {
 void Engine::RefreshDue(Behaviour* b) {
     for (int p = 0; p < kPhaseCount; ++p)
         if (const int slot = b->slots_[p]; slot >= 0)
-            phases_[p][slot].due = b->started_ && !(b->asleep_ && p == static_cast<int>(Phase::Update));
+            SetDue(p, static_cast<size_t>(slot), b->started_ && !(b->asleep_ && p == static_cast<int>(Phase::Update)));
 }
 
 uint32_t Engine::SleepUpdate(Behaviour* b, bool wakeOnMove) {
@@ -310,7 +316,8 @@ Engine::BatchUnlist::BatchUnlist(Engine& e) : engine(e) {
 
 Engine::BatchUnlist::~BatchUnlist() {
     for (int p = 0; p < kPhaseCount; ++p)
-        if (--engine.phaseDepth_[p] == 0 && engine.phaseDirty_[p]) engine.CompactPhase(static_cast<Phase>(p));
+        if (--engine.phaseDepth_[p] == 0 && engine.phaseGaps_[p] * 2 > engine.phases_[p].size())
+            engine.CompactPhase(static_cast<Phase>(p));
 }
 
 void Engine::Unlist(Behaviour* b) {
@@ -319,10 +326,15 @@ void Engine::Unlist(Behaviour* b) {
     for (int p = 0; p < kPhaseCount; ++p) {
         const int slot = b->slots_[p];
         if (slot < 0) continue;
-        phases_[p][slot] = {nullptr, false};
+        SetDue(p, static_cast<size_t>(slot), false);
+        phases_[p][slot].behaviour = nullptr;
         b->slots_[p] = -1;
         phaseDirty_[p] = true;
-        if (phaseDepth_[p] == 0) CompactPhase(static_cast<Phase>(p));
+        // The gaps are closed after the phase's next pass (which steps over them), or at once when
+        // they are half the list: objects switched off by the dozen between passes (pooled shots
+        // and effects) cost one sweep, not one each.
+        ++phaseGaps_[p];
+        if (phaseDepth_[p] == 0 && phaseGaps_[p] * 2 > phases_[p].size()) CompactPhase(static_cast<Phase>(p));
     }
 }
 
@@ -611,6 +623,7 @@ void Engine::TakeDown(const std::vector<Ref<GameObject>>& objects) {
 }
 
 void Engine::DestroyGameObjectTree(GameObject* root) {
+    ++freeCount_;
     BatchUnlist batch(*this);
     std::vector<GameObject*> tree;
     CollectTree(root, tree);
@@ -681,6 +694,7 @@ void Engine::DestroyGameObjectTree(GameObject* root) {
 }
 
 void Engine::DestroyComponent(Component* c) {
+    ++freeCount_;
     GameObject* go = c->gameObject();
     if (Behaviour* b = c->AsBehaviour()) {
         Ref<Behaviour> guard(b);
@@ -702,6 +716,7 @@ void Engine::DestroyComponent(Component* c) {
 
 void Engine::UnloadScene(Scene* scene) {
     if (!scene) return;
+    ++freeCount_;
     scene->unloading_ = true;
     BatchUnlist batch(*this);
     // OnDisable for everything first, then OnDestroy, then free. Objects made during those calls

@@ -2,6 +2,7 @@
 // Engine: owns the loaded scenes, the clocks, the per-phase component lists, the routine scheduler
 // and the frame loop. One exists per run (tests make one per test); the static game-facing calls
 // (Time, SceneManager, GameObject::Find...) act on the current one.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,6 +106,9 @@ public:
     /// Records an object made while a prefab builder runs, to be activated when the outermost build ends.
     void NoteConstructed(GameObject* go);
     uint64_t routinePassNumber() const { return routinePass_; }
+    /// Rises before objects or components are freed (a tree or a component destroyed, a scene
+    /// unloaded): plain pointers to objects found alive at one value are still good while it holds.
+    uint64_t freeCount() const { return freeCount_; }
     uint64_t fixedPassNumber() const { return fixedPass_; }
     void SetBehaviourEnabled(Behaviour* b, bool enabled);
     /// Behaviour::SleepUpdate / WakeUpdate.
@@ -210,8 +214,18 @@ private:
         bool due;
     };
     void RefreshDue(Behaviour* b);
+    /// Sets an entry's `due` and its bit.
+    void SetDue(int phase, size_t slot, bool due) {
+        phases_[phase][slot].due = due;
+        uint64_t& word = dueBits_[phase][slot >> 6];
+        const uint64_t bit = uint64_t{1} << (slot & 63);
+        word = due ? (word | bit) : (word & ~bit);
+    }
     std::vector<PhaseEntry> phases_[static_cast<int>(Phase::Count)];
+    // The entries' `due` flags as bits, 64 to a word: a pass skips a run of sleepers or gaps by the word.
+    std::vector<uint64_t> dueBits_[static_cast<int>(Phase::Count)];
     bool phaseDirty_[static_cast<int>(Phase::Count)] = {};
+    size_t phaseGaps_[static_cast<int>(Phase::Count)] = {};  // entries emptied outside a pass since the last compaction
     int phaseDepth_[static_cast<int>(Phase::Count)] = {};
     std::vector<Ref<Behaviour>> pendingStart_;
 
@@ -222,6 +236,7 @@ private:
         Object* object;
     };
     std::vector<PendingDestroy> destroys_;
+    uint64_t freeCount_ = 0;
     uint64_t doomPass_ = 0;  // DestroyGameObjectTree's pass number (GameObject::doomMark_)
 
     // Pending scene load.
@@ -255,12 +270,21 @@ void Engine::ForEachInPhase(Phase phase, Fn&& fn) {
     const int p = static_cast<int>(phase);
     ++phaseDepth_[p];
     auto& list = phases_[p];
-    const size_t n = list.size();
-    constexpr size_t kAhead = 2;  // behaviours live all over the heap: ask for the next ones early
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && list[i + kAhead].due) __builtin_prefetch(list[i + kAhead].behaviour);
-        // Read afresh each time: a call may list, unlist, wake or put to sleep the ones after it.
-        if (list[i].due) fn(*list[i].behaviour);
+    auto& bits = dueBits_[p];
+    const size_t n = list.size();  // behaviours listed during the pass wait for the next one
+    for (size_t base = 0; base < n; base += 64) {
+        const size_t word = base >> 6;
+        const uint64_t inList = n - base >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - base)) - 1;
+        uint64_t ahead = inList;  // the entries of this word not passed yet
+        // The word is read afresh after each call: a call may list, unlist, wake or put to sleep
+        // the ones after it.
+        for (uint64_t due; (due = bits[word] & ahead) != 0;) {
+            const int j = std::countr_zero(due);
+            // Behaviours live all over the heap: ask for the next one early.
+            if (const uint64_t rest = due & (due - 1)) __builtin_prefetch(list[base + std::countr_zero(rest)].behaviour);
+            ahead &= ~uint64_t{0} << j << 1;
+            fn(*list[base + static_cast<size_t>(j)].behaviour);
+        }
     }
     if (--phaseDepth_[p] == 0 && phaseDirty_[p]) CompactPhase(phase);
 }

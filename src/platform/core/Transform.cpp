@@ -47,7 +47,23 @@ void Transform::MarkDirty() {
     // clean one has clean ancestors, so every change above it reaches it.
     if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    // Most children are dirty already (only the transforms read since the last change are clean):
+    // what marking one of those does is done here, without the call.
+    const size_t n = children_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) __builtin_prefetch(children_[i + 1]);
+        Transform* c = children_[i];
+        if (!c->dirty_) {
+            c->MarkDirty();
+            continue;
+        }
+        ++c->version_;
+        if (c->sleepWatch_) c->WakeSleepers();
+        if (c->watcher_ && !c->watchNoticed_) {
+            c->watchNoticed_ = true;
+            c->watcher_->TransformChanged(*c);
+        }
+    }
 }
 
 namespace {
@@ -56,11 +72,36 @@ bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y 
 bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
+namespace {
+// out = MultiplyAffine(parent, TRS(t, r0, s)), worked out in place: the same products and sums in
+// the same order (so the same bits), without the local matrix in between.
+void ComposeUnder(const Matrix4x4& parent, const Vector3& t, const Quaternion& r0, const Vector3& s, Matrix4x4& out) {
+    const Quaternion r = r0.normalized();
+    const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+    const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+    const float wx = r.w * r.x, wy = r.w * r.y, wz = r.w * r.z;
+    // The local matrix's upper 3x3, column by column.
+    const float b[3][3] = {
+        {(1 - 2 * (yy + zz)) * s.x, (2 * (xy + wz)) * s.x, (2 * (xz - wy)) * s.x},
+        {(2 * (xy - wz)) * s.y, (1 - 2 * (xx + zz)) * s.y, (2 * (yz + wx)) * s.y},
+        {(2 * (xz + wy)) * s.z, (2 * (yz - wx)) * s.z, (1 - 2 * (xx + yy)) * s.z},
+    };
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            out.at(row, c) = parent.at(row, 0) * b[c][0] + parent.at(row, 1) * b[c][1] + parent.at(row, 2) * b[c][2];
+    for (int row = 0; row < 3; ++row)
+        out.at(row, 3) = parent.at(row, 0) * t.x + parent.at(row, 1) * t.y + parent.at(row, 2) * t.z + parent.at(row, 3);
+    out.at(3, 0) = 0;
+    out.at(3, 1) = 0;
+    out.at(3, 2) = 0;
+    out.at(3, 3) = 1;
+}
+}  // namespace
+
 void Transform::Recompute() const {
     if (parent_) {
         parent_->Refresh();
-        localToWorld_ = Matrix4x4::MultiplyAffine(parent_->localToWorld_,
-                                                  Matrix4x4::TRS(localPosition_, localRotation_, localScale_));
+        ComposeUnder(parent_->localToWorld_, localPosition_, localRotation_, localScale_, localToWorld_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {

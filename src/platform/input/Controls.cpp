@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -146,6 +147,14 @@ float StickComponent(const Gamepad::State& pad, InputBindings::StickSource sourc
     }
 }
 
+// The entry of `name` in a map walked in the same order as the caller's own, or null: the cursor
+// moves on past smaller names and stays on larger ones.
+template <class It>
+auto Alongside(It& it, It end, const std::string& name) -> decltype(&*it) {
+    while (it != end && it->first < name) ++it;
+    return it != end && it->first == name ? &*it : nullptr;
+}
+
 Controls* gInstance = nullptr;
 bool gWarnedNoEngine = false;
 
@@ -183,6 +192,14 @@ struct Controls::State {
     Vector2 frameMotion;
 
     std::set<std::string, std::less<>> warned;
+
+    // Where LatchFrame's walk stands in each scripted source's frame.
+    struct ScriptCursor {
+        std::vector<std::pair<std::string, bool>>::const_iterator button;
+        std::vector<std::pair<std::string, float>>::const_iterator axis;
+    };
+    std::vector<ScriptCursor> scriptCursors;
+    std::vector<ScriptedInput::Frame> scriptFrames;  // this frame's report of each scripted source
 
     void UseBindings(InputBindings b) {
         bindings = std::move(b);
@@ -222,8 +239,11 @@ void Controls::State::LatchFrame() {
     const Gamepad::State pad = engine && !engine->headless() ? gamepad.Poll() : Gamepad::State{};
     pads = pad.connected;
 
-    std::vector<ScriptedInput::Frame> scripts;
-    for (ScriptedInput* s : std::vector<ScriptedInput*>(ScriptedInput::All())) scripts.push_back(s->Advance());
+    // The frames' storage is kept from frame to frame.
+    const std::vector<ScriptedInput*>& sources = ScriptedInput::All();
+    scriptFrames.resize(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->Advance(scriptFrames[i]);
+    const std::vector<ScriptedInput::Frame>& scripts = scriptFrames;
 
     // Raw keys: keyboard and scripted keys.
     std::array<bool, kKeyCodeCount> keyEnd = keyHeld;
@@ -237,22 +257,36 @@ void Controls::State::LatchFrame() {
     for (const auto& [name, v] : virtualButtons) buttons.try_emplace(name);
     for (const auto& f : scripts)
         for (const auto& [name, tapped] : f.buttons) buttons.try_emplace(name);
+    // Every source's names are among the latched ones and all the maps share one order, so each
+    // source is walked alongside instead of searched per name.
+    bool anyKeyEnd = false, anyKeyTap = false;
+    for (int k = 0; k < kKeyCodeCount; ++k) {
+        anyKeyEnd = anyKeyEnd || keyEnd[k];
+        anyKeyTap = anyKeyTap || keyTap[k];
+    }
+    const bool anyPad = std::find(pad.pressed.begin(), pad.pressed.end(), true) != pad.pressed.end();
+    const bool keysMatter = anyKeyEnd || anyKeyTap || anyPad;
+    auto boundButton = bindings.buttons().begin();
+    auto virtualButton = virtualButtons.begin();
+    scriptCursors.clear();
+    for (const auto& f : scripts) scriptCursors.push_back({f.buttons.cbegin(), f.axes.cbegin()});
     for (auto& [name, latch] : buttons) {
         bool end = false, tap = false;
-        if (const InputBindings::Button* b = bindings.button(name)) {
-            for (KeyCode k : b->keys) {
+        if (const auto* b = Alongside(boundButton, bindings.buttons().end(), name); b && keysMatter) {
+            for (KeyCode k : b->second.keys) {
                 end = end || keyEnd[static_cast<int>(k)];
                 tap = tap || keyTap[static_cast<int>(k)];
             }
-            for (PadControl p : b->pad) end = end || pad.pressed[static_cast<int>(p)];
+            for (PadControl p : b->second.pad) end = end || pad.pressed[static_cast<int>(p)];
         }
-        if (auto v = virtualButtons.find(name); v != virtualButtons.end()) {
+        if (auto* v = Alongside(virtualButton, virtualButtons.end(), name)) {
             end = end || v->second.held;
             tap = tap || v->second.tapped;
             v->second.tapped = false;
         }
-        for (const auto& f : scripts)
-            if (auto s = f.buttons.find(name); s != f.buttons.end()) (s->second ? tap : end) = true;
+        for (size_t i = 0; i < scripts.size(); ++i)
+            if (const auto* sb = Alongside(scriptCursors[i].button, scripts[i].buttons.cend(), name))
+                (sb->second ? tap : end) = true;
         latch.Update(end, tap);
     }
 
@@ -260,14 +294,19 @@ void Controls::State::LatchFrame() {
     for (const auto& [name, v] : virtualAxes) axes.try_emplace(name);
     for (const auto& f : scripts)
         for (const auto& [name, v] : f.axes) axes.try_emplace(name);
+    auto boundAxis = bindings.axes().begin();
+    auto virtualAxis = virtualAxes.begin();
     for (auto& [name, axis] : axes) {
         float value = 0.0f, raw = 0.0f;
-        const InputBindings::Axis* a = bindings.axis(name);
+        const auto* boundEntry = Alongside(boundAxis, bindings.axes().end(), name);
+        const InputBindings::Axis* a = boundEntry ? &boundEntry->second : nullptr;
         const bool look = a && a->kind == InputBindings::AxisKind::Look;
         if (a && !look) {
             bool neg = false, pos = false;
-            for (KeyCode k : a->negative) neg = neg || keyEnd[static_cast<int>(k)];
-            for (KeyCode k : a->positive) pos = pos || keyEnd[static_cast<int>(k)];
+            if (anyKeyEnd) {
+                for (KeyCode k : a->negative) neg = neg || keyEnd[static_cast<int>(k)];
+                for (KeyCode k : a->positive) pos = pos || keyEnd[static_cast<int>(k)];
+            }
             const float target = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
             axis.keys = SmoothKeys(axis.keys, target, dt);
             Offer(axis.keys, value);
@@ -287,14 +326,14 @@ void Controls::State::LatchFrame() {
                 Offer(c, raw);
             }
         }
-        if (auto v = virtualAxes.find(name); v != virtualAxes.end()) {
+        if (const auto* v = Alongside(virtualAxis, virtualAxes.end(), name)) {
             Offer(v->second, value);
             Offer(v->second, raw);
         }
-        for (const auto& f : scripts)
-            if (auto s = f.axes.find(name); s != f.axes.end()) {
-                Offer(s->second, value);
-                Offer(s->second, raw);
+        for (size_t i = 0; i < scripts.size(); ++i)
+            if (const auto* sa = Alongside(scriptCursors[i].axis, scripts[i].axes.cend(), name)) {
+                Offer(sa->second, value);
+                Offer(sa->second, raw);
             }
         if (!look) {
             value = Mathf::Clamp(value, -1.0f, 1.0f);

@@ -17,16 +17,16 @@ void InstallControls() {
     if (Engine::TryCurrent()) Controls::Install();
 }
 
-// One frame of a held entry: reports it into `out` (value: tapped) and counts it down; returns
-// false when the entry is used up and should go.
+// One frame of a held entry: reports it into `out` (with whether it was tapped) and counts it
+// down; returns false when the entry is used up and should go.
 template <class HeldT, class Out, class Key>
 bool Step(HeldT& held, Out& out, const Key& key) {
     if (held.tap) {
-        out[key] = true;
+        out.emplace_back(key, true);
         return false;
     }
     if (held.frames == 0) return false;
-    out[key] = false;
+    out.emplace_back(key, false);
     if (held.frames > 0) --held.frames;
     return held.frames != 0;
 }
@@ -100,16 +100,17 @@ bool ScriptedInput::IsHolding(std::string_view button) const {
     return it != buttons_.end() && !it->second.tap;
 }
 
-ScriptedInput::Frame ScriptedInput::Advance() {
-    Frame f;
+void ScriptedInput::Advance(Frame& f) {
+    f.buttons.clear();
+    f.keys.clear();
+    f.axes.clear();
     for (auto it = buttons_.begin(); it != buttons_.end();)
         it = Step(it->second, f.buttons, it->first) ? std::next(it) : buttons_.erase(it);
     for (auto it = keys_.begin(); it != keys_.end();)
         it = Step(it->second, f.keys, it->first) ? std::next(it) : keys_.erase(it);
     for (auto it = axes_.begin(); it != axes_.end();) {
-        f.axes[it->first] = it->second.value;
+        f.axes.emplace_back(it->first, it->second.value);
         if (it->second.frames > 0) --it->second.frames;
         it = it->second.frames == 0 ? axes_.erase(it) : std::next(it);
     }
-    return f;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/KeyCode.h"
@@ -48,14 +49,16 @@ public:
 private:
     friend class Controls;
 
-    /// One latched frame of this source (Controls calls Advance once per frame).
+    /// One latched frame of this source (Controls calls Advance once per frame), each list in the
+    /// order of its names or keys.
     struct Frame {
-        std::map<std::string, bool, std::less<>> buttons;  // name -> tapped (false: held through the frame)
-        std::map<KeyCode, bool> keys;                     // key -> tapped
-        std::map<std::string, float, std::less<>> axes;
+        std::vector<std::pair<std::string, bool>> buttons;  // name, tapped (false: held through the frame)
+        std::vector<std::pair<KeyCode, bool>> keys;        // key, tapped
+        std::vector<std::pair<std::string, float>> axes;
     };
-    /// Reports what this source does in the frame being latched and counts its frames down.
-    Frame Advance();
+    /// Reports into `out` (emptied first; its storage is kept) what this source does in the frame
+    /// being latched and counts its frames down.
+    void Advance(Frame& out);
     /// Every live scripted source, oldest first.
     static const std::vector<ScriptedInput*>& All();
 

@@ -70,8 +70,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::ApplyState(bool instant) {
-    Graphic* g = tintTarget();
-    if (!g || transition != Transition::ColorTint) return;
+    if (transition != Transition::ColorTint) return;
     Color c;
     switch (currentSelectionState()) {
         case SelectionState::Normal: c = colors.normalColor; break;
@@ -82,7 +81,11 @@ void Selectable::ApplyState(bool instant) {
     }
     const float m = colors.colorMultiplier;
     c = Color(c.r * m, c.g * m, c.b * m, c.a * m);
+    // The tint wanted is known before the graphic is looked for: most calls (every frame's) want
+    // what they wanted last time and stop here.
     if (c == tintTo_ && !instant) return;
+    Graphic* g = tintTarget();
+    if (!g) return;
     tintTo_ = c;
     if (instant || colors.fadeDuration <= 0.0f) {
         g->SetTint(c);

@@ -143,6 +143,29 @@ TEST_F(LayerTest, IkPassRunsAfterPosingOnIkLayersOnlyForEnabledBehaviours) {
     EXPECT_TRUE(quietProbe->layers.empty());
 }
 
+TEST_F(LayerTest, IkTakersAddedOrDestroyedDuringPlayAreCalledFromTheNextStepOnOrNoLonger) {
+    Animator* a = MakeAnimator(LayeredController(true, true), true);
+    auto probeOn = [a] {
+        auto* p = a->gameObject()->AddComponent<IkProbe>();
+        p->animator = a;
+        return p;
+    };
+    IkProbe* first = probeOn();
+    engine.RunFrame(kFrame);
+    IkProbe* second = probeOn();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(first->layers.size(), 4u);
+    EXPECT_EQ(second->layers, (std::vector<int>{0, 2})) << "added after a step";
+
+    // One goes and another comes in the same frame: the number of components stays the same.
+    Object::Destroy(first);
+    engine.RunFrame(kFrame);
+    IkProbe* third = probeOn();
+    engine.RunFrames(2, kFrame);
+    EXPECT_EQ(second->layers.size(), 8u);
+    EXPECT_EQ(third->layers, (std::vector<int>{0, 2, 0, 2}));
+}
+
 using RigTest = AnimTest;
 
 TEST_F(RigTest, HumanoidRigHasHumanProportionsAndScalesWithHeight) {

@@ -130,3 +130,46 @@ TEST_F(PoseIntervalTest, FirstStepPosesAndLoweringTheIntervalPosesAtTheNextStep)
 }
 
 }  // namespace
+
+namespace {
+/// Turns every bone a little more each moment of its one looping state.
+AnimatorControllerRef TurnEveryBoneController() {
+    AnimatorController c;
+    c.name = "turn every bone";
+    AnimatorState turn = MakeState("Turn", 1.0f, true);
+    turn.pose = [](float t, const Animator&, HumanPose& p) {
+        for (int i = 0; i < kHumanBoneCount; ++i) {
+            p.SetEuler(static_cast<HumanBodyBones>(i), 40.0f * t + static_cast<float>(i), 0.0f, 0.0f);
+            p.SetOffset(static_cast<HumanBodyBones>(i), Vector3(0.0f, 0.1f * t, 0.0f));
+        }
+    };
+    c.AddLayer("Base Layer").stateMachine.AddState(turn);
+    return Share(c);
+}
+}  // namespace
+
+TEST_F(PoseIntervalTest, BonesDestroyedDuringPlayAreLeftAloneAndWhatTakesTheirPlaceIsNeverPosed) {
+    // Posing every step and every other step; an arm goes during play and new objects are made
+    // at once, likely where the arm's objects were.
+    Animator* every = MakeAnimator(TurnEveryBoneController(), true, "every");
+    Animator* second = MakeAnimator(TurnEveryBoneController(), true, "second");
+    second->poseInterval = 2;
+    engine.RunFrames(5, kFrame);
+    for (Animator* a : {every, second}) Object::Destroy(a->GetBoneTransform(B::LeftUpperArm)->gameObject());
+    engine.RunFrame(kFrame);
+    std::vector<Transform*> newcomers;
+    for (int i = 0; i < 200; ++i) newcomers.push_back(GameObject::Create("newcomer")->transform());
+    for (Animator* a : {every, second}) {
+        SCOPED_TRACE(a->gameObject()->name());
+        EXPECT_EQ(a->GetBoneTransform(B::LeftUpperArm), nullptr);
+        EXPECT_EQ(a->GetBoneTransform(B::LeftHand), nullptr) << "went with the arm";
+    }
+    const Quaternion spineBefore = every->GetBoneTransform(B::Spine)->localRotation();
+    engine.RunFrames(6, kFrame);
+    EXPECT_GT(AngleBetween(every->GetBoneTransform(B::Spine)->localRotation(), spineBefore), 1.0f)
+        << "the other bones are still posed";
+    for (Transform* t : newcomers) {
+        EXPECT_EQ(t->localRotation(), Quaternion::identity());
+        EXPECT_EQ(t->localPosition(), Vector3::zero());
+    }
+}

@@ -266,4 +266,32 @@ TEST_F(FindTest, ComponentLookupsGiveTheRightPartOfEveryClassAcrossRepeatedCalls
     EXPECT_EQ(second->soaked, 7) << "the pointer is the object's own interface part";
 }
 
+// Crates and barrels among a hundred other classes on one object: far more classes than the
+// look-up keeps answers for, so answers are forgotten and worked out again all the time, and
+// every one must still be right.
+template <size_t... I>
+std::vector<Behaviour*> AddFillers(GameObject* go, std::index_sequence<I...>) {
+    return {go->AddComponent<Filler<100 + static_cast<int>(I)>>()...};
+}
+template <size_t... I>
+bool EachFillerFindsItself(GameObject* go, const std::vector<Behaviour*>& fillers, std::index_sequence<I...>) {
+    return ((go->GetComponent<Filler<100 + static_cast<int>(I)>>() == fillers[I]) && ...);
+}
+
+TEST_F(FindTest, ComponentLookupsStayRightWithFarMoreClassesThanRemembered) {
+    constexpr auto kFillers = std::make_index_sequence<100>();
+    GameObject* go = GameObject::Create("crowded");
+    const std::vector<Behaviour*> fillers = AddFillers(go, kFillers);
+    auto* crate = go->AddComponent<Crate>();
+    auto* barrel = go->AddComponent<Barrel>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(go->GetComponents<Damageable>(), (std::vector<Damageable*>{crate, barrel}));
+        EXPECT_TRUE(EachFillerFindsItself(go, fillers, kFillers));
+        EXPECT_EQ(go->GetComponent<Armor>(), static_cast<Armor*>(barrel));
+        EXPECT_EQ(go->GetComponent<Health>(), nullptr);
+        EXPECT_EQ(go->GetComponents<Damageable>()[1]->Soak(), 2);
+    }
+}
+
 }  // namespace

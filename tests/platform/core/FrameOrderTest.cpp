@@ -91,4 +91,107 @@ TEST_F(FrameOrderTest, EveryFixedStepRunsItsWholeSequenceBeforeTheNext) {
                                   "Update", "animation", "LateUpdate", "render"}));
 }
 
+/// Notes "<n>" in its Update.
+class Numbered : public Behaviour {
+public:
+    explicit Numbered(int n) : n_(n) {}
+    void Update() override { Note(std::to_string(n_)); }
+
+private:
+    int n_;
+};
+
+TEST_F(FrameOrderTest, BehavioursSwitchedOffAndOnBetweenPassesKeepTheOrderOfTheOthers) {
+    // Switched off and on by the dozen between frames (a pool's shots), in rounds: the others run in
+    // their order, the ones switched on again run once each, after them, in the order they came back.
+    std::vector<Behaviour*> all;
+    for (int i = 0; i < 40; ++i) all.push_back(GameObject::Create("n")->AddComponent<Numbered>(i));
+    engine.RunFrame(1.0 / 60.0);
+    std::vector<int> order;
+    for (int i = 0; i < 40; ++i) order.push_back(i);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Off: every third one of the current order (well under half the list, then more than half).
+        std::vector<int> off;
+        for (size_t k = 0; k < order.size(); k += round < 2 ? 3 : 1)
+            if (round < 2 || k % 4 != 0) off.push_back(order[k]);
+        for (int n : off) all[static_cast<size_t>(n)]->SetEnabled(false);
+        std::vector<int> expected;
+        for (int n : order)
+            if (std::find(off.begin(), off.end(), n) == off.end()) expected.push_back(n);
+        // On again, back to front.
+        for (auto it = off.rbegin(); it != off.rend(); ++it) {
+            all[static_cast<size_t>(*it)]->SetEnabled(true);
+            expected.push_back(*it);
+        }
+        Journal().clear();
+        engine.RunFrame(1.0 / 60.0);
+        std::vector<std::string> names;
+        for (int n : expected) names.push_back(std::to_string(n));
+        EXPECT_EQ(Journal(), names);
+        order = expected;
+    }
+}
+
+/// In its Update notes "<n>", then does its deed to another one.
+class Meddler : public Behaviour {
+public:
+    enum class Deed { None, PutToSleep, Wake, SwitchOff };
+    explicit Meddler(int n) : n_(n) {}
+    void Update() override {
+        Note(std::to_string(n_));
+        if (!target) return;
+        switch (deed) {
+            case Deed::PutToSleep: target->SleepUpdate(); break;
+            case Deed::Wake: target->WakeUpdate(); break;
+            case Deed::SwitchOff: target->SetEnabled(false); break;
+            case Deed::None: break;
+        }
+    }
+    Deed deed = Deed::None;
+    Behaviour* target = nullptr;
+
+private:
+    int n_;
+};
+
+TEST_F(FrameOrderTest, APassSeesWhatEachUpdateDoesToTheOnesAfterItButNotBefore) {
+    // Two hundred behaviours (several dozen to a word of the pass's bookkeeping); seeded deeds to
+    // others just after, far after (other words) and before: the pass runs exactly the ones due
+    // when it reaches them, in order, each once.
+    constexpr int kCount = 200;
+    std::vector<Meddler*> all;
+    for (int i = 0; i < kCount; ++i) all.push_back(GameObject::Create("m")->AddComponent<Meddler>(i));
+    engine.RunFrame(1.0 / 60.0);
+    std::vector<bool> asleep(kCount, false), off(kCount, false);
+    Random::InitState(5);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < kCount; ++i) {
+            const int reach = Random::Range(0, 3) == 0 ? Random::Range(-150, 150) : Random::Range(1, 4);
+            const int t = i + reach;
+            all[static_cast<size_t>(i)]->target = t >= 0 && t < kCount && t != i ? all[static_cast<size_t>(t)] : nullptr;
+            all[static_cast<size_t>(i)]->deed = static_cast<Meddler::Deed>(Random::Range(0, round < 5 ? 3 : 4));
+        }
+        // What the pass must do: visit in order, each one that is due when reached.
+        std::vector<std::string> expected;
+        std::vector<bool> nowAsleep = asleep, nowOff = off;
+        for (int i = 0; i < kCount; ++i) {
+            if (nowAsleep[static_cast<size_t>(i)] || nowOff[static_cast<size_t>(i)]) continue;
+            expected.push_back(std::to_string(i));
+            const Meddler* m = all[static_cast<size_t>(i)];
+            if (!m->target) continue;
+            const size_t t = static_cast<size_t>(std::find(all.begin(), all.end(), m->target) - all.begin());
+            if (m->deed == Meddler::Deed::PutToSleep && !nowOff[t]) nowAsleep[t] = true;
+            if (m->deed == Meddler::Deed::Wake) nowAsleep[t] = false;
+            if (m->deed == Meddler::Deed::SwitchOff) nowOff[t] = true;
+        }
+        Journal().clear();
+        engine.RunFrame(1.0 / 60.0);
+        EXPECT_EQ(Journal(), expected);
+        asleep = nowAsleep;
+        off = nowOff;
+    }
+}
+
 }  // namespace

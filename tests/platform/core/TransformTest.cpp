@@ -83,6 +83,28 @@ TEST_F(TransformTest, WorldAndLocalRoundTripThroughDeepNonUniformHierarchies) {
     ExpectNear(b->TransformVector({1, 0, 0}).magnitude() * Vector3::one(), Vector3::one() * 3.0f);
 }
 
+TEST_F(TransformTest, WorldMatrixIsExactlyTheParentsTimesTheLocalOneDownAChain) {
+    // Seeded poses and scales (non-uniform, negative, tiny) down a four-deep chain: every world
+    // matrix must carry the very bits of the parent's world matrix times the local matrix.
+    std::vector<Transform*> chain{GameObject::Create("t0")->transform()};
+    for (int i = 1; i < 4; ++i) chain.push_back(GameObject::Create("t" + std::to_string(i), chain.back())->transform());
+    Random::InitState(11);
+    const Vector3 scales[] = {{1, 1, 1}, {2, 0.5f, 3}, {-1, 1, 1}, {1e-3f, 4, 0.25f}};
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            chain[i]->SetLocalPositionAndRotation(Random::insideUnitSphere() * 50.0f, Random::rotation());
+            chain[i]->SetLocalScale(scales[(static_cast<size_t>(round) + i) % std::size(scales)]);
+        }
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const Transform* t = chain[i];
+            const Matrix4x4 expected = Matrix4x4::MultiplyAffine(
+                t->parent()->localToWorldMatrix(), Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()));
+            const Matrix4x4& got = t->localToWorldMatrix();
+            for (int k = 0; k < 16; ++k) ASSERT_EQ(got.m[k], expected.m[k]) << "round " << round << " depth " << i << " element " << k;
+        }
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
     Transform* parent = GameObject::Create("parent")->transform();
     parent->SetPosition({0, 0, 10});

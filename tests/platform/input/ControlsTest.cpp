@@ -378,3 +378,54 @@ TEST(ControlsLifetime, WithoutAnEngineEverythingReadsReleased) {
     EXPECT_EQ(Controls::GetAxis("Horizontal"), 0.0f);
     EXPECT_EQ(Controls::GetButtonColor("Jump"), Color::white());
 }
+
+TEST_F(ControlsTest, EverySourceReachesItsOwnNamesAmongManyInterleavedOnes) {
+    // Names spread over the sources so that each source's names fall between the others' in
+    // name order (bound ones among them), some named by two sources, some by none.
+    ScriptedInput first, second;
+    struct Named {
+        std::string name;
+        bool onScreen, byFirst, bySecond;
+    };
+    std::vector<Named> names;
+    for (int i = 0; i < 24; ++i)
+        names.push_back({std::string(1, static_cast<char>('A' + i)) + "x", i % 3 == 0, i % 4 == 1, i % 5 == 2});
+    names.push_back({"Jump", false, true, false});
+    names.push_back({"Fire1", true, false, false});
+    names.push_back({"Horizontal axis", false, false, false});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const Named& n : names) {
+            if (n.onScreen) Controls::SetVirtualButton(n.name, true);
+            if (n.byFirst) first.Hold(n.name);
+            if (n.bySecond) second.Hold(n.name);
+        }
+        first.SetAxis("Vertical", 0.5f);
+        second.SetAxis("Horizontal", -0.25f);
+        Controls::SetVirtualAxis("Mouse X", 3.0f);
+        Frame();
+        for (const Named& n : names) {
+            const bool pressed = n.onScreen || n.byFirst || n.bySecond;
+            EXPECT_EQ(Controls::GetButton(n.name), pressed) << n.name;
+            EXPECT_EQ(Controls::GetButtonDown(n.name), pressed) << n.name;
+        }
+        EXPECT_FLOAT_EQ(Controls::GetAxis("Vertical"), 0.5f);
+        EXPECT_FLOAT_EQ(Controls::GetAxis("Horizontal"), -0.25f);
+        EXPECT_FLOAT_EQ(Controls::GetAxis("Mouse X"), 3.0f);
+        for (const Named& n : names) {
+            Controls::SetVirtualButton(n.name, false);
+            first.Release(n.name);
+            second.Release(n.name);
+        }
+        first.ClearAxis("Vertical");
+        second.ClearAxis("Horizontal");
+        Controls::SetVirtualAxis("Mouse X", 0.0f);
+        Frame();
+        for (const Named& n : names) {
+            const bool pressed = n.onScreen || n.byFirst || n.bySecond;
+            EXPECT_FALSE(Controls::GetButton(n.name)) << n.name;
+            EXPECT_EQ(Controls::GetButtonUp(n.name), pressed) << n.name;
+        }
+        EXPECT_FLOAT_EQ(Controls::GetAxis("Vertical"), 0.0f);
+    }
+}
