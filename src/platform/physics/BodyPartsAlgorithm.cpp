@@ -60,13 +60,16 @@ struct BodyPartsAlgorithm::Poses {
     const btCompoundShape* compound = nullptr;
     int users = 0;
     bool known = false;  // `body` and the parts hold what was last worked out
+    unsigned long long pass = 0;  // the dispatch pass they were worked out in (0: none)
     btTransform body = btTransform::getIdentity();
     btAlignedObjectArray<Part> parts;
     btVector3 allMin{0, 0, 0}, allMax{0, 0, 0};  // the box of every child's box
 
-    void Update(const btTransform& bodyPose) {
+    void Update(const btTransform& bodyPose, unsigned long long now) {
         const bool bodyKept = known && SamePose(body, bodyPose);
         const int count = compound->getNumChildShapes();
+        // Another pair of the body in this pass did the work: nothing moved since.
+        if (now != 0 && pass == now && bodyKept && parts.size() == count) return;
         if (parts.size() != count) parts.resize(count);
         allMin.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         allMax = -allMin;
@@ -85,6 +88,7 @@ struct BodyPartsAlgorithm::Poses {
         }
         body = bodyPose;
         known = true;
+        pass = now;
     }
 };
 
@@ -261,7 +265,7 @@ void BodyPartsAlgorithm::processCollision(const btCollisionObjectWrapper* body0W
 
     // Each child's pose and box, and the box of them all (as another pair of the body left them when
     // nothing moved since).
-    poses_->Update(compoundWrap->getWorldTransform());
+    poses_->Update(compoundWrap->getWorldTransform(), shared_->Pass());
     const Poses::Part* parts = &poses_->parts[0];
     btVector3 otherMin, otherMax;
     const btCollisionShape* other = otherWrap->getCollisionShape();

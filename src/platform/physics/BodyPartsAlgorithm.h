@@ -10,7 +10,8 @@
 // pair with a box already has its manifold skips Bullet's convex algorithm while it is surely beyond
 // the contact distance (a call would add nothing to the manifold). The children's
 // poses and boxes are shared by all pairs of a compound (a body meets the terrain and scenery in one
-// step) and worked out again only for the children whose pose, or whose body's, changed.
+// step) and worked out again only for the children whose pose, or whose body's, changed; within one
+// pass of the dispatcher, only by the compound's first pair.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
@@ -36,9 +37,20 @@ public:
         ~Shared();
         Poses* Acquire(const btCompoundShape* compound);
         void Release(Poses* poses);
+        /// Brackets one dispatch of every pair (no pose or child moves within it): a compound's parts
+        /// are then worked out for its first pair only. Outside a pass every pair checks them.
+        void BeginPass() {
+            ++pass_;
+            inPass_ = true;
+        }
+        void EndPass() { inPass_ = false; }
+        /// The pass under way, or 0 outside one.
+        unsigned long long Pass() const { return inPass_ ? pass_ : 0; }
 
     private:
         std::unordered_map<const btCompoundShape*, std::unique_ptr<Poses>> byCompound_;
+        unsigned long long pass_ = 0;
+        bool inPass_ = false;
     };
     /// Makes the algorithm for a compound and another shape, the compound first or (`swapped`) second.
     /// A compound with its own tree of children gets Bullet's compound algorithm instead.

@@ -292,6 +292,14 @@ public:
     /// Marks objects left out of updateAabbs.
     static constexpr int kBoxKeptByWorld = 1;
 
+    /// The step's pass over the pairs, told to the body parts' algorithms: nothing moves within it.
+    void performDiscreteCollisionDetection() override {
+        if (parts) parts->BeginPass();
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        if (parts) parts->EndPass();
+    }
+    BodyPartsAlgorithm::Shared* parts = nullptr;
+
     void solveConstraints(btContactSolverInfo& info) override {
         auto* layers = static_cast<LayerDispatcher*>(m_dispatcher1);
         layers->BeginSolve();
@@ -443,6 +451,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         // and a body's parts against it and anything else as one, skipping those clear above the ground.
         ConvexTerrainAlgorithm::Register(dispatcher, convexTerrain);
         BodyPartsAlgorithm::Register(dispatcher, partsFirst, partsSecond);
+        world.parts = &partsShared;
     }
 
     // One contact point as the pair's `a` side sees it.

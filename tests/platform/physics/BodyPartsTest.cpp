@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
@@ -138,7 +139,10 @@ struct PairWorld {
                                       btTransform(btQuaternion(btVector3(1, 0, 0), 0.3f + 0.5f * std::sin(0.3f * step)),
                                                   btVector3(0.12f, -0.62f, 0.02f)));
         body.setWorldTransform(pose);
+        // As the world's step brackets its pass over the pairs (the parts then worked out once).
+        if (passes) shared.BeginPass();
         world.performDiscreteCollisionDetection();
+        if (passes) shared.EndPass();
         std::vector<Point> out;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -163,6 +167,7 @@ struct PairWorld {
     btCollisionWorld world;
     ConvexTerrainAlgorithm::CreateFunc convexTerrain;
     BodyPartsAlgorithm::Shared shared;
+    bool passes = false;  // steps bracketed as passes, as the physics world's are
     BodyPartsAlgorithm::CreateFunc partsTerrain{false, shared}, terrainParts{true, shared};
     std::unique_ptr<btHeightfieldTerrainShape> field;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -216,10 +221,11 @@ std::vector<float> Heights(float bumps, float& lo, float& hi) {
 TEST(BodyPartsTest, ManifoldsAndPointsFollowBulletsCompoundAlgorithmStepByStep) {
     float lo = 0, hi = 0;
     const std::vector<float> heights = Heights(1.0f, lo, hi);
-    for (const bool compoundFirst : {true, false}) {
+    for (const auto [compoundFirst, passes] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
         PairWorld bullet(PairWorld::Kind::Bullet, heights, lo, hi, compoundFirst, nullptr);
         PairWorld reference(PairWorld::Kind::BulletCompoundOurWalk, heights, lo, hi, compoundFirst, nullptr);
         PairWorld ours(PairWorld::Kind::Ours, heights, lo, hi, compoundFirst, nullptr);
+        ours.passes = passes;
         for (PairWorld* w : {&bullet, &reference, &ours}) w->AddScenery(1.0f);
         int touching = 0, gone = 0, partial = 0, onScenery = 0;
         for (int step = 0; step < kSteps; ++step) {
@@ -227,8 +233,8 @@ TEST(BodyPartsTest, ManifoldsAndPointsFollowBulletsCompoundAlgorithmStepByStep) 
                 for (PairWorld* w : {&bullet, &reference, &ours}) w->AddPart();
             }
             const btTransform pose = PoseAt(step, 1.0f, hi);
-            const std::string what =
-                std::string(compoundFirst ? "compound first" : "terrain first") + ", step " + std::to_string(step);
+            const std::string what = std::string(compoundFirst ? "compound first" : "terrain first") +
+                                     (passes ? " in passes" : "") + ", step " + std::to_string(step);
             const std::vector<Point> expected = reference.Step(pose, step);
             const std::vector<Point> got = ours.Step(pose, step);
             ExpectSame(got, expected, 1e-6f, true, what + " (against Bullet's compound over our walk)");
