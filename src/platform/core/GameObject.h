@@ -84,6 +84,7 @@ private:
     bool constructing_ = false;  // made while a scene or prefab is being built: no callbacks yet
     Scene* scene_ = nullptr;
     uint64_t listStamp_ = 0;  // rises along its scene's object list (the engine's lookup lists sort by it)
+    uint64_t listedIn_ = 0;   // a bit per lookup list (of the first 64) that may hold an entry of it
     uint64_t doomMark_ = 0;   // the engine's tree-destroy pass that takes it (membership without a set)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

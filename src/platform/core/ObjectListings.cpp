@@ -20,6 +20,7 @@ const std::vector<ObjectListings::Entry>& ObjectListings::Holding(int slot, Matc
     if (!kept) {
         kept = std::make_unique<TypeList>();
         kept->matches = matches;
+        kept->bit = at < 64 ? uint64_t{1} << at : 0;
     }
     TypeList& list = *kept;
     if (!list.valid) {
@@ -27,7 +28,10 @@ const std::vector<ObjectListings::Entry>& ObjectListings::Holding(int slot, Matc
         for (Scene* s : scenes)
             for (const auto& go : s->objects())
                 for (const auto& c : go->components())
-                    if (void* typed = matches(c.get())) list.entries.push_back({go.get(), c.get(), typed});
+                    if (void* typed = matches(c.get())) {
+                        list.entries.push_back({go.get(), c.get(), typed});
+                        NoteListed(list, go.get());
+                    }
         list.scenes = scenes;
         list.valid = true;
         validTypes_.push_back(&list);
@@ -48,6 +52,8 @@ const std::vector<GameObject*>& ObjectListings::Tagged(const std::string& tag, c
     }
     return list.objects;
 }
+
+void ObjectListings::NoteListed(const TypeList& list, GameObject* go) { go->listedIn_ |= list.bit; }
 
 void ObjectListings::Invalidate(TypeList& list) {
     if (!list.valid) return;
@@ -78,6 +84,7 @@ bool ObjectListings::Insert(TypeList& list, const Component* c, void* typed) {
                                                                                 e.object->listStamp_);
                                      });
     list.entries.insert(at, Entry{go, const_cast<Component*>(c), typed});
+    NoteListed(list, go);
     return true;
 }
 
@@ -106,9 +113,13 @@ void ObjectListings::ObjectJoined(const GameObject* go) {
 }
 
 void ObjectListings::ObjectLeaving(const GameObject* go) {
+    // An object's bits say which lists may hold it (a bit may outlive its entry, never the other
+    // way round), so a leaving object is matched against its components only for lists past 64.
     for (TypeList* list : validTypes_) {
-        const bool holds = std::any_of(go->components().begin(), go->components().end(),
-                                       [list](const auto& c) { return list->matches(c.get()) != nullptr; });
+        const bool holds =
+            list->bit ? (go->listedIn_ & list->bit) != 0
+                      : std::any_of(go->components().begin(), go->components().end(),
+                                    [list](const auto& c) { return list->matches(c.get()) != nullptr; });
         if (holds) std::erase_if(list->entries, [go](const Entry& e) { return e.object == go; });
     }
     InvalidateTag(go->tag());

@@ -1,6 +1,7 @@
 #pragma once
 // ObjectListings: the engine's lists of the loaded objects holding a component of one type or
 // carrying one tag, kept so FindObjectsOfType/FindGameObjectsWithTag do not walk every object.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,7 @@ public:
 private:
     struct TypeList {
         Matcher matches = nullptr;
+        uint64_t bit = 0;  // the list's bit in `GameObject::listedIn_`; 0 for slots past 64
         bool valid = false;
         std::vector<Entry> entries;
         std::vector<Scene*> scenes;  // the loaded scenes the entries come from, in order
@@ -60,6 +62,8 @@ private:
         std::vector<GameObject*> objects;
     };
     void Invalidate(TypeList& list);
+    /// Notes on the object that the list holds an entry of it.
+    static void NoteListed(const TypeList& list, GameObject* go);
     /// Adds a new component at its place; false when that place is not simply found.
     static bool Insert(TypeList& list, const Component* c, void* typed);
     void InvalidateTag(const std::string& tag);

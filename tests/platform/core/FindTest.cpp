@@ -168,6 +168,7 @@ TEST_F(FindTest, LookupsFollowEveryChangeToTheObjects) {
         go->SetTag("Enemy");
     });
     auto frame = [this] { engine.RunFrame(1.0 / 60.0); };
+    GameObject* late = nullptr;
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -185,7 +186,18 @@ TEST_F(FindTest, LookupsFollowEveryChangeToTheObjects) {
                  root.AddComponent<Health>();
              }));
          }},
-        {"an object made", [&] { GameObject::Create("late")->AddComponent<Health>(); }},
+        {"an object made", [&] { late = GameObject::Create("late"); late->AddComponent<Health>(); }},
+        {"an object listed since the lists were made destroyed", [&] { Object::Destroy(late); frame(); }},
+        {"an object destroyed after its listed component", [&] { Object::Destroy(hand); frame(); }},
+        {"a tree of listed and unlisted objects destroyed", [&] {
+             GameObject* squad = GameObject::Create("squad");
+             squad->AddComponent<BossHealth>();
+             GameObject::Create("unlisted", squad->transform());
+             GameObject::Create("medic", squad->transform())->AddComponent<Health>();
+             (void)Object::FindObjectsOfType<Health>(true);
+             Object::Destroy(squad);
+             frame();
+         }},
         {"an object reactivated", [&] { sleeper->SetActive(true); }},
         {"a tree moved to the persistent scene", [&] { Object::DontDestroyOnLoad(player); }},
         {"another scene loaded", [&] { engine.LoadSceneNow(7); }},
