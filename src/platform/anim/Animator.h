@@ -231,6 +231,7 @@ private:
         Quaternion restRotation;
         Vector3 posedPosition;  // what the last pose wrote (local)
         Quaternion posedRotation;
+        bool posedAtRest = false;  // the last pose left the bone unset (posed* hold its rest pose)
     };
 
     float GetFloat(int id, std::string_view name) const;
@@ -271,6 +272,8 @@ private:
     void ApplyPose();
     /// Writes the last pose back onto the bones (steps between poses).
     void HoldPose();
+    /// Whether the bone's transform still holds what the last pose wrote, bit for bit.
+    static bool HoldsPosed(const Transform& t, const BoneBinding& bind);
     /// Brings the bones' plain pointers up to date when anything was freed since they were read.
     void CheckBones();
     /// Counts the step towards the next pose; true when this step poses.
