@@ -208,6 +208,7 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
 // Parameters
 
 int Animator::Param(int id, std::string_view name, unsigned accepted, const char* op) const {
+    if (const int known = KnownParam(id, accepted); known >= 0) return known;
     Sync();
     if (!ctrl_) {
         WarnOnce(op, " ", IdText(id, name), ": no controller");
