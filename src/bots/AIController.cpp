@@ -1437,9 +1437,15 @@ void AIController::AimUpdate() {
     }
     const float x = transform()->InverseTransformPoint(target).x;
     const bool hasWeapon = wepaon.get() != nullptr;
-    const bool canAim = hasWeapon && anim->GetBool(kAimBool) && !GunChaning && TarHead &&
-                        anim->GetCurrentAnimatorStateInfo(AimLayer()).IsTag("Aim") && Mathf::Abs(x) < kAimSideLimit &&
-                        !anim->GetBool(kReloadBool) && HEALTH >= 0.0f;
+    // The aim flag and the aim layer's tag are read once (asked again below for the left hand).
+    const bool aimBool = anim->GetBool(kAimBool);
+    int aimTagged = -1;  // not read yet
+    auto aimLayerTagged = [&] {
+        if (aimTagged < 0) aimTagged = anim->GetCurrentAnimatorStateInfo(kAimLayer).IsTag("Aim") ? 1 : 0;
+        return aimTagged == 1;
+    };
+    const bool canAim = hasWeapon && aimBool && !GunChaning && TarHead && aimLayerTagged() &&
+                        Mathf::Abs(x) < kAimSideLimit && !anim->GetBool(kReloadBool) && HEALTH >= 0.0f;
     if (canAim) {
         AimIk.target = TarHead->position() + Vector3(0.0f, -kAimBelowHead + RecoilAngle, 0.0f);
         AimIk.Solve();
@@ -1448,7 +1454,7 @@ void AIController::AimUpdate() {
         AimIk.weight = 0.0f;
     }
     // 3. The left hand onto the weapon's grip.
-    if (limbIK.target && anim->GetBool(kAimBool) && anim->GetCurrentAnimatorStateInfo(kAimLayer).IsTag("Aim")) {
+    if (limbIK.target && aimBool && aimLayerTagged()) {
         const AnimatorStateInfo w = anim->GetCurrentAnimatorStateInfo(kWeaponLayer);
         if (!w.IsTag("Reload") && !w.IsTag("WeaponChanging")) limbIK.Solve();
     }

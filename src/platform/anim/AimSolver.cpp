@@ -1,6 +1,8 @@
 #include "platform/anim/AimSolver.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Transform.h"
 
@@ -8,6 +10,7 @@ namespace {
 constexpr float kMinTargetDistance = 1e-4f;  // metres: closer targets have no direction
 constexpr float kDoneAngle = 0.01f;          // degrees: stop iterating below this error
 constexpr int kMaxIterations = 16;
+constexpr size_t kChainOnStack = 8;          // bones whose animated rotations stay off the heap
 }  // namespace
 
 float AimSolver::AngleToTarget() const {
@@ -41,10 +44,19 @@ bool AimSolver::Solve() {
         if (b.transform && b.weight > 0.0f) totalWeight += b.weight;
     if (totalWeight <= 0.0f) return false;
 
-    // Animated local rotations, to blend back to when the weight is partial.
-    std::vector<Quaternion> animated;
-    if (w < 1.0f)
-        for (const Bone& b : bones) animated.push_back(b.transform ? b.transform->localRotation() : Quaternion::identity());
+    // Animated local rotations, to blend back to when the weight is partial (a short chain keeps
+    // them on the stack: the weight is partial nearly every frame while it eases in).
+    std::array<Quaternion, kChainOnStack> near{};
+    std::vector<Quaternion> far;
+    Quaternion* animated = near.data();
+    if (w < 1.0f) {
+        if (bones.size() > near.size()) {
+            far.resize(bones.size());
+            animated = far.data();
+        }
+        for (size_t i = 0; i < bones.size(); ++i)
+            animated[i] = bones[i].transform ? bones[i].transform->localRotation() : Quaternion::identity();
+    }
 
     const int passes = Mathf::Clamp(iterations, 1, kMaxIterations);
     for (int pass = 0; pass < passes; ++pass) {

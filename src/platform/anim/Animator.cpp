@@ -45,6 +45,14 @@ std::string IdText(int id, std::string_view name) {
 }
 }  // namespace
 
+bool Animator::HoldsPosed(const Transform& t, const BoneBinding& bind) {
+    const Vector3& p = t.localPosition();
+    const Quaternion& q = t.localRotation();
+    return p.x == bind.posedPosition.x && p.y == bind.posedPosition.y && p.z == bind.posedPosition.z &&
+           q.x == bind.posedRotation.x && q.y == bind.posedRotation.y && q.z == bind.posedRotation.z &&
+           q.w == bind.posedRotation.w;
+}
+
 template <class... A>
 void Animator::WarnOnce(const A&... parts) const {
     std::ostringstream s;
@@ -168,6 +176,7 @@ void Animator::BindBones() {
             bind.restRotation = t->localRotation();
         }
         bind.transform = t;
+        bind.posedAtRest = false;
     }
     human_ = allRequired;
 }
@@ -199,6 +208,7 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
 // Parameters
 
 int Animator::Param(int id, std::string_view name, unsigned accepted, const char* op) const {
+    if (const int known = KnownParam(id, accepted); known >= 0) return known;
     Sync();
     if (!ctrl_) {
         WarnOnce(op, " ", IdText(id, name), ": no controller");
@@ -866,14 +876,20 @@ void Animator::ApplyPose() {
             }
         }
     }
+    const uint32_t set = result.touchedBones();
     for (int i = 0; i < kHumanBoneCount; ++i) {
         BoneBinding& bind = bones_[i];
         Transform* t = bind.live;
         if (!t) continue;
+        const bool atRest = !((set >> i) & 1u);
+        // A bone left unset again, still holding the rest pose the last pose wrote, would be
+        // written the same values: nothing to do.
+        if (atRest && bind.posedAtRest && HoldsPosed(*t, bind)) continue;
         const BonePose& p = std::as_const(result)[static_cast<HumanBodyBones>(i)];
         t->SetLocalPositionAndRotation(bind.restPosition + p.offset, bind.restRotation * p.rotation);
         bind.posedPosition = t->localPosition();
         bind.posedRotation = t->localRotation();
+        bind.posedAtRest = atRest;
     }
     scratch.inUse = false;
     posed_ = true;
@@ -884,13 +900,7 @@ void Animator::HoldPose() {
     // for the others, whose pose it holds as written).
     for (BoneBinding& bind : bones_) {
         Transform* t = bind.live;
-        if (!t) continue;
-        const Vector3& p = t->localPosition();
-        const Quaternion& q = t->localRotation();
-        if (p.x == bind.posedPosition.x && p.y == bind.posedPosition.y && p.z == bind.posedPosition.z &&
-            q.x == bind.posedRotation.x && q.y == bind.posedRotation.y && q.z == bind.posedRotation.z &&
-            q.w == bind.posedRotation.w)
-            continue;
+        if (!t || HoldsPosed(*t, bind)) continue;
         t->SetLocalPositionAndRotation(bind.posedPosition, bind.posedRotation);
     }
 }

@@ -74,7 +74,10 @@ public:
     // ---- parameters (by name or by StringToHash id). Unknown names and wrong types log a
     // warning once per name and are ignored (getters return 0 / false). ----
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name), name); }
-    float GetFloat(int id) const { return GetFloat(id, {}); }
+    float GetFloat(int id) const {
+        const int i = KnownParam(id, TypeBit(AnimatorControllerParameterType::Float));
+        return i >= 0 ? params_[static_cast<size_t>(i)].f : GetFloat(id, {});
+    }
     void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value, name); }
     void SetFloat(int id, float value) { SetFloat(id, value, {}); }
     /// Moves the parameter towards value with Mathf::SmoothDamp (smoothTime = dampTime, the
@@ -87,12 +90,19 @@ public:
         SetFloatDamped(id, value, dampTime, deltaTime, {});
     }
     int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name), name); }
-    int GetInteger(int id) const { return GetInteger(id, {}); }
+    int GetInteger(int id) const {
+        const int i = KnownParam(id, TypeBit(AnimatorControllerParameterType::Int));
+        return i >= 0 ? params_[static_cast<size_t>(i)].i : GetInteger(id, {});
+    }
     void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value, name); }
     void SetInteger(int id, int value) { SetInteger(id, value, {}); }
     /// Bools and triggers (a trigger reads true while it is set).
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name), name); }
-    bool GetBool(int id) const { return GetBool(id, {}); }
+    bool GetBool(int id) const {
+        const int i = KnownParam(id, TypeBit(AnimatorControllerParameterType::Bool) |
+                                         TypeBit(AnimatorControllerParameterType::Trigger));
+        return i >= 0 ? params_[static_cast<size_t>(i)].b : GetBool(id, {});
+    }
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value, name); }
     void SetBool(int id, bool value) { SetBool(id, value, {}); }
     /// Sets a trigger; it stays set until a transition testing it is taken (or ResetTrigger).
@@ -231,8 +241,19 @@ private:
         Quaternion restRotation;
         Vector3 posedPosition;  // what the last pose wrote (local)
         Quaternion posedRotation;
+        bool posedAtRest = false;  // the last pose left the bone unset (posed* hold its rest pose)
     };
 
+    static constexpr unsigned TypeBit(AnimatorControllerParameterType t) { return 1u << static_cast<unsigned>(t); }
+    /// The parameter's index when the id was looked up before, the binding is current and the type
+    /// is one of `accepted`; else -1 (the full look-up then warns as it should).
+    int KnownParam(int id, unsigned accepted) const {
+        const ParamSlot& slot = paramSlots_[static_cast<unsigned>(id) % kParamSlots];
+        if (slot.id != id || slot.index < 0 || !bonesBound_ || runtimeAnimatorController != source_ ||
+            avatar.get() != boundAvatar_)
+            return -1;
+        return (params_[static_cast<size_t>(slot.index)].typeBit & accepted) ? slot.index : -1;
+    }
     float GetFloat(int id, std::string_view name) const;
     void SetFloat(int id, float value, std::string_view name);
     void SetFloatDamped(int id, float value, float dampTime, float deltaTime, std::string_view name);
@@ -271,6 +292,8 @@ private:
     void ApplyPose();
     /// Writes the last pose back onto the bones (steps between poses).
     void HoldPose();
+    /// Whether the bone's transform still holds what the last pose wrote, bit for bit.
+    static bool HoldsPosed(const Transform& t, const BoneBinding& bind);
     /// Brings the bones' plain pointers up to date when anything was freed since they were read.
     void CheckBones();
     /// Counts the step towards the next pose; true when this step poses.

@@ -56,6 +56,44 @@ INSTANTIATE_TEST_SUITE_P(Targets, AimReachTest,
                                            Vector3(-4.0f, 0.0f, 6.0f), Vector3(0.0f, 6.0f, 5.0f),
                                            Vector3(1.0f, 1.2f, 2.0f)));
 
+// A partial weight blends each bone's local rotation from its animated one to the full solve's,
+// for short chains and for chains longer than the solver keeps on the stack.
+TEST_F(AnimTest, AimPartialWeightBlendsEveryBoneOfShortAndLongChains) {
+    for (int length : {3, 12}) {
+        SCOPED_TRACE(length);
+        // Two copies of a bent chain rising from the origin, the aim point at its tip.
+        auto build = [&](std::vector<Transform*>& chain, AimSolver& s) {
+            Transform* parent = GameObject::Create("root")->transform();
+            for (int i = 0; i < length; ++i) {
+                Transform* t = GameObject::Create("bone", parent)->transform();
+                t->SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
+                t->SetLocalRotation(Quaternion::Euler(4.0f + i, 3.0f * i, -2.0f));
+                s.AddBone(t);
+                chain.push_back(t);
+                parent = t;
+            }
+            Transform* tip = GameObject::Create("tip", parent)->transform();
+            tip->SetLocalPosition(Vector3(0.0f, 0.1f, 0.3f));
+            s.aimTransform = tip;
+            s.target = Vector3(3.0f, 1.0f, 6.0f);
+        };
+        std::vector<Transform*> fullChain, halfChain;
+        AimSolver full, half;
+        build(fullChain, full);
+        build(halfChain, half);
+        std::vector<Quaternion> animated;
+        for (Transform* t : halfChain) animated.push_back(t->localRotation());
+        half.weight = 0.5f;
+        ASSERT_TRUE(full.Solve());
+        ASSERT_TRUE(half.Solve());
+        for (int i = 0; i < length; ++i) {
+            const Quaternion want = Quaternion::Slerp(animated[i], fullChain[i]->localRotation(), 0.5f);
+            EXPECT_LT(AngleBetween(halfChain[i]->localRotation(), want), 1e-3f) << "bone " << i;
+            EXPECT_GT(AngleBetween(halfChain[i]->localRotation(), animated[i]), 1e-3f) << "bone " << i << " stayed";
+        }
+    }
+}
+
 TEST_F(AimChain, StopsAtTheMaximumAngleTowardsTargetsBeyondIt) {
     solver.maxAngle = 30.0f;
     const Vector3 start = AimDirection();
