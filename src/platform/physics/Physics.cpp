@@ -52,6 +52,21 @@ void ForEachWorld(Fn&& fn) {
     for (PhysicsWorld* w : lookup.worlds)
         if (w) fn(*w);
 }
+
+// The nearest hit of `query(world, hit)` over the worlds, taken in the order RaycastAll lists them,
+// so equal distances resolve the same way.
+template <class Query>
+bool NearestInWorlds(RaycastHit& hit, Query&& query) {
+    bool found = false;
+    ForEachWorld([&](PhysicsWorld& w) {
+        RaycastHit h;
+        if (query(w, h) && (!found || h.distance < hit.distance)) {
+            hit = h;
+            found = true;
+        }
+    });
+    return found;
+}
 }  // namespace
 
 Vector3 Physics::gravity() { return Global().gravity; }
@@ -78,15 +93,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     Vector3 dir;
     float distance = 0.0f;
     if (!WorldQueries::CheckRay("Physics.Raycast", origin, direction, maxDistance, dir, distance)) return false;
-    bool found = false;
-    ForEachWorld([&](PhysicsWorld& w) {
-        RaycastHit h;
-        if (w.Raycast(origin, dir, h, distance, layerMask, qti) && (!found || h.distance < hit.distance)) {
-            hit = h;
-            found = true;
-        }
-    });
-    return found;
+    return NearestInWorlds(
+        hit, [&](PhysicsWorld& w, RaycastHit& h) { return w.Raycast(origin, dir, h, distance, layerMask, qti); });
 }
 
 bool Physics::RaycastPast(const Rigidbody* body, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
@@ -94,16 +102,9 @@ bool Physics::RaycastPast(const Rigidbody* body, const Vector3& origin, const Ve
     Vector3 dir;
     float distance = 0.0f;
     if (!WorldQueries::CheckRay("Physics.Raycast", origin, direction, maxDistance, dir, distance)) return false;
-    bool found = false;
-    // The worlds in the order RaycastAll lists them, so equal distances resolve the same way.
-    ForEachWorld([&](PhysicsWorld& w) {
-        RaycastHit h;
-        if (w.RaycastPast(body, origin, dir, h, distance, layerMask, qti) && (!found || h.distance < hit.distance)) {
-            hit = h;
-            found = true;
-        }
+    return NearestInWorlds(hit, [&](PhysicsWorld& w, RaycastHit& h) {
+        return w.RaycastPast(body, origin, dir, h, distance, layerMask, qti);
     });
-    return found;
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction qti) {
@@ -156,15 +157,9 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
     float distance = 0.0f;
     if (!WorldQueries::CheckRay("Physics.SphereCast", origin, direction, maxDistance, dir, distance)) return false;
     if (!WorldQueries::CheckRadius("Physics.SphereCast", radius, false)) return false;
-    bool found = false;
-    ForEachWorld([&](PhysicsWorld& w) {
-        RaycastHit h;
-        if (w.SphereCast(origin, radius, dir, h, distance, layerMask, qti) && (!found || h.distance < hit.distance)) {
-            hit = h;
-            found = true;
-        }
+    return NearestInWorlds(hit, [&](PhysicsWorld& w, RaycastHit& h) {
+        return w.SphereCast(origin, radius, dir, h, distance, layerMask, qti);
     });
-    return found;
 }
 
 bool Physics::SphereCast(const Ray& ray, float radius, float maxDistance, int layerMask, QueryTriggerInteraction qti) {

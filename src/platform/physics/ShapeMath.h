@@ -1,6 +1,9 @@
 #pragma once
 // ShapeMath: exact ray, closest-point and tessellation helpers for the primitive collider shapes,
 // used by the colliders and the world queries (internal to the physics module).
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -44,6 +47,24 @@ public:
     static bool SweepSphereTriangle(const Vector3& origin, const Vector3& dir, float r, const Vector3& a,
                                     const Vector3& b, const Vector3& c, float maxT, float& t, Vector3& normal,
                                     Vector3& point);
+
+    /// Narrows [t0, t1] to the part of the ray origin + t * dir inside the box [mn, mx]; false when
+    /// nothing is left. Kept inline: the terrain walks clip every cell they visit.
+    static bool ClipRayToBox(const Vector3& origin, const Vector3& dir, const Vector3& mn, const Vector3& mx, float& t0,
+                             float& t1) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(dir[i]) < 1e-12f) {
+                if (origin[i] < mn[i] || origin[i] > mx[i]) return false;
+                continue;
+            }
+            float a = (mn[i] - origin[i]) / dir[i], b = (mx[i] - origin[i]) / dir[i];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
 
     static Vector3 ClosestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b);
     static Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c);

@@ -73,21 +73,6 @@ void WalkCells(const Grid& g, const Vector3& o, const Vector3& d, float t0, floa
     }
 }
 
-// Clips a ray to the box [mn, mx]; false when it misses.
-bool Clip(const Vector3& o, const Vector3& d, const Vector3& mn, const Vector3& mx, float& t0, float& t1) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (o[i] < mn[i] || o[i] > mx[i]) return false;
-            continue;
-        }
-        float a = (mn[i] - o[i]) / d[i], b = (mx[i] - o[i]) / d[i];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
 }  // namespace
 
 TerrainCollider::~TerrainCollider() { LeaveWorldQuietly(); }
@@ -276,7 +261,7 @@ bool TerrainCollider::RaycastShape(const Pose& pose, const Vector3& s, const Vec
     const float pad = kRayHeightPad * std::max(1.0f, (maxHeight_ - minHeight_) * cell.y);
     const Vector3 mn(0, minHeight_ * cell.y - pad, 0),
         mx((width_ - 1) * cell.x, maxHeight_ * cell.y + pad, (depth_ - 1) * cell.z);
-    if (!Clip(o, dir, mn, mx, t0, t1)) return false;
+    if (!ShapeMath::ClipRayToBox(o, dir, mn, mx, t0, t1)) return false;
     const int cells = kRayChunk;
     const int chunksX = (width_ - 2) / cells + 1, chunksZ = (depth_ - 2) / cells + 1;
     bool found = false;
@@ -342,7 +327,7 @@ bool TerrainCollider::SphereCastShape(const Pose& pose, const Vector3& s, const 
     const Vector3 r(radius, radius, radius);
     const Vector3 mn = Vector3(0, minHeight_ * cell.y, 0) - r,
                   mx = Vector3((width_ - 1) * cell.x, maxHeight_ * cell.y, (depth_ - 1) * cell.z) + r;
-    if (!Clip(o, dir, mn, mx, t0, t1)) return false;
+    if (!ShapeMath::ClipRayToBox(o, dir, mn, mx, t0, t1)) return false;
     const Vector3 a = o + dir * t0, b = o + dir * t1;
     bool found = false;
     float best = t1;
@@ -353,7 +338,7 @@ bool TerrainCollider::SphereCastShape(const Pose& pose, const Vector3& s, const 
             float ta = t0, tb = best;
             const Vector3 cmn(x * cell.x - radius, -Mathf::Infinity, z * cell.z - radius);
             const Vector3 cmx((x + 1) * cell.x + radius, Mathf::Infinity, (z + 1) * cell.z + radius);
-            if (!Clip(o, dir, cmn, cmx, ta, tb)) return;
+            if (!ShapeMath::ClipRayToBox(o, dir, cmn, cmx, ta, tb)) return;
             float lo, hi;
             g.CellRange(x, z, lo, hi);
             const float ya = o.y + dir.y * ta, yb = o.y + dir.y * tb;

@@ -308,7 +308,8 @@ public:
         const float lo = terrain.minHeight(), hi = terrain.maxHeight();
         const float pad = kHeightPad * std::max(1.0f, (hi - lo) * sy);
         float t0 = 0.0f, t1 = maxT;
-        if (!Clip(o, dir, Vector3(0, lo * sy - pad, 0), Vector3((w - 1) * cx, hi * sy + pad, (d - 1) * cz), t0, t1))
+        if (!ShapeMath::ClipRayToBox(o, dir, Vector3(0, lo * sy - pad, 0),
+                                     Vector3((w - 1) * cx, hi * sy + pad, (d - 1) * cz), t0, t1))
             return true;
         const std::vector<float>& heights = terrain.heights();
         auto at = [&](int x, int z) {
@@ -329,7 +330,8 @@ public:
             const float exit = std::min(std::min(nextX, nextZ), t1);
             const float a = at(ix, iz), b = at(ix + 1, iz), c = at(ix, iz + 1), e = at(ix + 1, iz + 1);
             const float y0 = o.y + dir.y * enter, y1 = o.y + dir.y * exit;
-            const float cellLo = std::min(std::min(a, b), std::min(c, e)), cellHi = std::max(std::max(a, b), std::max(c, e));
+            const float cellLo = std::min(std::min(a, b), std::min(c, e)),
+                        cellHi = std::max(std::max(a, b), std::max(c, e));
             if (!(std::min(y0, y1) > cellHi + pad || std::max(y0, y1) < cellLo - pad)) {
                 // The cell's two triangles, split along the (x, z + 1) - (x + 1, z) diagonal.
                 const Vector3 v00(ix * cx, a, iz * cz), v10((ix + 1) * cx, b, iz * cz), v01(ix * cx, c, (iz + 1) * cz),
@@ -364,22 +366,6 @@ public:
         return true;
     }
 
-    // Clips a ray to the box [mn, mx]; false when it misses.
-    static bool Clip(const Vector3& o, const Vector3& d, const Vector3& mn, const Vector3& mx, float& t0, float& t1) {
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-12f) {
-                if (o[i] < mn[i] || o[i] > mx[i]) return false;
-                continue;
-            }
-            float a = (mn[i] - o[i]) / d[i], b = (mx[i] - o[i]) / d[i];
-            if (a > b) std::swap(a, b);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, b);
-            if (t0 > t1) return false;
-        }
-        return true;
-    }
-
 private:
     // Rays reaching across at most this many cells along x and along z take this walk.
     static constexpr float kShortCells = 4.0f;
@@ -408,8 +394,8 @@ public:
         // Within the terrain's box grown by the radius.
         float t0 = 0.0f, t1 = maxT;
         const Vector3 r3(radius, radius, radius);
-        if (!ShortTerrainRay::Clip(o, dir, Vector3(0, terrain.minHeight() * sy, 0) - r3,
-                                   Vector3((w - 1) * cx, terrain.maxHeight() * sy, (d - 1) * cz) + r3, t0, t1))
+        if (!ShapeMath::ClipRayToBox(o, dir, Vector3(0, terrain.minHeight() * sy, 0) - r3,
+                                     Vector3((w - 1) * cx, terrain.maxHeight() * sy, (d - 1) * cz) + r3, t0, t1))
             return true;
         const Vector3 a = o + dir * t0, b = o + dir * t1;
         const float x0 = std::min(a.x, b.x) - radius, x1 = std::max(a.x, b.x) + radius;
@@ -438,7 +424,7 @@ public:
             float ta = t0, tb = until;
             const Vector3 cmn(c.x * cx - radius, -Mathf::Infinity, c.z * cz - radius);
             const Vector3 cmx((c.x + 1) * cx + radius, Mathf::Infinity, (c.z + 1) * cz + radius);
-            if (!ShortTerrainRay::Clip(o, dir, cmn, cmx, ta, tb)) return false;
+            if (!ShapeMath::ClipRayToBox(o, dir, cmn, cmx, ta, tb)) return false;
             const float ya = o.y + dir.y * ta, yb = o.y + dir.y * tb;
             if (std::min(ya, yb) - radius > c.hi || std::max(ya, yb) + radius < c.lo) return false;
             enter = ta;
@@ -466,7 +452,8 @@ public:
             float enter = 0.0f;
             if (hit && !cull(c, best, enter)) continue;
             const Vector3 v00(c.x * cx, at(c.x, c.z), c.z * cz), v10((c.x + 1) * cx, at(c.x + 1, c.z), c.z * cz),
-                v01(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz), v11((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz);
+                v01(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz),
+                v11((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz);
             const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
             for (int k = 0; k < 2; ++k) {
                 float hitT = 0.0f;
@@ -557,7 +544,12 @@ public:
 class SweepVisitor {
 public:
     SweepVisitor(const Vector3& origin, const Vector3& dir, float radius, float maxDistance, const QueryFilter& filter)
-        : best(maxDistance), origin_(origin), dir_(dir), radius_(radius), filter_(filter), slabs_(origin, dir, radius) {}
+        : best(maxDistance),
+          origin_(origin),
+          dir_(dir),
+          radius_(radius),
+          filter_(filter),
+          slabs_(origin, dir, radius) {}
 
     void operator()(const btBroadphaseProxy* proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
