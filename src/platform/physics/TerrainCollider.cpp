@@ -28,11 +28,8 @@ struct Grid {
         return t.heights()[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)] * sy;
     }
     Vector3 V(int x, int z) const { return {x * cx, H(x, z), z * cz}; }
-    /// The two triangles of cell (x, z), split along the (x, z + 1) - (x + 1, z) diagonal.
     void Triangles(int x, int z, Vector3 (&tri)[2][3]) const {
-        const Vector3 v00 = V(x, z), v10 = V(x + 1, z), v01 = V(x, z + 1), v11 = V(x + 1, z + 1);
-        tri[0][0] = v00, tri[0][1] = v01, tri[0][2] = v10;
-        tri[1][0] = v10, tri[1][1] = v01, tri[1][2] = v11;
+        TerrainCollider::CellTriangles(V(x, z), V(x + 1, z), V(x, z + 1), V(x + 1, z + 1), tri);
     }
     void CellRange(int x, int z, float& lo, float& hi) const {
         const float a = H(x, z), b = H(x + 1, z), c = H(x, z + 1), e = H(x + 1, z + 1);

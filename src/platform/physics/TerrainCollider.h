@@ -19,6 +19,14 @@ public:
     const std::vector<float>& heights() const { return heights_; }
     /// Height of sample (x, z) in local metres (clamped to the grid).
     float GetHeight(int x, int z) const;
+    /// The two triangles of a cell from its corners (v00 at (x, z), v10 at (x + 1, z), ...), split
+    /// along the (x, z + 1) - (x + 1, z) diagonal; triangle k of cell (x, z) has index
+    /// 2 * (z * (width - 1) + x) + k. Every walk over the grid's triangles uses this split.
+    static void CellTriangles(const Vector3& v00, const Vector3& v10, const Vector3& v01, const Vector3& v11,
+                              Vector3 (&tri)[2][3]) {
+        tri[0][0] = v00, tri[0][1] = v01, tri[0][2] = v10;
+        tri[1][0] = v10, tri[1][1] = v01, tri[1][2] = v11;
+    }
     float minHeight() const { return minHeight_; }
     float maxHeight() const { return maxHeight_; }
     /// World position of sample (0, 0) at height 0.

@@ -333,10 +333,10 @@ public:
             const float cellLo = std::min(std::min(a, b), std::min(c, e)),
                         cellHi = std::max(std::max(a, b), std::max(c, e));
             if (!(std::min(y0, y1) > cellHi + pad || std::max(y0, y1) < cellLo - pad)) {
-                // The cell's two triangles, split along the (x, z + 1) - (x + 1, z) diagonal.
-                const Vector3 v00(ix * cx, a, iz * cz), v10((ix + 1) * cx, b, iz * cz), v01(ix * cx, c, (iz + 1) * cz),
-                    v11((ix + 1) * cx, e, (iz + 1) * cz);
-                const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
+                Vector3 tri[2][3];
+                TerrainCollider::CellTriangles(Vector3(ix * cx, a, iz * cz), Vector3((ix + 1) * cx, b, iz * cz),
+                                               Vector3(ix * cx, c, (iz + 1) * cz),
+                                               Vector3((ix + 1) * cx, e, (iz + 1) * cz), tri);
                 for (int k = 0; k < 2; ++k) {
                     float hitT = 0.0f;
                     Vector3 n;
@@ -451,10 +451,11 @@ public:
             // Until a touch, the path's end is where the first pass culled the cell.
             float enter = 0.0f;
             if (hit && !cull(c, best, enter)) continue;
-            const Vector3 v00(c.x * cx, at(c.x, c.z), c.z * cz), v10((c.x + 1) * cx, at(c.x + 1, c.z), c.z * cz),
-                v01(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz),
-                v11((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz);
-            const Vector3 tri[2][3] = {{v00, v01, v10}, {v10, v01, v11}};
+            Vector3 tri[2][3];
+            TerrainCollider::CellTriangles(Vector3(c.x * cx, at(c.x, c.z), c.z * cz),
+                                           Vector3((c.x + 1) * cx, at(c.x + 1, c.z), c.z * cz),
+                                           Vector3(c.x * cx, at(c.x, c.z + 1), (c.z + 1) * cz),
+                                           Vector3((c.x + 1) * cx, at(c.x + 1, c.z + 1), (c.z + 1) * cz), tri);
             for (int k = 0; k < 2; ++k) {
                 float hitT = 0.0f;
                 Vector3 n, p;
